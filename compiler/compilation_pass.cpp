@@ -1,0 +1,226 @@
+#include "compiler/compilation_pass.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/error_log.h"
+#include "compiler/line_reader.h"
+#include "compiler/message.h"
+#include "compiler/name_buffer.h"
+#include "compiler/reference_table.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr ErrorMessage kSyntaxError = {"\n %s(%d): Error: Syntax error in line %s",
+                                       "\r\n %s (%d) Error: Syntax error in line %s"};
+constexpr ErrorMessage kTextfileTooLong = {"\n %s(%d): Error: Textfile too long (65000 byte)",
+                                           "\r\n %s (%d) Error: Textfile too long (65000 byte)"};
+constexpr ErrorMessage kIllegalTextNumber = {"\n %s(%d): Error: illegal textnumber %d",
+                                             "\r\n %s (%d) Error: illegal textnumber %d"};
+constexpr ErrorMessage kLineTooLong = {"\n %s(%d): Error: in text %04d, line too long: %s",
+                                       "\r\n %s (%d) Error: in text %04d, line too long: %s"};
+constexpr ErrorMessage kTextTooLong = {"\n %s(%d): Error: in text %04d, Text too long",
+                                       "\r\n %s (%d) Error: in text %04d, Text too long"};
+constexpr ErrorMessage kTooManyLines = {"\n %s(%d): Error: in text %04d, too many lines.",
+                                        "\r\n %s (%d) Error: in text %04d, too many lines."};
+constexpr ErrorMessage kNulInLine = {"\n %s(%d): Error: NUL byte in line",
+                                     "\r\n %s (%d) Error: NUL byte in line"};
+
+constexpr char kEndMark[] = "[End]";
+constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
+constexpr std::size_t kHeaderLength = 18;
+
+struct PassState {
+  const char* sourceName;
+  std::uint8_t* image;
+  std::uint16_t capacity;
+  ErrorLog log;
+  std::uint16_t totalBytes = 0;
+  std::int16_t previousNumber = -1;
+  std::int64_t lineNumber = 1;
+  bool errorSeen = false;
+  bool inText = false;
+  TextHeader header = {};
+  std::int16_t charBudget = 0;
+  std::int16_t textChars = 0;
+  std::int16_t textLines = 0;
+};
+
+void report(PassState& pass, const ErrorMessage& message, MessageArgs args) {
+  reportError(pass.log, message, args);
+  pass.errorSeen = true;
+}
+
+void reportImageFull(PassState& pass) { report(pass, kTextfileTooLong, {pass.sourceName, pass.lineNumber}); }
+
+// Stores one byte at the end of the image; false when the image is full.
+bool layByte(PassState& pass, std::uint8_t byte) {
+  if (pass.totalBytes >= pass.capacity) return false;
+  pass.image[pass.totalBytes++] = byte;
+  return true;
+}
+
+// Reads the decimal field at `position`: blanks and tabs, an optional sign,
+// digits up to the first other character; no digits (or a position beyond
+// the line) give 0.
+std::int16_t numberField(const char* line, std::size_t length, std::size_t position) {
+  const char* p = line + position;
+  const char* end = line + length;
+  if (position >= length) return 0;
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  int value = 0;
+  // The fixed delimiters keep a field to four characters; the bound only
+  // guards the arithmetic.
+  while (p < end && *p >= '0' && *p <= '9' && value < 100000) value = value * 10 + (*p++ - '0');
+  return static_cast<std::int16_t>(negative ? -value : value);
+}
+
+// Handles a header line outside a text. False when the pass must end (the
+// header contradicts the reference table).
+bool processHeader(PassState& pass, const char* line, std::size_t length) {
+  std::int16_t number = numberField(line, length, 1);
+  if (pass.previousNumber != -1) {
+    int gap = number - pass.previousNumber;
+    if (gap < 1) {
+      report(pass, kIllegalTextNumber, {pass.sourceName, pass.lineNumber, number});
+      return true;
+    }
+    for (int skipped = 1; skipped < gap; ++skipped) {
+      if (!layByte(pass, 0)) {
+        reportImageFull(pass);
+        break;
+      }
+    }
+  }
+  pass.previousNumber = number;
+  pass.header = {number, numberField(line, length, 6), numberField(line, length, 10),
+                 numberField(line, length, 14)};
+  pass.inText = true;
+  pass.textLines = 1;
+  pass.textChars = 0;
+  if (!matchHeader(pass.header, pass.sourceName, pass.lineNumber)) return false;
+  pass.charBudget = static_cast<std::int16_t>(pass.header.maxChars + pass.header.maxLines);
+  return true;
+}
+
+// Handles a line outside a text. False when the pass must end.
+bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
+  if (length == 0 || line[0] != '[') return true;
+  bool isEndLine = length == kEndMarkLength && std::memcmp(line, kEndMark, kEndMarkLength) == 0;
+  bool isHeader = length >= kHeaderLength && line[5] == ':' && line[9] == ':' && line[13] == ':' && line[17] == ']';
+  if (!isHeader && !isEndLine) {
+    report(pass, kSyntaxError, {pass.sourceName, pass.lineNumber, line});
+    return true;
+  }
+  return processHeader(pass, line, length);
+}
+
+// Counts one character or line feed of the current text against its budget;
+// false (reported, text abandoned) when the budget is broken.
+bool countTextChar(PassState& pass) {
+  ++pass.textChars;
+  if (pass.textChars <= pass.charBudget) return true;
+  report(pass, kTextTooLong, {pass.sourceName, pass.lineNumber, pass.header.textNumber});
+  pass.inText = false;
+  return false;
+}
+
+void processBodyLine(PassState& pass, char* line, std::size_t length) {
+  while (length > 0 && line[length - 1] == ' ') line[--length] = '\0';
+  std::size_t contentLength = length;
+  if (length >= kEndMarkLength && std::memcmp(line + length - kEndMarkLength, kEndMark, kEndMarkLength) == 0) {
+    contentLength = length - kEndMarkLength;
+    pass.inText = false;
+  }
+  if (static_cast<long>(contentLength) > pass.header.maxLineLength) {
+    report(pass, kLineTooLong, {pass.sourceName, pass.lineNumber, pass.header.textNumber, line});
+    pass.inText = false;
+    return;
+  }
+  for (std::size_t i = 0; i < contentLength; ++i) {
+    if (!layByte(pass, static_cast<std::uint8_t>(line[i]))) {
+      reportImageFull(pass);
+      pass.inText = false;
+      break;
+    }
+    if (!countTextChar(pass)) break;
+  }
+  if (pass.inText) {
+    if (!layByte(pass, '\n')) {
+      reportImageFull(pass);
+      pass.inText = false;
+      return;
+    }
+    if (!countTextChar(pass)) return;
+    ++pass.textLines;
+    if (pass.textLines > pass.header.maxLines) {
+      report(pass, kTooManyLines, {pass.sourceName, pass.lineNumber, pass.header.textNumber});
+      pass.inText = false;
+    }
+  } else if (!layByte(pass, 0)) {
+    reportImageFull(pass);
+  }
+}
+
+// Handles one line. False when the pass must end at once.
+bool processLine(PassState& pass, char* line, std::size_t length) {
+  // A NUL would cut the line short here and shift every later text of the
+  // image; the line is refused instead.
+  if (std::memchr(line, '\0', length) != nullptr) {
+    report(pass, kNulInLine, {pass.sourceName, pass.lineNumber});
+    pass.inText = false;
+    return true;
+  }
+  if (!pass.inText) return processOutsideLine(pass, line, length);
+  processBodyLine(pass, line, length);
+  return true;
+}
+
+}  // namespace
+
+std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::uint16_t capacity) {
+  std::FILE* source = openFileForReading(sourceName);
+  if (source == nullptr) {
+    printMessage("\n FATAL Error: unable to open %s", {sourceName});
+    return kPassFailed;
+  }
+  if (!loadReferenceTable(sourceName)) {
+    std::fclose(source);
+    return kPassFailed;
+  }
+  NameBuffer logName;
+  if (!logName.reserve(std::strlen(sourceName))) {
+    printMessage("\n FATAL Error:  not enough memory", {});
+    std::fclose(source);
+    return kPassFailed;
+  }
+  errorLogName(sourceName, logName.data());
+  PassState pass{sourceName, image, capacity, {}};
+  if (!createErrorLog(pass.log, logName.data())) {
+    printMessage("\n FATAL Error: unable to open %s", {logName.data()});
+    std::fclose(source);
+    return kPassFailed;
+  }
+
+  SourceReader reader;
+  openSourceReader(reader, source);
+  char line[kMaxSourceLine + 2];
+  while (readSourceLine(reader, line, kMaxSourceLine) == 1) {
+    if (!processLine(pass, line, reader.lineLength)) {
+      // A contradicting header ends the pass; the log keeps what it holds.
+      std::fclose(source);
+      closeErrorLog(pass.log);
+      return kPassFailed;
+    }
+    ++pass.lineNumber;
+  }
+
+  std::fclose(source);
+  closeErrorLog(pass.log);
+  if (pass.errorSeen) return kPassFailed;
+  removeErrorLog(logName.data());
+  return pass.totalBytes;
+}

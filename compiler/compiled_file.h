@@ -1,0 +1,16 @@
+// The compiled text file NAME.CXT: a 16-bit little-endian length, then the
+// image bytes.
+#pragma once
+
+#include <cstdint>
+
+// Writes to `out` (room for the length of `sourceName` plus its NUL) the
+// source name with its third character from the end replaced by 'C'. A name
+// of fewer than three characters is copied unchanged.
+void compiledFileName(const char* sourceName, char* out);
+
+// Writes the length word and the first `count` bytes of `image` as the file
+// `name`, replacing an existing file whole. False after a FATAL message: the
+// file cannot be opened for writing, or writing or closing it failed; an
+// existing file then stands as it was.
+bool writeCompiledFile(const char* name, const std::uint8_t* image, std::uint16_t count);

@@ -1,0 +1,88 @@
+#include "compiler/driver.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/compilation_pass.h"
+#include "compiler/compiled_file.h"
+#include "compiler/message.h"
+#include "compiler/name_buffer.h"
+#include "compiler/reference_table.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
+
+// Ends the run: a console that could not take its output fails the run too.
+int endRun(int status) { return consoleFlush() ? status : 1; }
+
+void upperCaseInPlace(char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+  }
+}
+
+// The checks that keep a source name from harming its own files: the
+// derived names need three characters to replace, and none may be the source
+// name itself.
+bool acceptSourceName(const char* sourceName) {
+  std::size_t length = std::strlen(sourceName);
+  if (length < 3) {
+    printMessage("\n FATAL Error: source name %s too short (3 characters at least)", {sourceName});
+    return false;
+  }
+  if (sourceName[length - 3] == 'C') {
+    printMessage("\n FATAL Error: %s would be overwritten by its own output", {sourceName});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runCompiler(int argc, char** argv) {
+  printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
+  printMessage("\n", {});
+  if (argc != 2) {
+    printMessage("\nusage: kvat FILENAME.TXT", {});
+    printMessage("\n       (Note: filename WITH extension '.TXT') ", {});
+    printMessage("\n       if success: FILENAME.CXT will be created..", {});
+    return endRun(1);
+  }
+  char* sourceName = argv[1];
+  upperCaseInPlace(sourceName);
+  printMessage("\ncompiling: %s", {sourceName});
+  if (!acceptSourceName(sourceName)) return endRun(1);
+
+  auto* image = static_cast<std::uint8_t*>(std::calloc(kTextImageSize, 1));
+  if (image == nullptr) {
+    printMessage(kNotEnoughMemory, {});
+    return endRun(1);
+  }
+  referenceTable = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
+  if (referenceTable == nullptr) {
+    printMessage(kNotEnoughMemory, {});
+    return endRun(1);
+  }
+
+  std::uint16_t byteCount = compileSource(sourceName, image, kTextImageSize);
+  if (byteCount == kPassFailed) return endRun(1);
+  if (!checkAllTextsFound()) return endRun(1);
+
+  NameBuffer compiledName;
+  if (!compiledName.reserve(std::strlen(sourceName))) {
+    printMessage(kNotEnoughMemory, {});
+    return endRun(1);
+  }
+  compiledFileName(sourceName, compiledName.data());
+  printMessage("\n", {});
+  printMessage("\n", {});
+  printMessage("\nsuccessfully compiled, writing .CXT File: %s", {compiledName.data()});
+  printMessage("\n                              Textlength: %d bytes", {byteCount + 2});
+  printMessage("\n", {});
+  printMessage("\n", {});
+  if (!writeCompiledFile(compiledName.data(), image, byteCount)) return endRun(1);
+  return endRun(0);
+}

@@ -1,0 +1,7 @@
+// The command line of kvat: one run from the banner to the exit status.
+#pragma once
+
+// Runs the compiler on its command line and returns the exit status: 0 after
+// the compiled text file was written, 1 after every failure. `argv[1]` is
+// upper-cased in place. All console output has been written out on return.
+int runCompiler(int argc, char** argv);

@@ -1,0 +1,5 @@
+#include <cstdlib>
+
+#include "compiler/driver.h"
+
+int main(int argc, char** argv) { std::exit(runCompiler(argc, argv)); }

@@ -1,0 +1,68 @@
+#include "compiler/message.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace {
+
+void writeNumber(ByteSink sink, void* context, long long value, int width) {
+  char digits[24];
+  std::size_t count = 0;
+  // Work on the magnitude as unsigned so that the smallest value is safe.
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  char text[48];
+  std::size_t length = 0;
+  if (value < 0) text[length++] = '-';
+  for (std::size_t shown = count + length; shown < static_cast<std::size_t>(width) && length < 24; ++shown) {
+    text[length++] = '0';
+  }
+  while (count > 0) text[length++] = digits[--count];
+  sink(context, text, length);
+}
+
+void consoleSink(void*, const char* bytes, std::size_t size) { consoleWrite(bytes, size); }
+
+}  // namespace
+
+void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args) {
+  const MessageArg* next = args.begin();
+  const char* literal = format;
+  const char* p = format;
+  while (*p != '\0') {
+    if (*p != '%') {
+      ++p;
+      continue;
+    }
+    if (p > literal) sink(context, literal, static_cast<std::size_t>(p - literal));
+    ++p;
+    if (*p == '%') {
+      sink(context, "%", 1);
+      literal = ++p;
+      continue;
+    }
+    int width = 0;
+    while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+    char conversion = *p;
+    if (conversion != '\0') ++p;
+    literal = p;
+    if (next == args.end()) continue;
+    const MessageArg& arg = *next++;
+    if (conversion == 's') {
+      if (arg.text != nullptr) sink(context, arg.text, std::strlen(arg.text));
+    } else if (conversion == 'd') {
+      writeNumber(sink, context, arg.number, width);
+    }
+  }
+  if (p > literal) sink(context, literal, static_cast<std::size_t>(p - literal));
+}
+
+void printMessage(const char* format, MessageArgs args) {
+  formatMessage(consoleSink, nullptr, format, args);
+  consoleEndMessage();
+}

@@ -1,0 +1,32 @@
+// Messages of the compiler: the few %-conversions its texts use, written to
+// the console or to any other byte sink.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <initializer_list>
+
+// One argument of a message: a number (for %d, %03d, %04d) or a
+// NUL-terminated text (for %s).
+struct MessageArg {
+  MessageArg(const char* value) : text(value) {}
+  template <std::integral T>
+  MessageArg(T value) : number(static_cast<long long>(value)) {}
+
+  const char* text = nullptr;
+  long long number = 0;
+};
+
+using MessageArgs = std::initializer_list<MessageArg>;
+
+// Receives the formatted bytes of a message, piece by piece.
+using ByteSink = void (*)(void* context, const char* bytes, std::size_t size);
+
+// Formats `format` with `args` into `sink`. Conversions: %s, %d and %0Nd
+// (at least N digits, zero-filled; a '-' counts toward the width); %% is a
+// percent sign. A conversion without an argument prints nothing.
+void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args);
+
+// Prints one console message (standard output, LF as CR LF) and shows it at
+// once on a terminal.
+void printMessage(const char* format, MessageArgs args);

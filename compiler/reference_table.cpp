@@ -1,0 +1,105 @@
+#include "compiler/reference_table.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/message.h"
+#include "compiler/name_buffer.h"
+#include "platform/files.h"
+
+ReferenceRecord* referenceTable = nullptr;
+
+namespace {
+
+constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
+
+std::int16_t fromLittleEndian(std::int16_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return value;
+  } else {
+    auto bits = static_cast<std::uint16_t>(value);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((bits >> 8) | (bits << 8)));
+  }
+}
+
+bool readTable(std::FILE* file, const char* referenceName) {
+  unsigned char countBytes[2] = {};
+  if (std::fread(countBytes, 1, 2, file) != 2) {
+    printMessage("\n FATAL Error: can't read file %s", {referenceName});
+    return false;
+  }
+  std::size_t recordCount = static_cast<std::size_t>(countBytes[0] | (countBytes[1] << 8));
+  if (recordCount > static_cast<std::size_t>(kReferenceCapacity)) {
+    printMessage("\n FATAL Error: too many records in %s (%d, at most 2000)", {referenceName, recordCount});
+    return false;
+  }
+  std::size_t wanted = recordCount * sizeof(ReferenceRecord);
+  if (std::fread(referenceTable, 1, wanted, file) != wanted) {
+    printMessage("\n FATAL Error: can't read file %s", {referenceName});
+    return false;
+  }
+  for (std::size_t i = 0; i < recordCount; ++i) {
+    ReferenceRecord& record = referenceTable[i];
+    record.textNumber = fromLittleEndian(record.textNumber);
+    record.maxChars = fromLittleEndian(record.maxChars);
+    record.maxLineLength = fromLittleEndian(record.maxLineLength);
+    record.maxLines = fromLittleEndian(record.maxLines);
+  }
+  return true;
+}
+
+}  // namespace
+
+void referenceFileName(const char* sourceName, char* out) {
+  std::size_t length = std::strlen(sourceName);
+  std::memcpy(out, sourceName, length + 1);
+  if (length >= 3) std::memcpy(out + length - 3, "REF", 3);
+}
+
+bool loadReferenceTable(const char* sourceName) {
+  NameBuffer name;
+  if (!name.reserve(std::strlen(sourceName))) {
+    printMessage(kNotEnoughMemory, {});
+    return false;
+  }
+  referenceFileName(sourceName, name.data());
+  std::FILE* file = openFileForReading(name.data());
+  if (file == nullptr) {
+    printMessage("\n FATAL Error: unable to open %s", {name.data()});
+    return false;
+  }
+  bool loaded = readTable(file, name.data());
+  std::fclose(file);
+  return loaded;
+}
+
+bool matchHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
+  if (header.textNumber < 0 || header.textNumber >= kReferenceCapacity) {
+    printMessage("\n %s(%d): FATAL Error: text number %d out of range (0 to 1999)",
+                 {sourceName, lineNumber, header.textNumber});
+    return false;
+  }
+  ReferenceRecord& record = referenceTable[header.textNumber];
+  if (record.maxChars != header.maxChars || record.maxLineLength != header.maxLineLength ||
+      record.maxLines != header.maxLines || record.textNumber != header.textNumber) {
+    printMessage("\n %s(%d): FATAL Error: wrong text-header (should be: [%04d:%03d:%03d:%03d])",
+                 {sourceName, lineNumber, record.textNumber, record.maxChars, record.maxLineLength,
+                  record.maxLines});
+    return false;
+  }
+  record.textNumber = 0;
+  return true;
+}
+
+bool checkAllTextsFound() {
+  for (int i = 0; i < kReferenceCapacity; ++i) {
+    const ReferenceRecord& record = referenceTable[i];
+    if (record.textNumber != 0) {
+      printMessage("\n FATAL Error: missing text %d  ([%04d:%03d:%03d:%03d])",
+                   {record.textNumber, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,15 @@
+// Files named the DOS way: every name goes through resolveDosName first.
+#pragma once
+
+#include <cstdio>
+
+// Opens an existing file for reading in binary mode; nullptr when it cannot
+// be opened.
+std::FILE* openFileForReading(const char* name);
+
+// Creates a file, or truncates an existing one, for writing in binary mode;
+// nullptr when it cannot be opened.
+std::FILE* openFileForWriting(const char* name);
+
+// Removes a file; false when the host refuses.
+bool removeFileNamed(const char* name);

@@ -1,0 +1,13 @@
+#include "platform/files.h"
+
+#include "platform/resolved_name.h"
+
+std::FILE* openFileForWriting(const char* name) {
+  ResolvedName resolved(name);
+  return resolved.valid() ? std::fopen(resolved.get(), "wb") : nullptr;
+}
+
+bool removeFileNamed(const char* name) {
+  ResolvedName resolved(name);
+  return resolved.valid() && std::remove(resolved.get()) == 0;
+}

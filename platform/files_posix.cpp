@@ -1,0 +1,19 @@
+#include "platform/files.h"
+
+#include <sys/stat.h>
+
+#include "platform/resolved_name.h"
+
+std::FILE* openFileForReading(const char* name) {
+  ResolvedName resolved(name);
+  if (!resolved.valid()) return nullptr;
+  std::FILE* file = std::fopen(resolved.get(), "rb");
+  if (file == nullptr) return nullptr;
+  // A folder opens as a stream here; on DOS it cannot be opened as a file.
+  struct stat info;
+  if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}

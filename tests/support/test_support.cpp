@@ -1,0 +1,115 @@
+#include "tests/support/test_support.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "platform/process.h"
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device entropy;
+  for (;;) {
+    std::ostringstream name;
+    name << "kvat-test-" << entropy() << '-' << counter++;
+    path_ = fs::temp_directory_path() / name.str();
+    std::error_code error;
+    if (fs::create_directory(path_, error)) break;
+  }
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code error;
+  // Tests take rights away; give them back so that everything can go.
+  for (auto it = fs::recursive_directory_iterator(path_, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+  }
+  fs::remove_all(path_, error);
+}
+
+std::string ScratchFolder::file(const std::string& name) const { return (path_ / name).string(); }
+
+void ScratchFolder::write(const std::string& name, const std::string& bytes) const {
+  fs::path target = path_ / name;
+  fs::create_directories(target.parent_path());
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ScratchFolder::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ScratchFolder::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+namespace {
+
+void appendWord(std::string& bytes, std::int16_t value) {
+  auto bits = static_cast<std::uint16_t>(value);
+  bytes.push_back(static_cast<char>(bits & 0xFF));
+  bytes.push_back(static_cast<char>(bits >> 8));
+}
+
+}  // namespace
+
+std::string referenceFile(const std::vector<Record>& records) {
+  std::string bytes;
+  appendWord(bytes, static_cast<std::int16_t>(records.size()));
+  for (const Record& record : records) {
+    appendWord(bytes, record.textNumber);
+    appendWord(bytes, record.maxChars);
+    appendWord(bytes, record.maxLineLength);
+    appendWord(bytes, record.maxLines);
+  }
+  return bytes;
+}
+
+std::string referenceFor(std::initializer_list<Record> required) {
+  std::vector<Record> records;
+  for (const Record& record : required) {
+    auto position = static_cast<std::size_t>(record.textNumber);
+    if (records.size() <= position) records.resize(position + 1, Record{0, 0, 0, 0});
+    records[position] = record;
+  }
+  return referenceFile(records);
+}
+
+std::string lines(std::initializer_list<std::string> texts, const std::string& lineEnd) {
+  std::string joined;
+  for (const std::string& text : texts) joined += text + lineEnd;
+  return joined;
+}
+
+RunResult runTool(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
+                  const std::vector<std::string>& environment) {
+  static std::atomic<unsigned> counter{0};
+  fs::path outputFile = fs::temp_directory_path() / ("kvat-test-output-" + std::to_string(counter++) + "-" +
+                                                     std::to_string(std::random_device{}()));
+  std::vector<const char*> argv{program.c_str()};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  std::vector<const char*> envp;
+  for (const std::string& entry : environment) envp.push_back(entry.c_str());
+  envp.push_back(nullptr);
+  std::string folderName = folder.string();
+  std::string outputName = outputFile.string();
+  int status = runProgram(argv.data(), environment.empty() ? nullptr : envp.data(), folderName.c_str(),
+                          outputName.c_str());
+  std::ifstream in(outputFile, std::ios::binary);
+  std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::error_code error;
+  fs::remove(outputFile, error);
+  return {status, output};
+}
+
+}  // namespace test_support

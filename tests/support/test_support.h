@@ -1,0 +1,65 @@
+// Helpers shared by the unit and end-to-end tests: scratch folders, file
+// bytes, reference files built from records, and runs of the built programs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh empty folder under the system's temporary folder, removed with
+// everything in it at the end of its scope.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The full name of `name` inside the folder, as a string.
+  std::string file(const std::string& name) const;
+  // Writes `bytes` as the file `name` (folders above it are made).
+  void write(const std::string& name, const std::string& bytes) const;
+  // The bytes of the file `name`; empty when it does not exist.
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One reference record: text number and the three limits.
+struct Record {
+  std::int16_t textNumber;
+  std::int16_t maxChars;
+  std::int16_t maxLineLength;
+  std::int16_t maxLines;
+};
+
+// The bytes of a reference file whose record k is records[k].
+std::string referenceFile(const std::vector<Record>& records);
+
+// The bytes of a reference file that requires exactly the given texts: each
+// record stands at the position of its text number, the others are zero.
+std::string referenceFor(std::initializer_list<Record> required);
+
+// Joins lines, ending each with `lineEnd`.
+std::string lines(std::initializer_list<std::string> texts, const std::string& lineEnd = "\n");
+
+// What a run of a program left: its exit status and its standard output.
+struct RunResult {
+  int status;
+  std::string output;
+};
+
+// Runs the program `program` with `arguments` in `folder`, with this
+// process's environment or, when `environment` is not empty, with exactly
+// those "NAME=value" entries.
+RunResult runTool(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& folder, const std::vector<std::string>& environment = {});
+
+}  // namespace test_support
