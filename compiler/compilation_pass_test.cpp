@@ -1,1 +1,234 @@
+#include "compiler/compilation_pass.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/reference_table.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::lines;
+using test_support::Record;
+using test_support::referenceFor;
+using test_support::ScratchFolder;
+
+constexpr char kBanner[] = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
+
+struct PassOutcome {
+  std::uint16_t result;
+  std::string image;  // the bytes laid (empty after a failed pass)
+  bool logStays;
+  std::string log;  // the entries after the banner
+};
+
+class CompilationPassTest : public testing::Test {
+ protected:
+  void SetUp() override { referenceTable = table_.data(); }
+  void TearDown() override { referenceTable = nullptr; }
+
+  PassOutcome compile(const std::string& source, const std::string& reference,
+                      std::uint16_t capacity = kTextImageSize) {
+    folder_.write("NAME.TXT", source);
+    folder_.write("NAME.REF", reference);
+    std::vector<std::uint8_t> image(capacity + 16u, 0xEE);
+    std::uint16_t result = compileSource(folder_.file("NAME.TXT").c_str(), image.data(), capacity);
+    for (std::size_t i = capacity; i < image.size(); ++i) EXPECT_EQ(image[i], 0xEE) << "byte beyond the capacity";
+    PassOutcome outcome{result, {}, folder_.exists("NAME.CER"), folder_.read("NAME.CER")};
+    if (result != kPassFailed) outcome.image.assign(image.begin(), image.begin() + result);
+    if (outcome.logStays) {
+      EXPECT_EQ(outcome.log.substr(0, sizeof kBanner - 1), kBanner);
+      outcome.log.erase(0, sizeof kBanner - 1);
+      // The entries name the source as the pass was given it.
+      std::string prefix = " " + folder_.file("NAME.TXT") + " ";
+      for (std::size_t at = outcome.log.find(prefix); at != std::string::npos; at = outcome.log.find(prefix, at)) {
+        outcome.log.replace(at, prefix.size(), " NAME.TXT ");
+      }
+    }
+    return outcome;
+  }
+
+  ScratchFolder folder_;
+  std::vector<ReferenceRecord> table_ = std::vector<ReferenceRecord>(kReferenceCapacity, ReferenceRecord{});
+};
+
+std::string bytes(const char* text, std::size_t size) { return std::string(text, size); }
+
+TEST_F(CompilationPassTest, LaysTheTextsOfTheExample) {
+  PassOutcome outcome = compile(lines({"any comment", "[0001:010:005:002]", "Hello", "World[End]", "",
+                                       "[0003:003:003:002]", "Bye", "[End]"}),
+                                referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}}));
+  EXPECT_EQ(outcome.result, 18);
+  EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0\0Bye\n\0", 18));
+  EXPECT_FALSE(outcome.logStays);
+}
+
+TEST_F(CompilationPassTest, CrLfSourceGivesTheSameImage) {
+  PassOutcome outcome = compile(lines({"[0001:010:005:002]", "Hello", "World[End]"}, "\r\n"),
+                                referenceFor({{1, 10, 5, 2}}));
+  EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0", 12));
+}
+
+TEST_F(CompilationPassTest, ImageBeginsWithTheFirstTextAndSkippedNumbersAreEmptyTexts) {
+  PassOutcome outcome = compile(lines({"[0005:005:005:001]", "five[End]", "[0008:005:005:001]", "8[End]"}),
+                                referenceFor({{5, 5, 5, 1}, {8, 5, 5, 1}}));
+  EXPECT_EQ(outcome.image, bytes("five\0\0\08\0", 9));
+}
+
+TEST_F(CompilationPassTest, BlanksMayStandForLeadingZerosAndTextAfterTheHeaderIsIgnored) {
+  PassOutcome outcome = compile(lines({"[  12: 80: 40:  4] the greeting", "Hi[End]"}), referenceFor({{12, 80, 40, 4}}));
+  EXPECT_EQ(outcome.image, bytes("Hi\0", 3));
+}
+
+TEST_F(CompilationPassTest, BodyLinesAreTrimmedAndEndOnTheirOwnLineAddsALineFeed) {
+  PassOutcome outcome = compile(lines({"[0001:020:010:003]", "  Hello   ", "a\tb\t", "[End]   "}),
+                                referenceFor({{1, 20, 10, 3}}));
+  EXPECT_EQ(outcome.image, bytes("  Hello\na\tb\t\n\0", 14));
+}
+
+TEST_F(CompilationPassTest, AnEndMarkInOtherLetterCaseIsText) {
+  PassOutcome outcome = compile(lines({"[0001:020:010:002]", "x[END]", "[End]"}), referenceFor({{1, 20, 10, 2}}));
+  EXPECT_EQ(outcome.image, bytes("x[END]\n\0", 8));
+}
+
+TEST_F(CompilationPassTest, AHeaderInsideATextIsABodyLine) {
+  PassOutcome outcome = compile(lines({"[0001:040:020:002]", "[0002:040:020:002]", "[End]"}),
+                                referenceFor({{1, 40, 20, 2}}));
+  EXPECT_EQ(outcome.image, bytes("[0002:040:020:002]\n\0", 20));
+}
+
+TEST_F(CompilationPassTest, ATextLeftOpenAtTheEndHasNoClosingNul) {
+  PassOutcome outcome = compile(lines({"[0001:020:010:003]", "open"}) + "last[End]", referenceFor({{1, 20, 10, 3}}));
+  EXPECT_EQ(outcome.result, 5);
+  EXPECT_EQ(outcome.image, "open\n");
+}
+
+TEST_F(CompilationPassTest, ASourceWithoutTextsLaysNothingAndRemovesAnOldLog) {
+  folder_.write("NAME.CER", "old log");
+  PassOutcome outcome = compile(lines({"only", "", " comments"}), referenceFor({}));
+  EXPECT_EQ(outcome.result, 0);
+  EXPECT_FALSE(outcome.logStays);
+}
+
+TEST_F(CompilationPassTest, AnEndLineBeforeAnyHeaderOpensTextZeroWithNoLimits) {
+  PassOutcome outcome = compile(lines({"[End]", "[End]"}), referenceFor({}));
+  EXPECT_EQ(outcome.result, 1);
+  EXPECT_EQ(outcome.image, bytes("\0", 1));
+  // Text 0 allows no character at all.
+  outcome = compile(lines({"[End]", "x[End]"}), referenceFor({}));
+  EXPECT_EQ(outcome.result, kPassFailed);
+  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (2) Error: in text 0000, line too long: x[End]");
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string source;
+  std::vector<Record> required;
+  std::string log;  // every entry after the banner
+};
+
+class PassErrors : public CompilationPassTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(PassErrors, AreLoggedInOrderAndFailThePass) {
+  const ErrorCase& c = GetParam();
+  PassOutcome outcome = compile(c.source, referenceFor(c.required));
+  EXPECT_EQ(outcome.result, kPassFailed);
+  EXPECT_TRUE(outcome.logStays);
+  EXPECT_EQ(outcome.log, c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassErrors,
+    testing::Values(
+        ErrorCase{"SyntaxErrors",
+                  lines({"[abc]", "[0001:010:005]", "[End] ", "[end]", "x"}),
+                  {},
+                  "\r\n NAME.TXT (1) Error: Syntax error in line [abc]"
+                  "\r\n NAME.TXT (2) Error: Syntax error in line [0001:010:005]"
+                  "\r\n NAME.TXT (3) Error: Syntax error in line [End] "
+                  "\r\n NAME.TXT (4) Error: Syntax error in line [end]"},
+        ErrorCase{"AShortLineIsNotJudgedByWhatALongerOneLeftBehind",
+                  lines({"this comment is longer than any header line", "[a:"}),
+                  {},
+                  "\r\n NAME.TXT (2) Error: Syntax error in line [a:"},
+        ErrorCase{"NumbersMustRise",
+                  lines({"[0004:005:005:001]", "a[End]", "[0004:005:005:001]", "b[End]", "[0003:005:005:001]",
+                         "[0006:005:005:001]", "c[End]"}),
+                  {{4, 5, 5, 1}, {6, 5, 5, 1}},
+                  "\r\n NAME.TXT (3) Error: illegal textnumber 4"
+                  "\r\n NAME.TXT (5) Error: illegal textnumber 3"},
+        ErrorCase{"AnEndLineAfterAnErrorIsTextZero",
+                  lines({"[0001:005:003:001]", "toolong", "[End]"}),
+                  {{1, 5, 3, 1}},
+                  "\r\n NAME.TXT (2) Error: in text 0001, line too long: toolong"
+                  "\r\n NAME.TXT (3) Error: illegal textnumber 0"},
+        ErrorCase{"LineLengthCountsContentNotTrailingBlanksButTabsAndInnerBlanks",
+                  lines({"[0001:050:003:005]", "abc   ", "abc\t", "[0002:050:003:005]", "abc [End]"}),
+                  {{1, 50, 3, 5}, {2, 50, 3, 5}},
+                  "\r\n NAME.TXT (3) Error: in text 0001, line too long: abc\t"
+                  "\r\n NAME.TXT (5) Error: in text 0002, line too long: abc [End]"},
+        ErrorCase{"OneLineTooManyWhenTheEndStandsAlone",
+                  lines({"[0001:010:010:001]", "one[End]", "[0002:010:010:001]", "one", "[End]"}),
+                  {{1, 10, 10, 1}, {2, 10, 10, 1}},
+                  "\r\n NAME.TXT (4) Error: in text 0002, too many lines."
+                  "\r\n NAME.TXT (5) Error: illegal textnumber 0"},
+        ErrorCase{"TheBudgetIsCharactersPlusLines",
+                  // 3 + 2 allowed: "ab" LF "c" fits; "ab" LF "cd" LF breaks it at the
+                  // second LF, "abcd" LF "e" at the "e", "abcde" LF at the LF.
+                  lines({"[0001:003:005:002]", "ab", "c[End]", "[0002:003:005:002]", "ab", "cd", "[End]",
+                         "[0003:003:005:002]", "abcd", "e[End]", "[0004:003:005:002]", "abcde", "x[End]"}),
+                  {{1, 3, 5, 2}, {2, 3, 5, 2}, {3, 3, 5, 2}, {4, 3, 5, 2}},
+                  "\r\n NAME.TXT (6) Error: in text 0002, Text too long"
+                  "\r\n NAME.TXT (7) Error: illegal textnumber 0"
+                  "\r\n NAME.TXT (10) Error: in text 0003, Text too long"
+                  "\r\n NAME.TXT (12) Error: in text 0004, Text too long"},
+        ErrorCase{"ANulByteIsNeverLaid",
+                  std::string("[0001:010:010:002]\nab\0c\nd[End]\n", 31),
+                  {{1, 10, 10, 2}},
+                  "\r\n NAME.TXT (2) Error: NUL byte in line"},
+        ErrorCase{"ANumberBeyondTheTableEndsThePass",
+                  lines({"[abc]", "[2000:001:001:001]", "[def]"}),
+                  {},
+                  "\r\n NAME.TXT (1) Error: Syntax error in line [abc]"},
+        ErrorCase{"AContradictingHeaderEndsThePassAndTheLogKeepsWhatCameBefore",
+                  lines({"[x]", "[0001:005:005:001]", "abcdef[End]", "[0002:005:005:009]", "[y]"}),
+                  {{1, 5, 5, 1}, {2, 5, 5, 1}},
+                  "\r\n NAME.TXT (1) Error: Syntax error in line [x]"
+                  "\r\n NAME.TXT (3) Error: in text 0001, line too long: abcdef[End]"},
+        ErrorCase{"AContradictingHeaderBeforeAnyErrorLeavesTheBannerAlone",
+                  lines({"[0001:005:005:001]", "[z]"}),
+                  {},
+                  ""}),
+    [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
+
+TEST_F(CompilationPassTest, TheTextsFillTheImageExactly) {
+  std::string source = lines({"[0001:009:009:001]", "abcdefg[End]"});
+  PassOutcome outcome = compile(source, referenceFor({{1, 9, 9, 1}}), 8);
+  EXPECT_EQ(outcome.result, 8);
+  EXPECT_EQ(outcome.image, bytes("abcdefg\0", 8));
+}
+
+TEST_F(CompilationPassTest, AFullImageIsReportedForTheCharacterAndForTheClosingNul) {
+  PassOutcome outcome = compile(lines({"[0001:009:009:001]", "abcdefgh[End]"}), referenceFor({{1, 9, 9, 1}}), 7);
+  EXPECT_EQ(outcome.result, kPassFailed);
+  EXPECT_EQ(outcome.log,
+            "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)"
+            "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)");
+  // Empty texts that do not fit are reported once, at the header.
+  outcome = compile(lines({"[0001:009:009:001]", "a[End]", "[0009:009:009:001]", "[End]"}),
+                    referenceFor({{1, 9, 9, 1}, {9, 9, 9, 1}}), 4);
+  EXPECT_EQ(outcome.log,
+            "\r\n NAME.TXT (3) Error: Textfile too long (65000 byte)"
+            "\r\n NAME.TXT (4) Error: Textfile too long (65000 byte)");
+}
+
+TEST_F(CompilationPassTest, LineNumbersDoNotWrap) {
+  std::string source(40000, '\n');
+  source += "[x]\n";
+  PassOutcome outcome = compile(source, referenceFor({}));
+  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (40001) Error: Syntax error in line [x]");
+}
+
+}  // namespace

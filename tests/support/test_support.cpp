@@ -73,7 +73,7 @@ std::string referenceFile(const std::vector<Record>& records) {
   return bytes;
 }
 
-std::string referenceFor(std::initializer_list<Record> required) {
+std::string referenceFor(const std::vector<Record>& required) {
   std::vector<Record> records;
   for (const Record& record : required) {
     auto position = static_cast<std::size_t>(record.textNumber);

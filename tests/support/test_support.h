@@ -45,7 +45,7 @@ std::string referenceFile(const std::vector<Record>& records);
 
 // The bytes of a reference file that requires exactly the given texts: each
 // record stands at the position of its text number, the others are zero.
-std::string referenceFor(std::initializer_list<Record> required);
+std::string referenceFor(const std::vector<Record>& required);
 
 // Joins lines, ending each with `lineEnd`.
 std::string lines(std::initializer_list<std::string> texts, const std::string& lineEnd = "\n");
