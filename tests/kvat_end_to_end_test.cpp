@@ -1,1 +1,296 @@
+// kvat as a user runs it: the built program in a scratch folder, its console
+// bytes, exit status and files compared byte for byte.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::lines;
+using test_support::Record;
+using test_support::referenceFor;
+using test_support::RunResult;
+using test_support::runTool;
+using test_support::ScratchFolder;
+namespace fs = std::filesystem;
+
+// Console text as it reaches the output: every LF as CR LF.
+std::string console(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+const std::string kBanner = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n";
+const std::string kLogBanner = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
+
+std::string compiling(const std::string& name) { return kBanner + "\ncompiling: " + name; }
+
+std::string success(const std::string& source, const std::string& compiled, unsigned textLength) {
+  return compiling(source) + "\n\n\nsuccessfully compiled, writing .CXT File: " + compiled +
+         "\n                              Textlength: " + std::to_string(textLength) + " bytes\n\n";
+}
+
+RunResult kvat(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  return runTool(KVAT_PROGRAM, arguments, folder.path());
+}
+
+const std::string kExampleSource =
+    lines({"any comment", "[0001:010:005:002]", "Hello", "World[End]", "", "[0003:003:003:002]", "Bye", "[End]"});
+const std::string kExampleReference = referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}});
+const std::string kExampleImage("\x12\0Hello\nWorld\0\0Bye\n\0", 20);
+
+TEST(KvatCommandLine, WrongArgumentCountShowsTheUsage) {
+  const std::string usage = console(kBanner +
+                                    "\nusage: kvat FILENAME.TXT"
+                                    "\n       (Note: filename WITH extension '.TXT') "
+                                    "\n       if success: FILENAME.CXT will be created..");
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"game.txt", "game.txt"}}) {
+    ScratchFolder folder;
+    folder.write("game.txt", kExampleSource);
+    RunResult run = kvat(folder, arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, usage);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(KvatRun, CompilesLowerCaseFilesUnderUpperCaseNames) {
+  ScratchFolder folder;
+  folder.write("game.txt", kExampleSource);
+  folder.write("game.ref", kExampleReference);
+  folder.write("game.cer", "log of an earlier run");
+  RunResult run = kvat(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(success("GAME.TXT", "GAME.CXT", 20)));
+  EXPECT_EQ(folder.read("GAME.CXT"), kExampleImage);
+  EXPECT_FALSE(folder.exists("game.cer"));
+  EXPECT_EQ(folder.read("game.txt"), kExampleSource);
+}
+
+TEST(KvatRun, AnExistingCompiledFileUnderOtherLetterCaseIsReplaced) {
+  ScratchFolder folder;
+  folder.write("game.txt", lines({"[0001:010:005:002]", "Hello", "World[End]", "", "[0003:003:003:002]", "Bye", "[End]"},
+                                 "\r\n"));
+  folder.write("game.ref", kExampleReference);
+  folder.write("game.cxt", std::string(500, 'o'));
+  RunResult run = kvat(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.read("game.cxt"), kExampleImage);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
+}
+
+TEST(KvatRun, NamesWithFoldersOfAnyLengthWork) {
+  ScratchFolder folder;
+  const std::string deep = "texts/chapter1/a-folder-name-well-beyond-the-old-limits/";
+  folder.write(deep + "project1.txt", kExampleSource);
+  folder.write(deep + "project1.ref", kExampleReference);
+  RunResult run = kvat(folder, {deep + "project1.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(success("TEXTS/CHAPTER1/A-FOLDER-NAME-WELL-BEYOND-THE-OLD-LIMITS/PROJECT1.TXT",
+                                        "TEXTS/CHAPTER1/A-FOLDER-NAME-WELL-BEYOND-THE-OLD-LIMITS/PROJECT1.CXT", 20)));
+  EXPECT_EQ(folder.read(deep + "PROJECT1.CXT"), kExampleImage);
+}
+
+TEST(KvatRun, ErrorsArePrintedAndLoggedAndNothingIsCompiled) {
+  ScratchFolder folder;
+  folder.write("game.txt", lines({"[abc]", "[0001:010:005:002]", "Hello!", "[0003:003:003:002]", "B", "y",
+                                  "[0002:001:001:001]"}));
+  folder.write("game.ref", kExampleReference);
+  folder.write("GAME.CXT", "old compiled file");
+  RunResult run = kvat(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling("GAME.TXT") +
+                                "\n GAME.TXT(1): Error: Syntax error in line [abc]"
+                                "\n GAME.TXT(3): Error: in text 0001, line too long: Hello!"
+                                "\n GAME.TXT(6): Error: in text 0003, too many lines."
+                                "\n GAME.TXT(7): Error: illegal textnumber 2"));
+  EXPECT_EQ(folder.read("GAME.CER"), kLogBanner +
+                                         "\r\n GAME.TXT (1) Error: Syntax error in line [abc]"
+                                         "\r\n GAME.TXT (3) Error: in text 0001, line too long: Hello!"
+                                         "\r\n GAME.TXT (6) Error: in text 0003, too many lines."
+                                         "\r\n GAME.TXT (7) Error: illegal textnumber 2");
+  EXPECT_EQ(folder.read("GAME.CXT"), "old compiled file");
+}
+
+TEST(KvatRun, AContradictingHeaderStopsThePassAndTheLogKeepsTheEarlierErrors) {
+  ScratchFolder folder;
+  folder.write("game.txt", lines({"[x]", "[y]", "[0001:010:005:003]", "[z]"}));
+  folder.write("game.ref", kExampleReference);
+  RunResult run = kvat(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling("GAME.TXT") +
+                                "\n GAME.TXT(1): Error: Syntax error in line [x]"
+                                "\n GAME.TXT(2): Error: Syntax error in line [y]"
+                                "\n GAME.TXT(3): FATAL Error: wrong text-header (should be: [0001:010:005:002])"));
+  EXPECT_EQ(folder.read("GAME.CER"), kLogBanner +
+                                         "\r\n GAME.TXT (1) Error: Syntax error in line [x]"
+                                         "\r\n GAME.TXT (2) Error: Syntax error in line [y]");
+}
+
+// Runs that end with a FATAL message and status 1, leaving no compiled file.
+struct FatalCase {
+  const char* name;
+  std::string argument;
+  std::string source;     // written as game.txt unless empty
+  std::string reference;  // written as game.ref unless empty
+  std::string shownName;
+  std::string messages;   // what follows the "compiling:" line
+  bool logTouched;  // the pass got as far as the error log
+};
+
+class KvatFatal : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(KvatFatal, EndsWithItsMessage) {
+  const FatalCase& c = GetParam();
+  ScratchFolder folder;
+  if (!c.source.empty()) folder.write("game.txt", c.source);
+  if (!c.reference.empty()) folder.write("game.ref", c.reference);
+  folder.write("game.cer", "old log");
+  RunResult run = kvat(folder, {c.argument});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling(c.shownName) + c.messages));
+  EXPECT_FALSE(folder.exists("GAME.CXT"));
+  if (!c.logTouched) {
+    EXPECT_EQ(folder.read("game.cer"), "old log");
+  }
+}
+
+std::string tooManyRecords() {
+  std::string bytes = test_support::referenceFile(std::vector<Record>(2000, Record{0, 0, 0, 0}));
+  bytes[0] = static_cast<char>(2001 & 0xFF);
+  bytes[1] = static_cast<char>(2001 >> 8);
+  return bytes + std::string(8, '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KvatFatal,
+    testing::Values(
+        FatalCase{"MissingSource", "game.txt", "", kExampleReference, "GAME.TXT",
+                  "\n FATAL Error: unable to open GAME.TXT", false},
+        FatalCase{"MissingReference", "game.txt", kExampleSource, "", "GAME.TXT",
+                  "\n FATAL Error: unable to open GAME.REF", false},
+        FatalCase{"ShortReference", "game.txt", kExampleSource, "\x01", "GAME.TXT",
+                  "\n FATAL Error: can't read file GAME.REF", false},
+        FatalCase{"TruncatedReference", "game.txt", kExampleSource, kExampleReference.substr(0, 20), "GAME.TXT",
+                  "\n FATAL Error: can't read file GAME.REF", false},
+        FatalCase{"TooManyRecords", "game.txt", kExampleSource, tooManyRecords(), "GAME.TXT",
+                  "\n FATAL Error: too many records in GAME.REF (2001, at most 2000)", false},
+        FatalCase{"MissingText", "game.txt", lines({"[0001:010:005:002]", "Hi[End]"}), kExampleReference, "GAME.TXT",
+                  "\n FATAL Error: missing text 3  ([0003:003:003:002])", true},
+        FatalCase{"NumberBeyondTheTable", "game.txt", lines({"[2000:010:005:002]"}), kExampleReference, "GAME.TXT",
+                  "\n GAME.TXT(1): FATAL Error: text number 2000 out of range (0 to 1999)", true},
+        FatalCase{"NegativeNumber", "game.txt", lines({"[ -12:010:005:002]"}), kExampleReference, "GAME.TXT",
+                  "\n GAME.TXT(1): FATAL Error: text number -12 out of range (0 to 1999)", true},
+        FatalCase{"NameTooShort", "ab", kExampleSource, kExampleReference, "AB",
+                  "\n FATAL Error: source name AB too short (3 characters at least)", false},
+        FatalCase{"SourceWouldBeItsOwnCompiledFile", "game.cxt", kExampleSource, kExampleReference, "GAME.CXT",
+                  "\n FATAL Error: GAME.CXT would be overwritten by its own output", false},
+        FatalCase{"SourceWouldBeItsOwnLog", "game.cer", kExampleSource, kExampleReference, "GAME.CER",
+                  "\n FATAL Error: GAME.CER would be overwritten by its own output", false}),
+    [](const testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
+
+TEST(KvatRun, ASourceNamedLikeItsOutputIsNeverTouched) {
+  ScratchFolder folder;
+  folder.write("game.cxt", kExampleSource);
+  folder.write("game.ref", kExampleReference);
+  EXPECT_EQ(kvat(folder, {"game.cxt"}).status, 1);
+  EXPECT_EQ(folder.read("game.cxt"), kExampleSource);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+TEST(KvatRun, ACompiledFileThatCannotBeOpenedFailsAfterTheReport) {
+  ScratchFolder folder;
+  folder.write("game.txt", kExampleSource);
+  folder.write("game.ref", kExampleReference);
+  fs::create_directory(folder.path() / "GAME.CXT");
+  RunResult run = kvat(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            console(success("GAME.TXT", "GAME.CXT", 20) + "\n FATAL Error: unable to open file GAME.CXT"));
+  EXPECT_TRUE(fs::is_directory(folder.path() / "GAME.CXT"));
+}
+
+TEST(KvatRun, ANulByteInALineIsAnError) {
+  ScratchFolder folder;
+  folder.write("game.txt", std::string("[0001:010:005:002]\nHel\0lo\nWorld[End]\n", 37));
+  folder.write("game.ref", referenceFor({{1, 10, 5, 2}}));
+  RunResult run = kvat(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling("GAME.TXT") + "\n GAME.TXT(2): Error: NUL byte in line"));
+  EXPECT_EQ(folder.read("GAME.CER"), kLogBanner + "\r\n GAME.TXT (2) Error: NUL byte in line");
+}
+
+// Texts of 1000 bytes each in the image: four lines of 199 characters, one
+// of 98, then 100 characters closed by "[End]" (`extraOnLast` more in the
+// last text).
+std::string fullTexts(int count, int extraOnLast) {
+  std::string source;
+  for (int text = 1; text <= count; ++text) {
+    char header[32];
+    std::snprintf(header, sizeof header, "[%04d:999:199:006]\n", text);
+    source += header;
+    for (int line = 1; line <= 4; ++line) source += std::string(199, 'x') + "\n";
+    source += std::string(98, 'y') + "\n";
+    source += std::string(text == count ? 100u + static_cast<std::size_t>(extraOnLast) : 100u, 'z') + "[End]\n";
+  }
+  return source;
+}
+
+std::string fullReference(int count) {
+  std::vector<Record> records(static_cast<std::size_t>(count) + 1, Record{0, 0, 0, 0});
+  for (int text = 1; text <= count; ++text) records[static_cast<std::size_t>(text)] = {static_cast<std::int16_t>(text), 999, 199, 6};
+  return test_support::referenceFile(records);
+}
+
+TEST(KvatRun, TheImageHoldsExactly65000Bytes) {
+  ScratchFolder folder;
+  folder.write("full.txt", fullTexts(65, 0));
+  folder.write("full.ref", fullReference(65));
+  RunResult run = kvat(folder, {"full.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(success("FULL.TXT", "FULL.CXT", 65002)));
+  std::string compiled = folder.read("FULL.CXT");
+  ASSERT_EQ(compiled.size(), 65002u);
+  EXPECT_EQ(compiled.substr(0, 2), "\xe8\xfd");
+  EXPECT_EQ(compiled.back(), '\0');
+}
+
+TEST(KvatRun, BytesBeyond65000AreReportedAndNothingIsStoredThere) {
+  const std::string full = "\n FULL.TXT(455): Error: Textfile too long (65000 byte)";
+  // One byte more: the closing NUL no longer fits. Two more: neither the
+  // last character nor the closing NUL does.
+  const std::pair<int, std::string> cases[] = {{1, full}, {2, full + full}};
+  for (const auto& [extra, messages] : cases) {
+    ScratchFolder folder;
+    folder.write("full.txt", fullTexts(65, extra));
+    folder.write("full.ref", fullReference(65));
+    RunResult run = kvat(folder, {"full.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, console(compiling("FULL.TXT") + messages)) << extra;
+    EXPECT_FALSE(folder.exists("FULL.CXT"));
+  }
+}
+
+TEST(KvatExamples, CompileAsTheReadmeSays) {
+  ScratchFolder folder;
+  for (const char* name : {"demo.txt", "demo.ref", "errors.txt", "errors.ref"}) {
+    fs::copy_file(fs::path(EXAMPLES_FOLDER) / name, folder.path() / name);
+  }
+  RunResult demo = kvat(folder, {"demo.txt"});
+  EXPECT_EQ(demo.status, 0);
+  EXPECT_EQ(demo.output, console(success("DEMO.TXT", "DEMO.CXT", 115)));
+  EXPECT_EQ(folder.read("DEMO.CXT").size(), 115u);
+  RunResult errors = kvat(folder, {"errors.txt"});
+  EXPECT_EQ(errors.status, 1);
+  EXPECT_TRUE(folder.exists("ERRORS.CER"));
+}
+
+}  // namespace
