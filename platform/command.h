@@ -1,0 +1,62 @@
+// The command service: has the system's command interpreter run one command.
+#pragma once
+
+#include <cstddef>
+
+// Has the command interpreter run `command`: the first interpreter that
+// findInterpreter finds in this process's environment is started with the two
+// arguments "/c" and `command` and this process's environment, and waited
+// for. Returns its return code (0 to 255; 128 plus the signal number when a
+// signal ended it), or -1 when no interpreter was found or the one found
+// could not be started.
+int runCommand(const char* command);
+
+// How a host writes the names that the search for the interpreter deals in.
+struct CommandSearchRules {
+  char listSeparator;            // between the folders listed in PATH
+  char folderSeparator;          // put between a PATH folder and "command.com"
+  const char* folderEnds;        // the characters after which a name's last part begins
+  bool namesIgnoreCase;          // environment variable names ignore ASCII letter case
+  bool tryNameAsItStands;        // a COMSPEC name without extension is also tried bare
+};
+
+// POSIX hosts: programs carry no extension, so a bare COMSPEC name is tried too.
+extern const CommandSearchRules kPosixSearchRules;
+// DOS and Windows: ';' lists, '\' folders, drive letters, any case of names.
+extern const CommandSearchRules kDosSearchRules;
+
+// Room for one interpreter name with its NUL; longer names are never tried.
+inline constexpr std::size_t kMaxInterpreterName = 4096;
+
+// One search for the interpreter, from beginInterpreterSearch on.
+struct InterpreterSearch {
+  const CommandSearchRules* rules = nullptr;
+  const char* comspec = nullptr;   // the value of COMSPEC; nullptr when unset or empty
+  const char* pathRest = nullptr;  // what PATH still lists; nullptr when unset
+  int step = 0;
+  char name[kMaxInterpreterName] = {};
+};
+
+// Starts a search under `rules` in `environment` ("NAME=value" entries,
+// nullptr-terminated; nullptr stands for an empty one). Only COMSPEC and PATH
+// are looked at, each in its first entry.
+void beginInterpreterSearch(InterpreterSearch& search, const CommandSearchRules& rules,
+                            const char* const* environment);
+
+// The next name under which an interpreter may be found, or nullptr after the
+// last. The order: COMSPEC, where its last part has no extension with ".com",
+// then with ".exe", then as it stands where the rules say so; then
+// "command.com" in the current folder; then "command.com" in each folder that
+// PATH lists, in order, empty entries passed over. A name that does not fit
+// into kMaxInterpreterName is passed over. The name stays valid until the
+// next call.
+const char* nextInterpreterName(InterpreterSearch& search);
+
+// Goes on with the search to the first name under which the host has a file
+// (not a folder), the DOS name rule applied, and writes that name as the host
+// knows it to `found` (room for kMaxInterpreterName). False when the search
+// ends without one.
+bool findInterpreter(InterpreterSearch& search, char* found);
+
+// Host part: true when `name` is a file of the host, not a folder.
+bool isExistingFile(const char* name);

@@ -1,0 +1,69 @@
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "platform/command.h"
+
+extern char** environ;
+
+namespace {
+
+// Starts `interpreter` with "/c" and `command` and waits for it to end.
+int startAndWait(const char* interpreter, const char* command) {
+  char slashC[] = "/c";
+  char* arguments[] = {const_cast<char*>(interpreter), slashC, const_cast<char*>(command), nullptr};
+
+  // As with system(): a keyboard interrupt or quit is the interpreter's to
+  // handle, while this process goes on waiting to learn how it ended.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction savedInterrupt = {};
+  struct sigaction savedQuit = {};
+  ::sigaction(SIGINT, &ignore, &savedInterrupt);
+  ::sigaction(SIGQUIT, &ignore, &savedQuit);
+
+  int result = -1;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) == 0) {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    if (posix_spawn(&child, interpreter, nullptr, &attributes, arguments, environ) == 0) {
+      int status = 0;
+      pid_t waited = 0;
+      while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+      }
+      if (waited == child) {
+        if (WIFEXITED(status)) result = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
+      }
+    }
+    posix_spawnattr_destroy(&attributes);
+  }
+
+  ::sigaction(SIGINT, &savedInterrupt, nullptr);
+  ::sigaction(SIGQUIT, &savedQuit, nullptr);
+  return result;
+}
+
+}  // namespace
+
+bool isExistingFile(const char* name) {
+  struct stat info;
+  return ::stat(name, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+int runCommand(const char* command) {
+  InterpreterSearch search;
+  beginInterpreterSearch(search, kPosixSearchRules, environ);
+  char interpreter[kMaxInterpreterName];
+  if (!findInterpreter(search, interpreter)) return -1;
+  return startAndWait(interpreter, command);
+}

@@ -1,0 +1,127 @@
+#include <cstring>
+
+#include "platform/command.h"
+#include "platform/dos_name.h"
+
+const CommandSearchRules kPosixSearchRules = {':', '/', "/", false, true};
+const CommandSearchRules kDosSearchRules = {';', '\\', "\\/:", true, false};
+
+namespace {
+
+constexpr char kDefaultInterpreter[] = "command.com";
+
+enum Step {
+  kComspecWithCom,
+  kComspecWithExe,
+  kComspecAsItStands,
+  kCurrentFolder,
+  kPathFolders,
+};
+
+bool sameLetter(char left, char right, bool ignoreCase) {
+  if (!ignoreCase) return left == right;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lower(left) == lower(right);
+}
+
+// The value of the first entry `name`=..., or nullptr.
+const char* environmentValue(const char* const* environment, const char* name, bool ignoreCase) {
+  if (environment == nullptr) return nullptr;
+  std::size_t length = std::strlen(name);
+  for (; *environment != nullptr; ++environment) {
+    const char* entry = *environment;
+    std::size_t i = 0;
+    while (i < length && entry[i] != '\0' && sameLetter(entry[i], name[i], ignoreCase)) ++i;
+    if (i == length && entry[i] == '=') return entry + length + 1;
+  }
+  return nullptr;
+}
+
+bool hasExtension(const char* name, const CommandSearchRules& rules) {
+  const char* lastPart = name;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (std::strchr(rules.folderEnds, *c) != nullptr) lastPart = c + 1;
+  }
+  return std::strchr(lastPart, '.') != nullptr;
+}
+
+// Writes `head` (its first `headLength` bytes), then `separator` unless it is
+// NUL, then `tail` into the search's name; false when that does not fit.
+bool compose(InterpreterSearch& search, const char* head, std::size_t headLength, char separator, const char* tail) {
+  std::size_t tailLength = std::strlen(tail);
+  std::size_t total = headLength + (separator != '\0' ? 1 : 0) + tailLength;
+  if (total >= kMaxInterpreterName) return false;
+  char* out = search.name;
+  std::memcpy(out, head, headLength);
+  out += headLength;
+  if (separator != '\0') *out++ = separator;
+  std::memcpy(out, tail, tailLength + 1);
+  return true;
+}
+
+// The next folder of PATH joined with "command.com", or nullptr at its end.
+const char* nextPathCandidate(InterpreterSearch& search) {
+  const CommandSearchRules& rules = *search.rules;
+  while (search.pathRest != nullptr) {
+    const char* folder = search.pathRest;
+    const char* end = std::strchr(folder, rules.listSeparator);
+    std::size_t length = end != nullptr ? static_cast<std::size_t>(end - folder) : std::strlen(folder);
+    search.pathRest = end != nullptr ? end + 1 : nullptr;
+    // An empty entry means the current folder, which has had its turn.
+    if (length == 0) continue;
+    bool endsInFolder = std::strchr(rules.folderEnds, folder[length - 1]) != nullptr;
+    if (compose(search, folder, length, endsInFolder ? '\0' : rules.folderSeparator, kDefaultInterpreter)) {
+      return search.name;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void beginInterpreterSearch(InterpreterSearch& search, const CommandSearchRules& rules,
+                            const char* const* environment) {
+  search.rules = &rules;
+  search.comspec = environmentValue(environment, "COMSPEC", rules.namesIgnoreCase);
+  if (search.comspec != nullptr && search.comspec[0] == '\0') search.comspec = nullptr;
+  search.pathRest = environmentValue(environment, "PATH", rules.namesIgnoreCase);
+  if (search.comspec == nullptr) {
+    search.step = kCurrentFolder;
+  } else {
+    search.step = hasExtension(search.comspec, rules) ? kComspecAsItStands : kComspecWithCom;
+  }
+}
+
+const char* nextInterpreterName(InterpreterSearch& search) {
+  const char* comspec = search.comspec;
+  for (;;) {
+    switch (search.step) {
+      case kComspecWithCom:
+        search.step = kComspecWithExe;
+        if (compose(search, comspec, std::strlen(comspec), '\0', ".com")) return search.name;
+        break;
+      case kComspecWithExe:
+        search.step = search.rules->tryNameAsItStands ? kComspecAsItStands : kCurrentFolder;
+        if (compose(search, comspec, std::strlen(comspec), '\0', ".exe")) return search.name;
+        break;
+      case kComspecAsItStands:
+        search.step = kCurrentFolder;
+        if (compose(search, comspec, std::strlen(comspec), '\0', "")) return search.name;
+        break;
+      case kCurrentFolder:
+        search.step = kPathFolders;
+        std::memcpy(search.name, kDefaultInterpreter, sizeof kDefaultInterpreter);
+        return search.name;
+      default:
+        return nextPathCandidate(search);
+    }
+  }
+}
+
+bool findInterpreter(InterpreterSearch& search, char* found) {
+  while (const char* name = nextInterpreterName(search)) {
+    resolveDosName(name, found);
+    if (isExistingFile(found)) return true;
+  }
+  return false;
+}

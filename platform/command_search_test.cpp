@@ -1,0 +1,106 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/command.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::ScratchFolder;
+
+// Every name the search offers, in order.
+std::vector<std::string> namesOffered(const CommandSearchRules& rules, std::vector<const char*> environment) {
+  environment.push_back(nullptr);
+  InterpreterSearch search;
+  beginInterpreterSearch(search, rules, environment.data());
+  std::vector<std::string> names;
+  while (const char* name = nextInterpreterName(search)) names.push_back(name);
+  return names;
+}
+
+struct SearchCase {
+  const char* what;
+  const CommandSearchRules* rules;
+  std::vector<const char*> environment;
+  std::vector<std::string> expected;
+};
+
+TEST(InterpreterSearch, OffersNamesInTheOrderOfTheSearch) {
+  const SearchCase cases[] = {
+      {"nothing set", &kPosixSearchRules, {"HOME=/root"}, {"command.com"}},
+      {"COMSPEC with extension, then PATH in order",
+       &kPosixSearchRules,
+       {"PATH=/usr/bin:/opt/dos/", "COMSPEC=/opt/dos/shell.exe"},
+       {"/opt/dos/shell.exe", "command.com", "/usr/bin/command.com", "/opt/dos/command.com"}},
+      {"bare COMSPEC on POSIX: .com, .exe, as it stands",
+       &kPosixSearchRules,
+       {"COMSPEC=/my.dir/shell"},
+       {"/my.dir/shell.com", "/my.dir/shell.exe", "/my.dir/shell", "command.com"}},
+      {"bare COMSPEC on DOS: never as it stands",
+       &kDosSearchRules,
+       {"COMSPEC=C:\\DOS\\COMMAND"},
+       {"C:\\DOS\\COMMAND.com", "C:\\DOS\\COMMAND.exe", "command.com"}},
+      {"empty COMSPEC and empty PATH entries are passed over",
+       &kPosixSearchRules,
+       {"COMSPEC=", "PATH=::/bin::"},
+       {"command.com", "/bin/command.com"}},
+      {"only the first entry of a name counts",
+       &kPosixSearchRules,
+       {"PATH=/first", "PATH=/second"},
+       {"command.com", "/first/command.com"}},
+      {"POSIX names are case-sensitive", &kPosixSearchRules, {"comspec=/x.com", "Path=/bin"}, {"command.com"}},
+      {"DOS names ignore case; drive-relative folders stay so",
+       &kDosSearchRules,
+       {"ComSpec=C:\\Windows\\cmd.exe", "Path=C:;D:\\bin;E:\\"},
+       {"C:\\Windows\\cmd.exe", "command.com", "C:command.com", "D:\\bin\\command.com", "E:\\command.com"}},
+      {"names that begin alike are other names", &kPosixSearchRules, {"COMSPECX=/x.com", "PATHS=/bin"},
+       {"command.com"}},
+  };
+  for (const SearchCase& c : cases) {
+    EXPECT_EQ(namesOffered(*c.rules, c.environment), c.expected) << c.what;
+  }
+}
+
+TEST(InterpreterSearch, PassesOverNamesThatDoNotFit) {
+  std::string longFolder(kMaxInterpreterName, 'a');
+  std::string longPath = "PATH=/" + longFolder + ":/bin";
+  std::string longComspec = "COMSPEC=/" + longFolder;
+  EXPECT_EQ(namesOffered(kPosixSearchRules, {longComspec.c_str(), longPath.c_str()}),
+            (std::vector<std::string>{"command.com", "/bin/command.com"}));
+
+  // With ".com" or ".exe" it does not fit; as it stands it fills the room, NUL included.
+  std::string fitting = "COMSPEC=/" + std::string(kMaxInterpreterName - 2, 'b');
+  EXPECT_EQ(namesOffered(kPosixSearchRules, {fitting.c_str()}).front().size(), kMaxInterpreterName - 1);
+}
+
+TEST(InterpreterSearch, WithoutEnvironmentOffersTheCurrentFolderOnly) {
+  InterpreterSearch search;
+  beginInterpreterSearch(search, kPosixSearchRules, nullptr);
+  EXPECT_STREQ(nextInterpreterName(search), "command.com");
+  EXPECT_EQ(nextInterpreterName(search), nullptr);
+}
+
+TEST(InterpreterSearch, FindsTheFirstExistingFileAsTheHostKnowsIt) {
+  ScratchFolder folder;
+  folder.write("first/command.com/keep", "");  // a folder: passed over
+  folder.write("second/Command.COM", "");      // found under the DOS name rule
+  folder.write("third/command.com", "");
+  std::string path = "PATH=" + folder.file("missing") + ":" + folder.file("first") + ":" + folder.file("second") +
+                     ":" + folder.file("third");
+  std::string comspec = "COMSPEC=" + folder.file("none/shell");
+  const char* environment[] = {comspec.c_str(), path.c_str(), nullptr};
+
+  InterpreterSearch search;
+  beginInterpreterSearch(search, kPosixSearchRules, environment);
+  char found[kMaxInterpreterName];
+  ASSERT_TRUE(findInterpreter(search, found));
+  EXPECT_EQ(std::string(found), folder.file("second/Command.COM"));
+  // The search goes on from there.
+  ASSERT_TRUE(findInterpreter(search, found));
+  EXPECT_EQ(std::string(found), folder.file("third/command.com"));
+  EXPECT_FALSE(findInterpreter(search, found));
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// parclear and scrclear as programs: exit statuses, console bytes and the
+// files they leave, in scratch folders. scrclear meets fake interpreters,
+// small scripts that note which copy of them ran, with which arguments and
+// environment, and end with a chosen code.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/host_expectations.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::RunResult;
+using test_support::runTool;
+using test_support::ScratchFolder;
+
+const std::string kParclear = PARCLEAR_PROGRAM;
+const std::string kScrclear = SCRCLEAR_PROGRAM;
+const std::string kStandIn = STAND_IN_PROGRAM;  // empty where the host has an interpreter of its own
+
+const std::string kChattr = "/usr/bin/chattr";
+const std::string kSetpriv = "/usr/bin/setpriv";
+
+constexpr char kParameters[] = "NAME=DEMO.TXT\r\n";
+constexpr char kClearScreen[] = "\x1b[H\x1b[2J\x1b[3J";
+
+// Every file below the folder, by its name relative to it.
+std::set<std::string> filesIn(const ScratchFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+    if (!entry.is_directory()) names.insert(fs::relative(entry.path(), folder.path()).generic_string());
+  }
+  return names;
+}
+
+// ---- parclear ----
+
+struct ParclearCase {
+  const char* what;
+  std::vector<std::string> before;
+  std::vector<std::string> arguments;
+  std::set<std::string> after;
+};
+
+TEST(Parclear, RemovesOnlyTheCurrentFoldersFileAndPrintsNothing) {
+  const ParclearCase cases[] = {
+      {"absent: nothing changes", {"par.xxx.bak", "par.xx", "sub/par.xxx"}, {}, {"par.xxx.bak", "par.xx", "sub/par.xxx"}},
+      {"present: removed, neighbours and another folder's copy stay",
+       {"par.xxx", "notes.txt", "sub/par.xxx"},
+       {},
+       {"notes.txt", "sub/par.xxx"}},
+      {"listed in capitals: the same file", {"PAR.XXX", "notes.txt"}, {}, {"notes.txt"}},
+      {"arguments, file names among them, are ignored",
+       {"par.xxx", "notes.txt", "sub/par.xxx"},
+       {"notes.txt", "sub/par.xxx", "/?"},
+       {"notes.txt", "sub/par.xxx"}},
+  };
+  for (const ParclearCase& c : cases) {
+    ScratchFolder folder;
+    for (const std::string& name : c.before) folder.write(name, kParameters);
+    RunResult result = runTool(kParclear, c.arguments, folder.path());
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.output, "") << c.what;
+    EXPECT_EQ(filesIn(folder), c.after) << c.what;
+  }
+}
+
+void expectRefused(const RunResult& result, const ScratchFolder& folder, const std::string& name) {
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(folder.read(name), kParameters);
+}
+
+TEST(Parclear, ARemovalThatTheFolderForbidsEndsWith255) {
+  if (!host_expectations::kFolderPermissionsGuardRemoval) GTEST_SKIP() << "folder permissions do not guard files here";
+  bool dropRights = host_expectations::hasAllRights();
+  if (dropRights && !fs::exists(kSetpriv)) GTEST_SKIP() << "all rights, and no " << kSetpriv << " to give them up";
+
+  ScratchFolder scratch;
+  scratch.write("locked/par.xxx", kParameters);
+  std::string program = kParclear;
+  std::vector<std::string> arguments;
+  if (dropRights) {
+    // Run as "nobody", who must be able to reach the program and read the file.
+    program = kSetpriv;
+    arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", scratch.file("parclear")};
+    fs::copy_file(kParclear, scratch.file("parclear"));
+    fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  }
+  fs::permissions(scratch.file("locked"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+
+  expectRefused(runTool(program, arguments, scratch.file("locked")), scratch, "locked/par.xxx");
+}
+
+TEST(Parclear, RemovingAnImmutableFileEndsWith255) {
+  ScratchFolder scratch;
+  scratch.write("par.xxx", kParameters);
+  if (!fs::exists(kChattr) || runTool(kChattr, {"+i", "par.xxx"}, scratch.path()).status != 0) {
+    GTEST_SKIP() << "no immutable files here (no chattr, no right to set the flag, or a file system without it)";
+  }
+  // The flag must go again, or the scratch folder could not be removed.
+  struct MadeMutableAtTheEnd {
+    const ScratchFolder& scratch;
+    ~MadeMutableAtTheEnd() { runTool(kChattr, {"-i", "par.xxx"}, scratch.path()); }
+  } mutableAtTheEnd{scratch};
+
+  expectRefused(runTool(kParclear, {}, scratch.path()), scratch, "par.xxx");
+}
+
+// ---- scrclear ----
+
+enum class Kind {
+  kInterpreter,  // a fake interpreter that ends with `code`
+  kNotRunnable,  // marked executable, but no program
+  kNotExecutable,
+  kFolder,
+};
+
+struct Entry {
+  const char* name;  // relative to the scratch folder
+  Kind kind;
+  int code = 0;
+};
+
+struct ClearCase {
+  const char* what;
+  std::vector<Entry> entries;
+  const char* comspec;  // nullptr: unset; '@' stands for the scratch folder
+  const char* path;     // likewise
+  std::vector<std::string> arguments;
+  int status;
+  const char* ran;  // the interpreter that must have run; nullptr: none
+};
+
+std::string expand(const char* text, const ScratchFolder& scratch) {
+  std::string expanded;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '@') {
+      expanded += scratch.path().string();
+    } else {
+      expanded += *c;
+    }
+  }
+  return expanded;
+}
+
+constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
+
+// The script notes its name, its arguments and KVAT_MARK, each followed by
+// '|', in the file "record".
+void makeEntry(const ScratchFolder& scratch, const Entry& entry) {
+  switch (entry.kind) {
+    case Kind::kInterpreter:
+      scratch.write(entry.name, "#!/bin/sh\nprintf '%s|' '" + std::string(entry.name) +
+                                    "' \"$@\" \"$KVAT_MARK\" >> '" + scratch.file("record") + "'\nexit " +
+                                    std::to_string(entry.code) + "\n");
+      fs::permissions(scratch.file(entry.name), kExecutable);
+      break;
+    case Kind::kNotRunnable:
+      scratch.write(entry.name, "cls\r\n");
+      fs::permissions(scratch.file(entry.name), kExecutable);
+      break;
+    case Kind::kNotExecutable:
+      scratch.write(entry.name, "#!/bin/sh\nexit 0\n");
+      break;
+    case Kind::kFolder:
+      fs::create_directories(scratch.file(entry.name));
+      break;
+  }
+}
+
+TEST(Scrclear, RunsClsThroughTheInterpreterThatTheSearchFinds) {
+  if (!host_expectations::kScriptsArePrograms) GTEST_SKIP() << "fake interpreters are shell scripts";
+  const char* bareFound = host_expectations::kBareComspecTried ? "dos/shell" : "cwd/command.com";
+  const ClearCase cases[] = {
+      {"COMSPEC names an interpreter: it runs and its code is passed on",
+       {{"dos/shell.com", Kind::kInterpreter, 42}, {"cwd/command.com", Kind::kInterpreter, 3},
+        {"p1/command.com", Kind::kInterpreter, 4}},
+       "@/dos/shell.com", "@/p1", {}, 42, "dos/shell.com"},
+      {"COMSPEC names a missing file: the current folder's command.com before PATH's",
+       {{"cwd/command.com", Kind::kInterpreter, 0}, {"p1/command.com", Kind::kInterpreter, 4}},
+       "@/dos/none.com", "@/p1", {}, 0, "cwd/command.com"},
+      {"COMSPEC names a missing folder: likewise",
+       {{"cwd/command.com", Kind::kInterpreter, 3}, {"p1/command.com", Kind::kInterpreter, 4}},
+       "@/nowhere/shell.com", "@/p1", {}, 3, "cwd/command.com"},
+      {"COMSPEC unset: the first PATH folder that has one",
+       {{"p1", Kind::kFolder}, {"p2/command.com", Kind::kInterpreter, 5}, {"p3/command.com", Kind::kInterpreter, 6}},
+       nullptr, "@/p1:@/p2:@/p3", {}, 5, "p2/command.com"},
+      {"a folder named command.com is no interpreter",
+       {{"cwd/command.com", Kind::kFolder}, {"p1/command.com", Kind::kInterpreter, 7}},
+       nullptr, "@/p1", {}, 7, "p1/command.com"},
+      {"a COMSPEC name without extension: .com first",
+       {{"dos/shell.com", Kind::kInterpreter, 8}, {"dos/shell.exe", Kind::kInterpreter, 9},
+        {"dos/shell", Kind::kInterpreter, 10}},
+       "@/dos/shell", nullptr, {}, 8, "dos/shell.com"},
+      {"a COMSPEC name without extension: .exe next",
+       {{"dos/shell.exe", Kind::kInterpreter, 9}, {"dos/shell", Kind::kInterpreter, 10}},
+       "@/dos/shell", nullptr, {}, 9, "dos/shell.exe"},
+      {"a COMSPEC name without extension: as it stands where programs have none",
+       {{"dos/shell", Kind::kInterpreter, 10}, {"cwd/command.com", Kind::kInterpreter, 3}},
+       "@/dos/shell", nullptr, {}, host_expectations::kBareComspecTried ? 10 : 3, bareFound},
+      {"COMSPEC in other letter case names the same file",
+       {{"dos/shell.com", Kind::kInterpreter, 11}},
+       "@/DOS/Shell.COM", nullptr, {}, 11, "dos/shell.com"},
+      {"arguments are ignored: the interpreter gets /c cls",
+       {{"cwd/command.com", Kind::kInterpreter, 0}},
+       nullptr, nullptr, {"/c", "dir", "extra"}, 0, "cwd/command.com"},
+      {"no interpreter anywhere: 255",
+       {{"p1", Kind::kFolder}},
+       "@/dos/none.com", "@/p1", {}, 255, nullptr},
+      {"COMSPEC names a file that is no program: 255, no fall-back",
+       {{"dos/shell.com", Kind::kNotRunnable}, {"cwd/command.com", Kind::kInterpreter, 3},
+        {"p1/command.com", Kind::kInterpreter, 4}},
+       "@/dos/shell.com", "@/p1", {}, 255, nullptr},
+      {"COMSPEC names a file that may not be run: 255, no fall-back",
+       {{"dos/shell.com", Kind::kNotExecutable}, {"cwd/command.com", Kind::kInterpreter, 3}},
+       "@/dos/shell.com", nullptr, {}, 255, nullptr},
+  };
+  for (const ClearCase& c : cases) {
+    ScratchFolder scratch;
+    fs::create_directory(scratch.file("cwd"));
+    for (const Entry& entry : c.entries) makeEntry(scratch, entry);
+    std::vector<std::string> environment{"KVAT_MARK=passed"};
+    if (c.comspec != nullptr) environment.push_back("COMSPEC=" + expand(c.comspec, scratch));
+    if (c.path != nullptr) environment.push_back("PATH=" + expand(c.path, scratch));
+
+    RunResult result = runTool(kScrclear, c.arguments, scratch.file("cwd"), environment);
+    EXPECT_EQ(result.status, c.status) << c.what;
+    EXPECT_EQ(result.output, "") << c.what;
+    EXPECT_EQ(scratch.read("record"), c.ran != nullptr ? std::string(c.ran) + "|/c|cls|passed|" : "") << c.what;
+  }
+}
+
+TEST(Scrclear, ClearsTheScreenThroughTheStandInOnPath) {
+  if (kStandIn.empty()) GTEST_SKIP() << "the host has an interpreter of its own";
+  ScratchFolder folder;
+  std::string path = "PATH=" + folder.path().string() + ":" + fs::path(kStandIn).parent_path().string();
+  RunResult result = runTool(kScrclear, {}, folder.path(), {path});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, kClearScreen);
+}
+
+TEST(StandInInterpreter, KnowsSlashCClsAndNothingElse) {
+  if (kStandIn.empty()) GTEST_SKIP() << "the host has an interpreter of its own";
+  struct Call {
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+  };
+  const Call calls[] = {
+      {{"/c", "cls"}, 0, kClearScreen},
+      {{"/C", "CLS"}, 0, kClearScreen},
+      {{"/c", "dir"}, 1, ""},
+      {{"/c", "cls", "/?"}, 1, ""},
+      {{"/c"}, 1, ""},
+      {{"cls"}, 1, ""},
+      {{}, 1, ""},
+  };
+  ScratchFolder folder;
+  for (const Call& call : calls) {
+    RunResult result = runTool(kStandIn, call.arguments, folder.path());
+    std::string shown = testing::PrintToString(call.arguments);
+    EXPECT_EQ(result.status, call.status) << shown;
+    EXPECT_EQ(result.output, call.output) << shown;
+  }
+}
+
+}  // namespace
