@@ -140,7 +140,19 @@ void processBodyLine(PassState& pass, char* line, std::size_t length) {
     pass.inText = false;
     return;
   }
-  for (std::size_t i = 0; i < contentLength; ++i) {
+  // The characters that neither meet the end of the image nor break the
+  // budget go in one copy; the loop lays the rest and reports the one that
+  // meets a limit.
+  std::size_t clear = contentLength;
+  std::size_t room = static_cast<std::size_t>(pass.capacity - pass.totalBytes);
+  int budgetLeft = pass.charBudget - pass.textChars;
+  if (clear > room) clear = room;
+  if (budgetLeft < 0) budgetLeft = 0;
+  if (clear > static_cast<std::size_t>(budgetLeft)) clear = static_cast<std::size_t>(budgetLeft);
+  std::memcpy(pass.image + pass.totalBytes, line, clear);
+  pass.totalBytes = static_cast<std::uint16_t>(pass.totalBytes + clear);
+  pass.textChars = static_cast<std::int16_t>(pass.textChars + static_cast<int>(clear));
+  for (std::size_t i = clear; i < contentLength; ++i) {
     if (!layByte(pass, static_cast<std::uint8_t>(line[i]))) {
       reportImageFull(pass);
       pass.inText = false;
