@@ -24,6 +24,8 @@ struct CommandSearchRules {
 extern const CommandSearchRules kPosixSearchRules;
 // DOS and Windows: ';' lists, '\' folders, drive letters, any case of names.
 extern const CommandSearchRules kDosSearchRules;
+// The rules of this host, one of the two above.
+extern const CommandSearchRules& kHostSearchRules;
 
 // Room for one interpreter name with its NUL; longer names are never tried.
 inline constexpr std::size_t kMaxInterpreterName = 4096;

@@ -55,6 +55,8 @@ int startAndWait(const char* interpreter, const char* command) {
 
 }  // namespace
 
+const CommandSearchRules& kHostSearchRules = kPosixSearchRules;
+
 bool isExistingFile(const char* name) {
   struct stat info;
   return ::stat(name, &info) == 0 && !S_ISDIR(info.st_mode);
@@ -62,7 +64,7 @@ bool isExistingFile(const char* name) {
 
 int runCommand(const char* command) {
   InterpreterSearch search;
-  beginInterpreterSearch(search, kPosixSearchRules, environ);
+  beginInterpreterSearch(search, kHostSearchRules, environ);
   char interpreter[kMaxInterpreterName];
   if (!findInterpreter(search, interpreter)) return -1;
   return startAndWait(interpreter, command);

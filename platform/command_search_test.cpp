@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,24 +83,25 @@ TEST(InterpreterSearch, WithoutEnvironmentOffersTheCurrentFolderOnly) {
   EXPECT_EQ(nextInterpreterName(search), nullptr);
 }
 
-TEST(InterpreterSearch, FindsTheFirstExistingFileAsTheHostKnowsIt) {
+TEST(InterpreterSearch, FindsTheFirstExistingFileOfTheHost) {
   ScratchFolder folder;
   folder.write("first/command.com/keep", "");  // a folder: passed over
-  folder.write("second/Command.COM", "");      // found under the DOS name rule
+  folder.write("second/Command.COM", "");      // the same name under the DOS rule
   folder.write("third/command.com", "");
-  std::string path = "PATH=" + folder.file("missing") + ":" + folder.file("first") + ":" + folder.file("second") +
-                     ":" + folder.file("third");
+  const char separator[] = {kHostSearchRules.listSeparator, '\0'};
+  std::string path = "PATH=" + folder.file("missing") + separator + folder.file("first") + separator +
+                     folder.file("second") + separator + folder.file("third");
   std::string comspec = "COMSPEC=" + folder.file("none/shell");
   const char* environment[] = {comspec.c_str(), path.c_str(), nullptr};
 
   InterpreterSearch search;
-  beginInterpreterSearch(search, kPosixSearchRules, environment);
+  beginInterpreterSearch(search, kHostSearchRules, environment);
   char found[kMaxInterpreterName];
   ASSERT_TRUE(findInterpreter(search, found));
-  EXPECT_EQ(std::string(found), folder.file("second/Command.COM"));
+  EXPECT_TRUE(std::filesystem::equivalent(found, folder.file("second/Command.COM"))) << found;
   // The search goes on from there.
   ASSERT_TRUE(findInterpreter(search, found));
-  EXPECT_EQ(std::string(found), folder.file("third/command.com"));
+  EXPECT_TRUE(std::filesystem::equivalent(found, folder.file("third/command.com"))) << found;
   EXPECT_FALSE(findInterpreter(search, found));
 }
 

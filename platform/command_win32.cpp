@@ -37,6 +37,8 @@ int startAndWait(const char* interpreter, const char* command) {
 
 }  // namespace
 
+const CommandSearchRules& kHostSearchRules = kDosSearchRules;
+
 bool isExistingFile(const char* name) {
   DWORD attributes = GetFileAttributesA(name);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -44,7 +46,7 @@ bool isExistingFile(const char* name) {
 
 int runCommand(const char* command) {
   InterpreterSearch search;
-  beginInterpreterSearch(search, kDosSearchRules, _environ);
+  beginInterpreterSearch(search, kHostSearchRules, _environ);
   char interpreter[kMaxInterpreterName];
   if (!findInterpreter(search, interpreter)) return -1;
   return startAndWait(interpreter, command);
