@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Runs kvat on the benchmark workloads, side by side with the programs it is
+held against, and prints a Markdown table of median wall times, ratios and
+peak resident memory.
+
+Every round runs each command once, in a fixed order, so that all commands
+meet the same state of the machine; a warm-up round comes first. Wall time is
+taken around the start and the wait of each process; peak memory comes from
+the child's resource usage (ru_maxrss). Standard output goes to a file in the
+workload folder, as when the output of a script is redirected.
+
+usage: measure.py KVAT FOLDER [--runs N]
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import time
+
+KIB = 1024
+
+
+def run_once(argv, folder, out_name):
+    """Runs `argv` in `folder` with its output in `out_name`; gives the exit
+    status, the wall time in ms and the peak resident memory in KiB."""
+    out = os.open(os.path.join(folder, out_name), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_CLOSE, out)]
+        cwd = os.getcwd()
+        os.chdir(folder)
+        try:
+            start = time.perf_counter_ns()
+            pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+            _, status, usage = os.wait4(pid, 0)
+            wall = (time.perf_counter_ns() - start) / 1e6
+        finally:
+            os.chdir(cwd)
+    finally:
+        os.close(out)
+    return os.waitstatus_to_exitcode(status), wall, usage.ru_maxrss
+
+
+class Command:
+    def __init__(self, key, argv, expected_status):
+        self.key = key
+        self.argv = argv
+        self.expected_status = expected_status
+        self.walls = []
+        self.peak = 0
+
+    def run(self, folder, keep):
+        status, wall, peak = run_once(self.argv, folder, self.key + ".out")
+        if status != self.expected_status:
+            sys.exit(f"{' '.join(self.argv)}: exit status {status}, expected {self.expected_status}")
+        if keep:
+            self.walls.append(wall)
+            self.peak = max(self.peak, peak)
+
+    def median(self):
+        return statistics.median(self.walls)
+
+
+def which(program):
+    found = shutil.which(program)
+    if found is None:
+        sys.exit(f"{program} not found")
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("kvat")
+    parser.add_argument("folder")
+    parser.add_argument("--runs", type=int, default=11)
+    args = parser.parse_args()
+    kvat = os.path.abspath(args.kvat)
+    folder = args.folder
+
+    commands = [
+        Command("true", [which("true")], 0),
+        Command("kvat_full", [kvat, "FULL.TXT"], 0),
+        Command("kvat_errors", [kvat, "ERRORS.TXT"], 1),
+        Command("kvat_huge", [kvat, "HUGE.TXT"], 0),
+        Command("wc_huge", [which("wc"), "-l", "HUGE.TXT"], 0),
+    ]
+    msgfmt = shutil.which("msgfmt")
+    if msgfmt:
+        commands.append(Command("msgfmt_full", [msgfmt, "-o", "FULL.MO", "FULL.PO"], 0))
+    by_key = {c.key: c for c in commands}
+
+    for round_number in range(args.runs + 1):
+        for command in commands:
+            command.run(folder, keep=round_number > 0)
+
+    # The long source must give the same compiled file as the full one.
+    with open(os.path.join(folder, "FULL.CXT"), "rb") as a, open(os.path.join(folder, "HUGE.CXT"), "rb") as b:
+        if a.read() != b.read():
+            sys.exit("HUGE.CXT differs from FULL.CXT")
+
+    def ms(key):
+        return by_key[key].median()
+
+    def mib(key):
+        return by_key[key].peak / KIB
+
+    size_mb = os.path.getsize(os.path.join(folder, "HUGE.TXT")) / 1e6
+    with open(os.path.join(folder, "kvat_errors.out"), "rb") as out:
+        messages = out.read().count(b"Error:")
+    rows = []
+
+    def row(workload, compared, target, ratio, holds, key):
+        rows.append(f"| {workload} | {ms(key):.2f} ms | {compared} | {ratio:.2f} | {target} | "
+                    f"{mib(key):.2f} MiB | {'yes' if holds and mib(key) <= 4 else 'NO'} |")
+
+    full, huge, errors = ms("kvat_full"), ms("kvat_huge"), ms("kvat_errors")
+    row("full", f"`true` {ms('true'):.2f} ms", "≤ 2", full / ms("true"), full <= 2 * ms("true"), "kvat_full")
+    if msgfmt:
+        rows.append(f"| full | | `msgfmt` {ms('msgfmt_full'):.2f} ms | {ms('msgfmt_full') / full:.1f}× faster | "
+                    f"≥ 5× faster | | {'yes' if ms('msgfmt_full') >= 5 * full else 'NO'} |")
+    row(f"huge ({size_mb:.0f} MB)", f"`wc -l` {ms('wc_huge'):.2f} ms", "≤ 2", huge / ms("wc_huge"),
+        huge <= 2 * ms("wc_huge"), "kvat_huge")
+    row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 3", errors / full, errors <= 3 * full,
+        "kvat_errors")
+
+    print(f"Median of {args.runs} runs each, side by side; peak resident memory of kvat (largest run).\n")
+    print("| workload | kvat | compared with | ratio | target | kvat peak memory | holds |")
+    print("|---|---|---|---|---|---|---|")
+    print("\n".join(rows))
+
+
+if __name__ == "__main__":
+    main()
