@@ -1,7 +1,8 @@
 // parclear and scrclear as programs: exit statuses, console bytes and the
-// files they leave, in scratch folders. scrclear meets fake interpreters,
-// small scripts that note which copy of them ran, with which arguments and
-// environment, and end with a chosen code.
+// files they leave, in scratch folders. scrclear meets fake interpreters
+// (made as the host allows) that note which copy of them ran, with which
+// arguments and environment, and end with a chosen code.
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -99,6 +100,17 @@ TEST(Parclear, ARemovalThatTheFolderForbidsEndsWith255) {
   expectRefused(runTool(program, arguments, scratch.file("locked")), scratch, "locked/par.xxx");
 }
 
+TEST(Parclear, AFileWithoutWritePermissionGivesTheHostsResult) {
+  ScratchFolder scratch;
+  scratch.write("par.xxx", kParameters);
+  fs::permissions(scratch.file("par.xxx"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  RunResult result = runTool(kParclear, {}, scratch.path());
+  EXPECT_EQ(result.status, host_expectations::kReadOnlyParameterFileStatus);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(scratch.exists("par.xxx"), result.status == 255);
+}
+
 TEST(Parclear, RemovingAnImmutableFileEndsWith255) {
   ScratchFolder scratch;
   scratch.write("par.xxx", kParameters);
@@ -133,7 +145,7 @@ struct ClearCase {
   const char* what;
   std::vector<Entry> entries;
   const char* comspec;  // nullptr: unset; '@' stands for the scratch folder
-  const char* path;     // likewise
+  const char* path;     // likewise; ':' stands for the host's list separator
   std::vector<std::string> arguments;
   int status;
   const char* ran;  // the interpreter that must have run; nullptr: none
@@ -144,6 +156,8 @@ std::string expand(const char* text, const ScratchFolder& scratch) {
   for (const char* c = text; *c != '\0'; ++c) {
     if (*c == '@') {
       expanded += scratch.path().string();
+    } else if (*c == ':') {
+      expanded += host_expectations::kPathListSeparator;
     } else {
       expanded += *c;
     }
@@ -154,15 +168,12 @@ std::string expand(const char* text, const ScratchFolder& scratch) {
 constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec;
 
-// The script notes its name, its arguments and KVAT_MARK, each followed by
-// '|', in the file "record".
+// A fake interpreter notes its name, its arguments and KVAT_MARK, each
+// followed by '|', in the file "record".
 void makeEntry(const ScratchFolder& scratch, const Entry& entry) {
   switch (entry.kind) {
     case Kind::kInterpreter:
-      scratch.write(entry.name, "#!/bin/sh\nprintf '%s|' '" + std::string(entry.name) +
-                                    "' \"$@\" \"$KVAT_MARK\" >> '" + scratch.file("record") + "'\nexit " +
-                                    std::to_string(entry.code) + "\n");
-      fs::permissions(scratch.file(entry.name), kExecutable);
+      host_expectations::makeFakeInterpreter(scratch.file(entry.name), entry.name, scratch.file("record"), entry.code);
       break;
     case Kind::kNotRunnable:
       scratch.write(entry.name, "cls\r\n");
@@ -178,7 +189,6 @@ void makeEntry(const ScratchFolder& scratch, const Entry& entry) {
 }
 
 TEST(Scrclear, RunsClsThroughTheInterpreterThatTheSearchFinds) {
-  if (!host_expectations::kScriptsArePrograms) GTEST_SKIP() << "fake interpreters are shell scripts";
   const char* bareFound = host_expectations::kBareComspecTried ? "dos/shell" : "cwd/command.com";
   const ClearCase cases[] = {
       {"COMSPEC names an interpreter: it runs and its code is passed on",
@@ -246,6 +256,18 @@ TEST(Scrclear, ClearsTheScreenThroughTheStandInOnPath) {
   RunResult result = runTool(kScrclear, {}, folder.path(), {path});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, kClearScreen);
+}
+
+TEST(Scrclear, ClearsTheScreenThroughTheHostsOwnInterpreter) {
+  if (!kStandIn.empty()) GTEST_SKIP() << "the host has no interpreter of its own";
+  const char* comspec = std::getenv("COMSPEC");
+  ASSERT_NE(comspec, nullptr);
+  ScratchFolder folder;
+  RunResult own = runTool(comspec, {"/c", "cls"}, folder.path());
+  ASSERT_EQ(own.status, 0);
+  RunResult result = runTool(kScrclear, {"/c", "dir"}, folder.path());
+  EXPECT_EQ(result.status, own.status);
+  EXPECT_EQ(result.output, own.output);
 }
 
 TEST(StandInInterpreter, KnowsSlashCClsAndNothingElse) {

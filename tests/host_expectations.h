@@ -3,6 +3,8 @@
 // its own host_expectations_<host>.cpp, which CMake chooses.
 #pragma once
 
+#include <string>
+
 namespace host_expectations {
 
 // A folder without write permission keeps its files from being removed by
@@ -13,9 +15,19 @@ extern const bool kFolderPermissionsGuardRemoval;
 // ".exe" (hosts whose programs carry no extension).
 extern const bool kBareComspecTried;
 
-// An executable "#!/bin/sh" script is a program that can stand in for an
-// interpreter.
-extern const bool kScriptsArePrograms;
+// Between the folders that PATH lists.
+extern const char kPathListSeparator;
+
+// parclear's exit status for a par.xxx whose write permission has been taken
+// away (std::filesystem::permissions): 0 where the folder alone decides about
+// removals, so the file goes; 255 where that makes the file read-only and the
+// removal is refused.
+extern const int kReadOnlyParameterFileStatus;
+
+// Makes the file `name` (folders above it are made) a program that, started,
+// appends `label`, each of its arguments and the value of KVAT_MARK, each
+// followed by '|', to the file `record`, and ends with `code`.
+void makeFakeInterpreter(const std::string& name, const std::string& label, const std::string& record, int code);
 
 // True when this process may remove files whatever the folder's permissions
 // say (root on POSIX).

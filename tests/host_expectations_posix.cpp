@@ -1,13 +1,26 @@
 #include "tests/host_expectations.h"
 
+#include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace host_expectations {
 
 const bool kFolderPermissionsGuardRemoval = true;
 const bool kBareComspecTried = true;
-const bool kScriptsArePrograms = true;
+const char kPathListSeparator = ':';
+const int kReadOnlyParameterFileStatus = 0;
 
 bool hasAllRights() { return ::geteuid() == 0; }
+
+// A shell script does it here.
+void makeFakeInterpreter(const std::string& name, const std::string& label, const std::string& record, int code) {
+  namespace fs = std::filesystem;
+  fs::create_directories(fs::path(name).parent_path());
+  std::ofstream(name, std::ios::binary) << "#!/bin/sh\nprintf '%s|' '" << label << "' \"$@\" \"$KVAT_MARK\" >> '" << record
+                                        << "'\nexit " << code << "\n";
+  fs::permissions(name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
 
 }  // namespace host_expectations
