@@ -62,3 +62,10 @@ bool findInterpreter(InterpreterSearch& search, char* found);
 
 // Host part: true when `name` is a file of the host, not a folder.
 bool isExistingFile(const char* name);
+
+// Host part: this process's environment, as "NAME=value" entries.
+const char* const* processEnvironment();
+
+// Host part: starts `interpreter` with the arguments "/c" and `command` and
+// this process's environment, and waits for it; returns as runCommand does.
+int startInterpreter(const char* interpreter, const char* command);

@@ -8,10 +8,7 @@
 
 extern char** environ;
 
-namespace {
-
-// Starts `interpreter` with "/c" and `command` and waits for it to end.
-int startAndWait(const char* interpreter, const char* command) {
+int startInterpreter(const char* interpreter, const char* command) {
   char slashC[] = "/c";
   char* arguments[] = {const_cast<char*>(interpreter), slashC, const_cast<char*>(command), nullptr};
 
@@ -53,8 +50,6 @@ int startAndWait(const char* interpreter, const char* command) {
   return result;
 }
 
-}  // namespace
-
 const CommandSearchRules& kHostSearchRules = kPosixSearchRules;
 
 bool isExistingFile(const char* name) {
@@ -62,10 +57,4 @@ bool isExistingFile(const char* name) {
   return ::stat(name, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-int runCommand(const char* command) {
-  InterpreterSearch search;
-  beginInterpreterSearch(search, kHostSearchRules, environ);
-  char interpreter[kMaxInterpreterName];
-  if (!findInterpreter(search, interpreter)) return -1;
-  return startAndWait(interpreter, command);
-}
+const char* const* processEnvironment() { return environ; }

@@ -125,3 +125,11 @@ bool findInterpreter(InterpreterSearch& search, char* found) {
   }
   return false;
 }
+
+int runCommand(const char* command) {
+  InterpreterSearch search;
+  beginInterpreterSearch(search, kHostSearchRules, processEnvironment());
+  char interpreter[kMaxInterpreterName];
+  if (!findInterpreter(search, interpreter)) return -1;
+  return startInterpreter(interpreter, command);
+}

@@ -4,10 +4,7 @@
 
 #include "platform/command.h"
 
-namespace {
-
-// Starts `interpreter` with "/c" and `command` and waits for it to end.
-int startAndWait(const char* interpreter, const char* command) {
+int startInterpreter(const char* interpreter, const char* command) {
   // CreateProcess may write into the command line, so it gets a copy.
   char line[2 * kMaxInterpreterName];
   std::size_t nameLength = std::strlen(interpreter);
@@ -35,8 +32,6 @@ int startAndWait(const char* interpreter, const char* command) {
   return ended ? static_cast<int>(code & 0xFF) : -1;
 }
 
-}  // namespace
-
 const CommandSearchRules& kHostSearchRules = kDosSearchRules;
 
 bool isExistingFile(const char* name) {
@@ -44,10 +39,4 @@ bool isExistingFile(const char* name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-int runCommand(const char* command) {
-  InterpreterSearch search;
-  beginInterpreterSearch(search, kHostSearchRules, _environ);
-  char interpreter[kMaxInterpreterName];
-  if (!findInterpreter(search, interpreter)) return -1;
-  return startAndWait(interpreter, command);
-}
+const char* const* processEnvironment() { return _environ; }
