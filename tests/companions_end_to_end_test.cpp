@@ -71,6 +71,13 @@ TEST(Parclear, RemovesOnlyTheCurrentFoldersFileAndPrintsNothing) {
   }
 }
 
+// rw-r--r--
+constexpr fs::perms kReadable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read;
+// rwxr-xr-x
+constexpr fs::perms kOpenToAll = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+
 void expectRefused(const RunResult& result, const ScratchFolder& folder, const std::string& name) {
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.output, "");
@@ -88,14 +95,19 @@ TEST(Parclear, ARemovalThatTheFolderForbidsEndsWith255) {
   std::vector<std::string> arguments;
   if (dropRights) {
     // Run as "nobody", who must be able to reach the program and read the file.
+    for (fs::path above = scratch.path().parent_path(); above != above.parent_path(); above = above.parent_path()) {
+      if ((fs::status(above).permissions() & fs::perms::others_exec) == fs::perms::none) {
+        GTEST_SKIP() << "an unprivileged user cannot reach " << above;
+      }
+    }
     program = kSetpriv;
     arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", scratch.file("parclear")};
     fs::copy_file(kParclear, scratch.file("parclear"));
-    fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(scratch.path(), kOpenToAll);
+    fs::permissions(scratch.file("parclear"), kOpenToAll);
+    fs::permissions(scratch.file("locked/par.xxx"), kReadable);
   }
-  fs::permissions(scratch.file("locked"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
+  fs::permissions(scratch.file("locked"), kOpenToAll & ~(fs::perms::owner_write));
 
   expectRefused(runTool(program, arguments, scratch.file("locked")), scratch, "locked/par.xxx");
 }
@@ -165,9 +177,6 @@ std::string expand(const char* text, const ScratchFolder& scratch) {
   return expanded;
 }
 
-constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec;
-
 // A fake interpreter notes its name, its arguments and KVAT_MARK, each
 // followed by '|', in the file "record".
 void makeEntry(const ScratchFolder& scratch, const Entry& entry) {
@@ -177,7 +186,7 @@ void makeEntry(const ScratchFolder& scratch, const Entry& entry) {
       break;
     case Kind::kNotRunnable:
       scratch.write(entry.name, "cls\r\n");
-      fs::permissions(scratch.file(entry.name), kExecutable);
+      fs::permissions(scratch.file(entry.name), kOpenToAll);
       break;
     case Kind::kNotExecutable:
       scratch.write(entry.name, "#!/bin/sh\nexit 0\n");
