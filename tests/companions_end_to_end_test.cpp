@@ -24,7 +24,7 @@ const std::string kParclear = PARCLEAR_PROGRAM;
 const std::string kScrclear = SCRCLEAR_PROGRAM;
 const std::string kStandIn = STAND_IN_PROGRAM;  // empty where the host has an interpreter of its own
 
-const std::string kChattr = "/usr/bin/chattr";
+const std::string kChattr = host_expectations::kImmutableFlagProgram;  // empty: none
 const std::string kSetpriv = "/usr/bin/setpriv";
 
 constexpr char kParameters[] = "NAME=DEMO.TXT\r\n";
@@ -126,7 +126,7 @@ TEST(Parclear, AFileWithoutWritePermissionGivesTheHostsResult) {
 TEST(Parclear, RemovingAnImmutableFileEndsWith255) {
   ScratchFolder scratch;
   scratch.write("par.xxx", kParameters);
-  if (!fs::exists(kChattr) || runTool(kChattr, {"+i", "par.xxx"}, scratch.path()).status != 0) {
+  if (kChattr.empty() || !fs::exists(kChattr) || runTool(kChattr, {"+i", "par.xxx"}, scratch.path()).status != 0) {
     GTEST_SKIP() << "no immutable files here (no chattr, no right to set the flag, or a file system without it)";
   }
   // The flag must go again, or the scratch folder could not be removed.
@@ -277,6 +277,16 @@ TEST(Scrclear, ClearsTheScreenThroughTheHostsOwnInterpreter) {
   RunResult result = runTool(kScrclear, {"/c", "dir"}, folder.path());
   EXPECT_EQ(result.status, own.status);
   EXPECT_EQ(result.output, own.output);
+}
+
+TEST(Scrclear, AnInterpreterEndedByASignalGives128PlusItsNumber) {
+  if (!host_expectations::kSignalsEndInterpreters) GTEST_SKIP() << "no signals here";
+  ScratchFolder folder;
+  folder.write("command.com", "#!/bin/sh\nkill -TERM $$\nexit 0\n");
+  fs::permissions(folder.file("command.com"), kOpenToAll);
+  RunResult result = runTool(kScrclear, {}, folder.path(), {"PATH=" + folder.path().string()});
+  EXPECT_EQ(result.status, 128 + 15);
+  EXPECT_EQ(result.output, "");
 }
 
 TEST(StandInInterpreter, KnowsSlashCClsAndNothingElse) {

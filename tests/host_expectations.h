@@ -15,6 +15,10 @@ extern const bool kFolderPermissionsGuardRemoval;
 // ".exe" (hosts whose programs carry no extension).
 extern const bool kBareComspecTried;
 
+// A "#!/bin/sh" script can end itself with a signal, and scrclear then gives
+// 128 plus the signal's number.
+extern const bool kSignalsEndInterpreters;
+
 // Between the folders that PATH lists.
 extern const char kPathListSeparator;
 
@@ -28,6 +32,11 @@ extern const int kReadOnlyParameterFileStatus;
 // appends `label`, each of its arguments and the value of KVAT_MARK, each
 // followed by '|', to the file `record`, and ends with `code`.
 void makeFakeInterpreter(const std::string& name, const std::string& label, const std::string& record, int code);
+
+// The program that sets (+i) and clears (-i) a file's immutable flag, or
+// empty where the host has no such flag. Wine starts Linux programs too, so
+// the Windows side must not name chattr.
+extern const char* const kImmutableFlagProgram;
 
 // True when this process may remove files whatever the folder's permissions
 // say (root on POSIX).

@@ -8,6 +8,8 @@ namespace host_expectations {
 
 const bool kFolderPermissionsGuardRemoval = true;
 const bool kBareComspecTried = true;
+const char* const kImmutableFlagProgram = "/usr/bin/chattr";
+const bool kSignalsEndInterpreters = true;
 const char kPathListSeparator = ':';
 const int kReadOnlyParameterFileStatus = 0;
 
