@@ -1,4 +1,4 @@
-// What the end-to-end tests of parclear and scrclear expect of the host they
+// What the end-to-end tests expect of the host they
 // run on: one entry per way in which hosts differ. Each host defines them in
 // its own host_expectations_<host>.cpp, which CMake chooses.
 #pragma once
@@ -37,6 +37,10 @@ void makeFakeInterpreter(const std::string& name, const std::string& label, cons
 // empty where the host has no such flag. Wine starts Linux programs too, so
 // the Windows side must not name chattr.
 extern const char* const kImmutableFlagProgram;
+
+// True when a file whose write permission has been taken away cannot be
+// opened for writing by this process (everywhere but for root on POSIX).
+bool readOnlyFilesRefuseWriting();
 
 // True when this process may remove files whatever the folder's permissions
 // say (root on POSIX).

@@ -15,6 +15,8 @@ const int kReadOnlyParameterFileStatus = 0;
 
 bool hasAllRights() { return ::geteuid() == 0; }
 
+bool readOnlyFilesRefuseWriting() { return !hasAllRights(); }
+
 // A shell script does it here.
 void makeFakeInterpreter(const std::string& name, const std::string& label, const std::string& record, int code) {
   namespace fs = std::filesystem;

@@ -15,6 +15,8 @@ const int kReadOnlyParameterFileStatus = 255;
 
 bool hasAllRights() { return false; }
 
+bool readOnlyFilesRefuseWriting() { return true; }
+
 // Scripts are no programs here: a copy of the fake interpreter program, with
 // its orders in the file beside it (see fake_interpreter.cpp).
 void makeFakeInterpreter(const std::string& name, const std::string& label, const std::string& record, int code) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host_expectations.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -216,6 +217,26 @@ TEST(KvatRun, ACompiledFileThatCannotBeOpenedFailsAfterTheReport) {
   EXPECT_EQ(run.output,
             console(success("GAME.TXT", "GAME.CXT", 20) + "\n FATAL Error: unable to open file GAME.CXT"));
   EXPECT_TRUE(fs::is_directory(folder.path() / "GAME.CXT"));
+}
+
+TEST(KvatRun, AReadOnlyCompiledFileStaysWhereTheHostRefusesToWriteIt) {
+  ScratchFolder folder;
+  folder.write("game.txt", kExampleSource);
+  folder.write("game.ref", kExampleReference);
+  folder.write("GAME.CXT", "old compiled file");
+  fs::permissions(folder.path() / "GAME.CXT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  RunResult run = kvat(folder, {"game.txt"});
+  if (host_expectations::readOnlyFilesRefuseWriting()) {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              console(success("GAME.TXT", "GAME.CXT", 20) + "\n FATAL Error: unable to open file GAME.CXT"));
+    EXPECT_EQ(folder.read("GAME.CXT"), "old compiled file");
+  } else {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(folder.read("GAME.CXT"), kExampleImage);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
 }
 
 TEST(KvatRun, ANulByteInALineIsAnError) {
