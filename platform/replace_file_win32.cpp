@@ -17,9 +17,6 @@ namespace {
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr std::size_t kUniqueDigits = 8;
 constexpr int kNameAttempts = 64;
-// The attributes of a replaced file that its successor takes over; read-only
-// targets are refused and folders are never replaced.
-constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 // Releases everything; a temporary file still open is closed and removed.
 void discard(Replacement& replacement) {
@@ -38,10 +35,9 @@ void writeHexDigits(char* digits, std::uint32_t value) {
 }
 
 // Whether `name` may be replaced, asked as the POSIX side does by opening the
-// target for writing in place; a missing target may be created. `carried`
-// gets the attributes that the successor is to take over.
-bool probeTarget(const char* name, DWORD& carried) {
-  carried = 0;
+// target for writing in place: a read-only file, a folder or a device may
+// not; a missing target may be created.
+bool probeTarget(const char* name) {
   HANDLE probe = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -50,7 +46,6 @@ bool probeTarget(const char* name, DWORD& carried) {
   bool regular = ::GetFileType(probe) == FILE_TYPE_DISK && ::GetFileInformationByHandle(probe, &information) &&
                  (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
   ::CloseHandle(probe);
-  if (regular) carried = information.dwFileAttributes & kCarriedAttributes;
   return regular;
 }
 
@@ -66,8 +61,7 @@ bool beginReplacement(const char* name, Replacement& replacement) {
     return false;
   }
   resolveDosName(name, replacement.targetName);
-  DWORD carried = 0;
-  if (!probeTarget(replacement.targetName, carried)) {
+  if (!probeTarget(replacement.targetName)) {
     discard(replacement);
     return false;
   }
@@ -88,7 +82,6 @@ bool beginReplacement(const char* name, Replacement& replacement) {
     discard(replacement);
     return false;
   }
-  if (carried != 0 && !::SetFileAttributesA(replacement.temporaryName, carried)) replacement.failed = true;
   return true;
 }
 
