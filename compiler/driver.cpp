@@ -9,6 +9,7 @@
 #include "compiler/message.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_table.h"
+#include "platform/allocation.h"
 #include "platform/console.h"
 
 namespace {
@@ -56,12 +57,12 @@ int runCompiler(int argc, char** argv) {
   printMessage("\ncompiling: %s", {sourceName});
   if (!acceptSourceName(sourceName)) return endRun(1);
 
-  auto* image = static_cast<std::uint8_t*>(std::calloc(kTextImageSize, 1));
+  auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
   if (image == nullptr) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
-  referenceTable = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
+  referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
   if (referenceTable == nullptr) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);

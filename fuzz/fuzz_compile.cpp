@@ -1,0 +1,72 @@
+// The whole compilation of a source against a reference file, the
+// completeness check and the writer of the compiled file, in a scratch
+// folder.
+//
+// Input: [capacity][FUZZ.REF][FUZZ.TXT]. The capacity byte c gives an image
+// of c bytes when c < 128 (so that small inputs fill it), else of
+// kTextImageSize. The reference file is as long as its record count says
+// (2 + 8 * count bytes, or what there is); the rest is the source.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "compiler/compilation_pass.h"
+#include "compiler/compiled_file.h"
+#include "compiler/reference_table.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+constexpr std::uint8_t kCanary = 0xA5;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  std::uint16_t capacity = data[0] < 128 ? data[0] : kTextImageSize;
+  const std::uint8_t* reference = data + 1;
+  std::size_t rest = size - 1;
+  std::size_t referenceSize = rest;
+  if (rest >= 2) {
+    std::size_t promised = 2 + 8 * static_cast<std::size_t>(reference[0] | (reference[1] << 8));
+    if (promised < referenceSize) referenceSize = promised;
+  }
+  const std::uint8_t* source = reference + referenceSize;
+  std::size_t sourceSize = rest - referenceSize;
+
+  static auto* table = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
+  std::memset(table, 0, kReferenceCapacity * sizeof(ReferenceRecord));
+  referenceTable = table;
+  // Exactly `capacity` bytes, so that a byte laid beyond it is caught.
+  std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[capacity == 0 ? 1 : capacity]);
+  std::memset(image.get(), kCanary, capacity);
+
+  fuzz_support::ScratchVisit visit;
+  fuzz_support::removeFile("FUZZ.CER");
+  fuzz_support::removeFile("FUZZ.CXT");
+  fuzz_support::writeWholeFile("FUZZ.REF", reference, referenceSize);
+  fuzz_support::writeWholeFile("FUZZ.TXT", source, sourceSize);
+
+  std::uint16_t count = compileSource("FUZZ.TXT", image.get(), capacity);
+  bool logExists = false;
+  fuzz_support::readWholeFile("FUZZ.CER", logExists);
+  if (count == kPassFailed) return 0;
+  if (count > capacity) fuzz_support::fail("more bytes laid than the image holds");
+  if (logExists) fuzz_support::fail("a clean pass left its error log");
+  for (std::size_t i = count; i < capacity; ++i) {
+    if (image[i] != kCanary) fuzz_support::fail("a byte stored beyond the count");
+  }
+  if (!checkAllTextsFound()) return 0;
+
+  if (!writeCompiledFile("FUZZ.CXT", image.get(), count)) fuzz_support::fail("the compiled file was not written");
+  bool written = false;
+  std::string compiled = fuzz_support::readWholeFile("FUZZ.CXT", written);
+  if (!written || compiled.size() != count + 2u) fuzz_support::fail("compiled file of the wrong size");
+  if (static_cast<std::uint8_t>(compiled[0]) != (count & 0xFF) || static_cast<std::uint8_t>(compiled[1]) != (count >> 8) ||
+      std::memcmp(compiled.data() + 2, image.get(), count) != 0) {
+    fuzz_support::fail("compiled file differs from the image");
+  }
+  return 0;
+}

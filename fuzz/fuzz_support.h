@@ -1,0 +1,42 @@
+// Helpers of the fuzz targets: a private scratch folder that a run works in,
+// and whole files written and read back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz_support {
+
+// A scratch folder made once per process (on a memory file system where the
+// host has one) and removed at exit. While a ScratchVisit lives, the
+// current folder is the scratch folder; libFuzzer's own file work between
+// runs keeps the folder the process was started in.
+const std::string& scratchFolder();
+
+class ScratchVisit {
+ public:
+  ScratchVisit();
+  ~ScratchVisit();
+  ScratchVisit(const ScratchVisit&) = delete;
+  ScratchVisit& operator=(const ScratchVisit&) = delete;
+
+ private:
+  int home_;
+};
+
+// Writes `size` bytes as the file `name`, replacing it; aborts on failure,
+// since a harness that cannot set up its files proves nothing.
+void writeWholeFile(const char* name, const std::uint8_t* bytes, std::size_t size);
+
+// The bytes of the file `name`; `exists` tells whether it could be read.
+std::string readWholeFile(const char* name, bool& exists);
+
+// Removes the file `name` if it is there.
+void removeFile(const char* name);
+
+// Ends the process with a message on standard error; libFuzzer records the
+// input as a crash.
+[[noreturn]] void fail(const char* what);
+
+}  // namespace fuzz_support

@@ -1,0 +1,260 @@
+// kvat under the faults of the machine: files that cannot be opened, reads
+// that fail, a disk that fills up, no free file handle, no memory, and a
+// standard output that takes nothing. Each ends with its promised outcome,
+// and what stood on disk before is not lost. The faults are real ones, set
+// up by fault_runner in the program's own process; only the two failing
+// allocations come from builds of kvat with an allocation that fails.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::lines;
+using test_support::referenceFor;
+using test_support::RunResult;
+using test_support::runTool;
+using test_support::ScratchFolder;
+namespace fs = std::filesystem;
+
+const std::string kOldCompiled = "old compiled file";
+const std::string kOldLog = "old log";
+
+const std::string kSource =
+    lines({"any comment", "[0001:010:005:002]", "Hello", "World[End]", "", "[0003:003:003:002]", "Bye", "[End]"});
+const std::string kReference = referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}});
+const std::string kCompiled("\x12\0Hello\nWorld\0\0Bye\n\0", 20);
+
+// Console text as it reaches the output: every LF as CR LF.
+std::string console(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string compiling() {
+  return "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n\ncompiling: GAME.TXT";
+}
+
+std::string successReport(unsigned textLength) {
+  return compiling() + "\n\n\nsuccessfully compiled, writing .CXT File: GAME.CXT" +
+         "\n                              Textlength: " + std::to_string(textLength) + " bytes\n\n";
+}
+
+// A source with one error on each of `count` lines.
+std::string sourceWithErrors(int count) {
+  std::string source;
+  for (int i = 0; i < count; ++i) source += "[not a header " + std::to_string(i) + "]\n";
+  return source;
+}
+
+// A source of one text of about 1000 bytes, and its reference file.
+std::string bigSource() {
+  std::string source = "[0001:999:100:099]\n";
+  for (int i = 0; i < 20; ++i) source += std::string(50, static_cast<char>('a' + i)) + "\n";
+  return source + "[End]\n";
+}
+const std::string kBigReference = referenceFor({{1, 999, 100, 99}});
+
+// The folder of a project that compiled before: its source, its reference
+// file, and the compiled file and log of an earlier run.
+struct Project {
+  Project(const std::string& source = kSource, const std::string& reference = kReference) {
+    folder.write("game.txt", source);
+    folder.write("game.ref", reference);
+    folder.write("GAME.CXT", kOldCompiled);
+    folder.write("GAME.CER", kOldLog);
+  }
+
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // Runs kvat on game.txt through fault_runner with the fault `options`.
+  RunResult runUnder(const std::vector<std::string>& options, const std::string& program = KVAT_PROGRAM) const {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"--", program, "game.txt"});
+    return runTool(FAULT_RUNNER, arguments, folder.path());
+  }
+
+  ScratchFolder folder;
+};
+
+// A fault that ends the run before the error log is created.
+struct EarlyFault {
+  const char* name;
+  std::function<void(const ScratchFolder&)> prepare;  // puts the fault in place
+  std::vector<std::string> options;                   // of fault_runner
+  const char* program;
+  std::string message;  // what follows the "compiling:" line
+};
+
+void PrintTo(const EarlyFault& fault, std::ostream* out) { *out << fault.name; }
+
+void replaceByFolder(const ScratchFolder& folder, const std::string& name) {
+  fs::remove(folder.path() / name);
+  fs::create_directory(folder.path() / name);
+}
+
+// A reference file whose reads fail at once: reading this file reads the
+// reading process's memory from address 0, which is never mapped.
+void unreadableReference(const ScratchFolder& folder) {
+  fs::remove(folder.path() / "game.ref");
+  fs::create_symlink("/proc/self/mem", folder.path() / "GAME.REF");
+}
+
+class KvatEarlyFault : public testing::TestWithParam<EarlyFault> {};
+
+TEST_P(KvatEarlyFault, EndsWithItsMessageAndTouchesNothing) {
+  const EarlyFault& fault = GetParam();
+  Project project;
+  if (fault.prepare) fault.prepare(project.folder);
+  std::set<std::string> before = project.entries();
+  if (fault.options.size() > 1 && fault.options[0] == "--terminal") before.insert(fault.options[1]);
+  RunResult run = project.runUnder(fault.options, fault.program);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling() + fault.message));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+  if (!fs::is_directory(project.folder.path() / "GAME.CER")) {
+    EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
+  }
+  EXPECT_EQ(project.entries(), before);
+}
+
+// The reference file delivered up to its first record; the next read fails.
+void referenceCutAfterOneRecord(const ScratchFolder& folder) {
+  folder.write("cut.ref", kReference.substr(0, 10));
+  fs::remove(folder.path() / "game.ref");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KvatEarlyFault,
+    testing::Values(
+        EarlyFault{"SourceIsAFolder", [](const ScratchFolder& f) { replaceByFolder(f, "game.txt"); }, {},
+                   KVAT_PROGRAM, "\n FATAL Error: unable to open GAME.TXT"},
+        EarlyFault{"ReferenceIsAFolder", [](const ScratchFolder& f) { replaceByFolder(f, "game.ref"); }, {},
+                   KVAT_PROGRAM, "\n FATAL Error: unable to open GAME.REF"},
+        EarlyFault{"LogIsAFolder", [](const ScratchFolder& f) { replaceByFolder(f, "GAME.CER"); }, {},
+                   KVAT_PROGRAM, "\n FATAL Error: unable to open GAME.CER"},
+        // Three handles are the standard ones; the fourth is the source's.
+        // (With three, the program could not even be loaded.)
+        EarlyFault{"NoHandleForTheReference", nullptr, {"--nofile", "4"}, KVAT_PROGRAM,
+                   "\n FATAL Error: unable to open GAME.REF"},
+        EarlyFault{"ReferenceReadFailsAtOnce", unreadableReference, {}, KVAT_PROGRAM,
+                   "\n FATAL Error: can't read file GAME.REF"},
+        EarlyFault{"ReferenceReadFailsAfterTheFirstRecord", referenceCutAfterOneRecord,
+                   {"--terminal", "GAME.REF", "cut.ref"}, KVAT_PROGRAM, "\n FATAL Error: can't read file GAME.REF"},
+        EarlyFault{"NoMemoryForTheImage", nullptr, {}, KVAT_WITHOUT_IMAGE_MEMORY,
+                   "\n FATAL Error:  not enough memory"},
+        EarlyFault{"NoMemoryForTheTable", nullptr, {}, KVAT_WITHOUT_TABLE_MEMORY,
+                   "\n FATAL Error:  not enough memory"}),
+    [](const testing::TestParamInfo<EarlyFault>& param) { return std::string(param.param.name); });
+
+TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
+  Project project;
+  fs::remove(project.folder.path() / "GAME.CER");
+  fs::permissions(project.folder.path(), fs::perms::owner_write, fs::perm_options::remove);
+  RunResult run = project.runUnder({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.CER"));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+}
+
+TEST(KvatFault, ASourceReadThatFailsAtOnceEndsThePassWithoutAMessage) {
+  Project project;
+  fs::remove(project.folder.path() / "game.txt");
+  fs::create_symlink("/proc/self/mem", project.folder.path() / "GAME.TXT");
+  RunResult run = project.runUnder({});
+  EXPECT_EQ(run.status, 1);
+  // No text was read, so the first required one is missing.
+  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: missing text 1  ([0001:010:005:002])"));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+  EXPECT_FALSE(project.folder.exists("GAME.CER"));  // the pass ended without an error
+}
+
+TEST(KvatFault, ASourceReadThatFailsInTheMiddleEndsThePassThere) {
+  // The source reaches the compiler up to the first line of text 3; then
+  // its reads fail. What came before compiles; text 3 stays open.
+  Project project;
+  fs::remove(project.folder.path() / "game.txt");
+  project.folder.write("cut.txt", lines({"[0001:010:005:002]", "Hello", "World[End]", "[0003:003:003:002]", "Bye"}));
+  RunResult run = project.runUnder({"--terminal", "GAME.TXT", "cut.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(successReport(19)));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), std::string("\x11\0Hello\nWorld\0\0Bye\n", 19));
+  EXPECT_FALSE(project.folder.exists("GAME.CER"));
+}
+
+TEST(KvatFault, ADiskThatFillsUpUnderTheLogLosesOnlyTheLogsEnd) {
+  Project normal(sourceWithErrors(40));
+  RunResult whole = normal.runUnder({});
+  std::string wholeLog = normal.folder.read("GAME.CER");
+  ASSERT_GT(wholeLog.size(), 1000u);
+
+  Project full(sourceWithErrors(40));
+  RunResult run = full.runUnder({"--fsize", "500"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, whole.output);  // every error still reaches the console
+  EXPECT_EQ(full.folder.read("GAME.CER"), wholeLog.substr(0, 500));
+  EXPECT_EQ(full.folder.read("GAME.CXT"), kOldCompiled);
+}
+
+TEST(KvatFault, ADiskThatFillsUpUnderTheCompiledFileKeepsTheOldOne) {
+  Project project(bigSource(), kBigReference);
+  RunResult run = project.runUnder({"--fsize", "500"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(successReport(1023) + "\n FATAL Error: can't write file GAME.CXT"));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+  // Nothing is left behind: the log went with the clean pass, the new file
+  // with the failure.
+  EXPECT_EQ(project.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
+}
+
+TEST(KvatFault, AProgramKilledWhileWritingTheCompiledFileKeepsTheOldOne) {
+  Project project(bigSource(), kBigReference);
+  RunResult run = project.runUnder({"--fsize-kills", "500"});
+  EXPECT_EQ(run.status, 128 + SIGXFSZ);
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+}
+
+// A standard output that takes nothing fails the run; the files are written
+// as in any other run.
+class KvatWithoutConsole : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(KvatWithoutConsole, FailsTheRunButWritesEveryFile) {
+  Project clean;
+  EXPECT_EQ(clean.runUnder(GetParam()).status, 1);
+  EXPECT_EQ(clean.folder.read("GAME.CXT"), kCompiled);
+  EXPECT_FALSE(clean.folder.exists("GAME.CER"));
+
+  Project normal(sourceWithErrors(3));
+  normal.runUnder({});
+  Project faulty(sourceWithErrors(3));
+  EXPECT_EQ(faulty.runUnder(GetParam()).status, 1);
+  EXPECT_EQ(faulty.folder.read("GAME.CER"), normal.folder.read("GAME.CER"));
+  EXPECT_EQ(faulty.folder.read("GAME.CXT"), kOldCompiled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, KvatWithoutConsole,
+                         testing::Values(std::vector<std::string>{"--stdout", "/dev/full"},
+                                         std::vector<std::string>{"--close-stdout"}),
+                         [](const testing::TestParamInfo<std::vector<std::string>>& param) {
+                           return std::string(param.index == 0 ? "Full" : "Closed");
+                         });
+
+}  // namespace

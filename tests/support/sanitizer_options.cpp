@@ -1,0 +1,14 @@
+// Options of the sanitizer runtimes, linked into every program of a
+// sanitized build: a finding ends the program with a status of its own,
+// which no test takes for an expected one (the programs end with 0, 1 or
+// 255, and their tests check that).
+extern "C" const char* __asan_default_options() {
+  return "exitcode=86:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:"
+         "check_initialization_order=1";
+}
+
+extern "C" const char* __ubsan_default_options() { return "exitcode=87:print_stacktrace=1:halt_on_error=1"; }
+
+// The driver keeps its two buffers until the process ends, by design; every
+// other block still allocated at the end is a leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:allocateZeroed\n"; }
