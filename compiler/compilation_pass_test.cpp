@@ -129,6 +129,10 @@ struct ErrorCase {
   std::string log;  // every entry after the banner
 };
 
+// Test names show the case by its name only.
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
+
 class PassErrors : public CompilationPassTest, public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(PassErrors, AreLoggedInOrderAndFailThePass) {

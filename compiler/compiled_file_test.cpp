@@ -51,10 +51,11 @@ TEST(CompiledFile, AReplacedFileKeepsItsPermissionsAndNoTemporaryStays) {
   ScratchFolder folder;
   folder.write("NAME.CXT", "old");
   fs::permissions(folder.path() / "NAME.CXT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // What the host made of them (a Windows file knows only read-only or not).
+  fs::perms before = fs::status(folder.path() / "NAME.CXT").permissions();
   std::uint8_t image[1] = {'x'};
   ASSERT_TRUE(writeCompiledFile(folder.file("NAME.CXT").c_str(), image, 1));
-  EXPECT_EQ(fs::status(folder.path() / "NAME.CXT").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(folder.path() / "NAME.CXT").permissions(), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 

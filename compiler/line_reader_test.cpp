@@ -60,6 +60,10 @@ struct LineCase {
   std::vector<std::string> lines;  // the last one is the unfinished rest
 };
 
+// Test names show the case by its name only.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+
 class LineReaderCases : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LineReaderCases, YieldsTheLines) {

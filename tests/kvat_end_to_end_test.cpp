@@ -147,6 +147,10 @@ struct FatalCase {
   bool logTouched;  // the pass got as far as the error log
 };
 
+// Test names show the case by its name only.
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
+
+
 class KvatFatal : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(KvatFatal, EndsWithItsMessage) {
