@@ -11,5 +11,5 @@ std::FILE* openFileForReading(const char* name);
 // nullptr when it cannot be opened.
 std::FILE* openFileForWriting(const char* name);
 
-// Removes a file; false when the host refuses.
+// Removes a file (never a folder); false when the host refuses.
 bool removeFileNamed(const char* name);

@@ -6,8 +6,3 @@ std::FILE* openFileForWriting(const char* name) {
   ResolvedName resolved(name);
   return resolved.valid() ? std::fopen(resolved.get(), "wb") : nullptr;
 }
-
-bool removeFileNamed(const char* name) {
-  ResolvedName resolved(name);
-  return resolved.valid() && std::remove(resolved.get()) == 0;
-}

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/resolved_name.h"
 
@@ -16,4 +17,10 @@ std::FILE* openFileForReading(const char* name) {
     return nullptr;
   }
   return file;
+}
+
+bool removeFileNamed(const char* name) {
+  ResolvedName resolved(name);
+  // unlink, unlike remove, never takes an empty folder of that name with it.
+  return resolved.valid() && ::unlink(resolved.get()) == 0;
 }

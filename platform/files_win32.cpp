@@ -6,3 +6,8 @@ std::FILE* openFileForReading(const char* name) {
   ResolvedName resolved(name);
   return resolved.valid() ? std::fopen(resolved.get(), "rb") : nullptr;
 }
+
+bool removeFileNamed(const char* name) {
+  ResolvedName resolved(name);
+  return resolved.valid() && std::remove(resolved.get()) == 0;
+}
