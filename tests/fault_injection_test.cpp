@@ -84,10 +84,11 @@ struct Project {
     return names;
   }
 
-  // Runs kvat on game.txt through fault_runner with the fault `options`.
-  RunResult runUnder(const std::vector<std::string>& options, const std::string& program = KVAT_PROGRAM) const {
+  // Runs `program` on `source` through fault_runner with the fault `options`.
+  RunResult runUnder(const std::vector<std::string>& options, const std::string& program = KVAT_PROGRAM,
+                     const std::string& source = "game.txt") const {
     std::vector<std::string> arguments = options;
-    arguments.insert(arguments.end(), {"--", program, "game.txt"});
+    arguments.insert(arguments.end(), {"--", program, source});
     return runTool(FAULT_RUNNER, arguments, folder.path());
   }
 
@@ -231,6 +232,52 @@ TEST(KvatFault, AProgramKilledWhileWritingTheCompiledFileKeepsTheOldOne) {
   EXPECT_EQ(run.status, 128 + SIGXFSZ);
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
 }
+
+TEST(KvatFault, ACompiledFileNameTakenByADeviceIsNotWritten) {
+  Project project;
+  fs::remove(project.folder.path() / "GAME.CXT");
+  fs::create_symlink("/dev/null", project.folder.path() / "GAME.CXT");
+  RunResult run = project.runUnder({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(successReport(20) + "\n FATAL Error: unable to open file GAME.CXT"));
+  EXPECT_EQ(fs::read_symlink(project.folder.path() / "GAME.CXT"), "/dev/null");
+}
+
+// No memory for one of the buffers of a name too long for the inline ones.
+struct NameFault {
+  const char* name;
+  int allocation;       // which of the run's name buffers cannot be had
+  const char* message;  // what follows the "compiling:" line
+  bool namesTheSource;  // the message ends with the source name
+};
+
+void PrintTo(const NameFault& fault, std::ostream* out) { *out << fault.name; }
+
+class KvatWithoutNameMemory : public testing::TestWithParam<NameFault> {};
+
+TEST_P(KvatWithoutNameMemory, EndsWithItsMessageAndKeepsTheOldFiles) {
+  std::string folders;
+  for (int i = 0; i < 30; ++i) folders += "FOLDER_" + std::to_string(10 + i) + "/";
+  Project project;
+  project.folder.write(folders + "GAME.TXT", kSource);
+  project.folder.write(folders + "GAME.REF", kReference);
+  project.folder.write(folders + "GAME.CXT", kOldCompiled);
+  std::string program = KVAT_WITHOUT_NAME_MEMORY + std::to_string(GetParam().allocation);
+  RunResult run = project.runUnder({}, program, folders + "GAME.TXT");
+  EXPECT_EQ(run.status, 1);
+  std::string shown = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n\ncompiling: " + folders +
+                      "GAME.TXT" + GetParam().message + (GetParam().namesTheSource ? folders + "GAME.TXT" : "");
+  EXPECT_EQ(run.output, console(shown));
+  EXPECT_EQ(project.folder.read(folders + "GAME.CXT"), kOldCompiled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, KvatWithoutNameMemory,
+    testing::Values(NameFault{"SourceName", 1, "\n FATAL Error: unable to open ", true},
+                    NameFault{"ReferenceName", 2, "\n FATAL Error:  not enough memory", false},
+                    NameFault{"LogName", 4, "\n FATAL Error:  not enough memory", false},
+                    NameFault{"CompiledName", 7, "\n FATAL Error:  not enough memory", false}),
+    [](const testing::TestParamInfo<NameFault>& param) { return std::string(param.param.name); });
 
 // A standard output that takes nothing fails the run; the files are written
 // as in any other run.
