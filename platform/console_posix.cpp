@@ -1,49 +1,19 @@
-#include "platform/console.h"
-
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
-namespace {
+#include "platform/console_host.h"
 
-constexpr std::size_t kConsoleBufferSize = 64 * 1024;
+const bool kConsoleAddsCarriageReturn = true;
 
-char consoleBuffer[kConsoleBufferSize];
-std::size_t consoleFill = 0;
-bool consoleFailed = false;
-int terminalState = -1;  // -1: not asked yet
-
-void drain() {
-  std::size_t done = 0;
-  while (done < consoleFill && !consoleFailed) {
-    ssize_t written = ::write(STDOUT_FILENO, consoleBuffer + done, consoleFill - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      consoleFailed = true;
-    } else {
-      done += static_cast<std::size_t>(written);
-    }
+bool writeStandardOutput(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
   }
-  consoleFill = 0;
+  return true;
 }
 
-}  // namespace
-
-void consoleWrite(const char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    // Room for a CR LF pair keeps the translation in one piece.
-    if (consoleFill + 2 > kConsoleBufferSize) drain();
-    if (bytes[i] == '\n') consoleBuffer[consoleFill++] = '\r';
-    consoleBuffer[consoleFill++] = bytes[i];
-  }
-}
-
-void consoleEndMessage() {
-  if (terminalState < 0) terminalState = ::isatty(STDOUT_FILENO) ? 1 : 0;
-  if (terminalState == 1) drain();
-}
-
-bool consoleFlush() {
-  drain();
-  return !consoleFailed;
-}
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }

@@ -1,0 +1,14 @@
+// What the console needs of its host; used by console_common.cpp only.
+#pragma once
+
+#include <cstddef>
+
+// True when the host's text mode does not turn LF into CR LF by itself, so
+// that the console must add the CR.
+extern const bool kConsoleAddsCarriageReturn;
+
+// Writes all bytes to the standard output; false when it could not.
+bool writeStandardOutput(const char* bytes, std::size_t size);
+
+// True when the standard output is a terminal.
+bool standardOutputIsTerminal();
