@@ -111,12 +111,18 @@ void replaceByFolder(const ScratchFolder& folder, const std::string& name) {
   fs::create_directory(folder.path() / name);
 }
 
-// A reference file whose reads fail at once: reading this file reads the
-// reading process's memory from address 0, which is never mapped.
-void unreadableReference(const ScratchFolder& folder) {
-  fs::remove(folder.path() / "game.ref");
-  fs::create_symlink("/proc/self/mem", folder.path() / "GAME.REF");
+// Puts a link to `target` named `name` in the place of the file `old`.
+void replaceByLink(const ScratchFolder& folder, const std::string& old, const std::string& name,
+                   const std::string& target) {
+  fs::remove(folder.path() / old);
+  fs::create_symlink(target, folder.path() / name);
 }
+
+// Reads of this file fail at once: they read the reading process's memory
+// from address 0, which is never mapped.
+const std::string kUnreadable = "/proc/self/mem";
+
+void unreadableReference(const ScratchFolder& folder) { replaceByLink(folder, "game.ref", "GAME.REF", kUnreadable); }
 
 class KvatEarlyFault : public testing::TestWithParam<EarlyFault> {};
 
@@ -178,8 +184,7 @@ TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
 
 TEST(KvatFault, ASourceReadThatFailsAtOnceEndsThePassWithoutAMessage) {
   Project project;
-  fs::remove(project.folder.path() / "game.txt");
-  fs::create_symlink("/proc/self/mem", project.folder.path() / "GAME.TXT");
+  replaceByLink(project.folder, "game.txt", "GAME.TXT", kUnreadable);
   RunResult run = project.runUnder({});
   EXPECT_EQ(run.status, 1);
   // No text was read, so the first required one is missing.
@@ -235,8 +240,7 @@ TEST(KvatFault, AProgramKilledWhileWritingTheCompiledFileKeepsTheOldOne) {
 
 TEST(KvatFault, ACompiledFileNameTakenByADeviceIsNotWritten) {
   Project project;
-  fs::remove(project.folder.path() / "GAME.CXT");
-  fs::create_symlink("/dev/null", project.folder.path() / "GAME.CXT");
+  replaceByLink(project.folder, "GAME.CXT", "GAME.CXT", "/dev/null");
   RunResult run = project.runUnder({});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(successReport(20) + "\n FATAL Error: unable to open file GAME.CXT"));
