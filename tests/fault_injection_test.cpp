@@ -293,9 +293,11 @@ TEST_P(KvatWithoutConsole, FailsTheRunButWritesEveryFile) {
   EXPECT_EQ(clean.folder.read("GAME.CXT"), kCompiled);
   EXPECT_FALSE(clean.folder.exists("GAME.CER"));
 
-  Project normal(sourceWithErrors(3));
+  // More messages than the console holds back, so that it writes (and fails)
+  // in the middle of the pass, while the log is open.
+  Project normal(sourceWithErrors(1500));
   normal.runUnder({});
-  Project faulty(sourceWithErrors(3));
+  Project faulty(sourceWithErrors(1500));
   EXPECT_EQ(faulty.runUnder(GetParam()).status, 1);
   EXPECT_EQ(faulty.folder.read("GAME.CER"), normal.folder.read("GAME.CER"));
   EXPECT_EQ(faulty.folder.read("GAME.CXT"), kOldCompiled);
