@@ -5,8 +5,10 @@ peak resident memory.
 
 Every round runs each command once, in a fixed order, so that all commands
 meet the same state of the machine; a warm-up round comes first. Wall time is
-taken around the start and the wait of each process; peak memory comes from
-the child's resource usage (ru_maxrss). Standard output goes to a file in the
+taken around the start and the wait of each process. Peak memory is the
+maximum resident set size that GNU time reports for a few further runs of
+kvat: a child started from this process would be charged with the memory of
+the interpreter it was started from. Standard output goes to a file in the
 workload folder, as when the output of a script is redirected.
 
 usage: measure.py KVAT FOLDER [--runs N]
@@ -16,15 +18,18 @@ import argparse
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import time
 
 KIB = 1024
+GNU_TIME = "/usr/bin/time"
+MEMORY_LIMIT_MIB = 4
 
 
 def run_once(argv, folder, out_name):
     """Runs `argv` in `folder` with its output in `out_name`; gives the exit
-    status, the wall time in ms and the peak resident memory in KiB."""
+    status and the wall time in ms."""
     out = os.open(os.path.join(folder, out_name), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     try:
         actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_CLOSE, out)]
@@ -33,13 +38,24 @@ def run_once(argv, folder, out_name):
         try:
             start = time.perf_counter_ns()
             pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
-            _, status, usage = os.wait4(pid, 0)
+            _, status = os.waitpid(pid, 0)
             wall = (time.perf_counter_ns() - start) / 1e6
         finally:
             os.chdir(cwd)
     finally:
         os.close(out)
-    return os.waitstatus_to_exitcode(status), wall, usage.ru_maxrss
+    return os.waitstatus_to_exitcode(status), wall
+
+
+def peak_memory(argv, folder, runs=3):
+    """The largest maximum resident set size, in KiB, of `runs` runs of
+    `argv` under GNU time."""
+    peak = 0
+    for _ in range(runs):
+        result = subprocess.run([GNU_TIME, "-f", "%M"] + argv, cwd=folder, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, check=False)
+        peak = max(peak, int(result.stderr.split()[-1]))
+    return peak
 
 
 class Command:
@@ -48,15 +64,13 @@ class Command:
         self.argv = argv
         self.expected_status = expected_status
         self.walls = []
-        self.peak = 0
 
     def run(self, folder, keep):
-        status, wall, peak = run_once(self.argv, folder, self.key + ".out")
+        status, wall = run_once(self.argv, folder, self.key + ".out")
         if status != self.expected_status:
             sys.exit(f"{' '.join(self.argv)}: exit status {status}, expected {self.expected_status}")
         if keep:
             self.walls.append(wall)
-            self.peak = max(self.peak, peak)
 
     def median(self):
         return statistics.median(self.walls)
@@ -75,8 +89,12 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--runs", type=int, default=11)
     args = parser.parse_args()
+    if args.runs < 5:
+        sys.exit("--runs: at least 5")
     kvat = os.path.abspath(args.kvat)
     folder = args.folder
+    if not os.access(GNU_TIME, os.X_OK):
+        sys.exit(f"{GNU_TIME} (GNU time) not found")
 
     commands = [
         Command("true", [which("true")], 0),
@@ -99,11 +117,10 @@ def main():
         if a.read() != b.read():
             sys.exit("HUGE.CXT differs from FULL.CXT")
 
+    peaks = {key: peak_memory(by_key[key].argv, folder) / KIB for key in ("kvat_full", "kvat_huge", "kvat_errors")}
+
     def ms(key):
         return by_key[key].median()
-
-    def mib(key):
-        return by_key[key].peak / KIB
 
     size_mb = os.path.getsize(os.path.join(folder, "HUGE.TXT")) / 1e6
     with open(os.path.join(folder, "kvat_errors.out"), "rb") as out:
@@ -112,7 +129,7 @@ def main():
 
     def row(workload, compared, target, ratio, holds, key):
         rows.append(f"| {workload} | {ms(key):.2f} ms | {compared} | {ratio:.2f} | {target} | "
-                    f"{mib(key):.2f} MiB | {'yes' if holds and mib(key) <= 4 else 'NO'} |")
+                    f"{peaks[key]:.2f} MiB | {'yes' if holds and peaks[key] <= MEMORY_LIMIT_MIB else 'NO'} |")
 
     full, huge, errors = ms("kvat_full"), ms("kvat_huge"), ms("kvat_errors")
     row("full", f"`true` {ms('true'):.2f} ms", "≤ 2", full / ms("true"), full <= 2 * ms("true"), "kvat_full")
@@ -124,7 +141,8 @@ def main():
     row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 3", errors / full, errors <= 3 * full,
         "kvat_errors")
 
-    print(f"Median of {args.runs} runs each, side by side; peak resident memory of kvat (largest run).\n")
+    print(f"Median wall time of {args.runs} runs each, side by side; peak resident memory of kvat "
+          f"(largest of 3 runs under GNU time).\n")
     print("| workload | kvat | compared with | ratio | target | kvat peak memory | holds |")
     print("|---|---|---|---|---|---|---|")
     print("\n".join(rows))
