@@ -62,7 +62,7 @@ const Workload& workload(int commentsPerText) {
 }
 
 // The floor: every line end found with memchr, nothing copied.
-void BM_MemchrScan(benchmark::State& state) {
+void memchrScan(benchmark::State& state) {
   const std::string& source = workload(static_cast<int>(state.range(0))).source;
   for (auto _ : state) {
     std::size_t lines = 0;
@@ -101,7 +101,7 @@ bool writeFile(const std::filesystem::path& name, const std::string& bytes) {
   return std::fclose(file) == 0 && ok;
 }
 
-void BM_ReadSourceLine(benchmark::State& state) {
+void readSourceLines(benchmark::State& state) {
   const std::string& source = workload(static_cast<int>(state.range(0))).source;
   BenchFolder folder;
   std::string sourceName = (folder.path() / "BENCH.TXT").string();
@@ -126,7 +126,7 @@ void BM_ReadSourceLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
 }
 
-void BM_CompileSource(benchmark::State& state) {
+void compileWholeSource(benchmark::State& state) {
   const Workload& source = workload(static_cast<int>(state.range(0)));
   BenchFolder folder;
   std::string sourceName = (folder.path() / "BENCH.TXT").string();
@@ -150,9 +150,9 @@ void BM_CompileSource(benchmark::State& state) {
 }
 
 // Argument: comment lines before each text (0: a full image and little else).
-BENCHMARK(BM_MemchrScan)->Arg(0)->Arg(50);
-BENCHMARK(BM_ReadSourceLine)->Arg(0)->Arg(50);
-BENCHMARK(BM_CompileSource)->Arg(0)->Arg(50);
+BENCHMARK(memchrScan)->Arg(0)->Arg(50);
+BENCHMARK(readSourceLines)->Arg(0)->Arg(50);
+BENCHMARK(compileWholeSource)->Arg(0)->Arg(50);
 
 }  // namespace
 
