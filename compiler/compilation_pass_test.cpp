@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/line_reader.h"
 #include "compiler/reference_table.h"
 #include "tests/support/test_support.h"
 
@@ -233,6 +234,24 @@ TEST_F(CompilationPassTest, LineNumbersDoNotWrap) {
   source += "[x]\n";
   PassOutcome outcome = compile(source, referenceFor({}));
   EXPECT_EQ(outcome.log, "\r\n NAME.TXT (40001) Error: Syntax error in line [x]");
+}
+
+TEST_F(CompilationPassTest, NulBytesAreFoundInEveryBlockOfTheReader) {
+  // Lines of 70 bytes over three blocks: a NUL deep in the second block after
+  // a first block without any, and one in the line that crosses from the
+  // second block into the third, after the boundary.
+  constexpr std::size_t kLine = 70;
+  std::string source;
+  for (std::size_t i = 0; i < 3 * kReadBlockSize / kLine; ++i) source += std::string(kLine - 1, 'c') + "\n";
+  std::size_t deep = kReadBlockSize + kReadBlockSize / 2;
+  std::size_t crossing = 2 * kReadBlockSize + 5;
+  ASSERT_LT(crossing % kLine, kLine - 1);
+  ASSERT_GE(crossing % kLine, 5u);
+  source[deep] = '\0';
+  source[crossing] = '\0';
+  PassOutcome outcome = compile(source, referenceFor({}));
+  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (" + std::to_string(deep / kLine + 1) + ") Error: NUL byte in line" +
+                             "\r\n NAME.TXT (" + std::to_string(crossing / kLine + 1) + ") Error: NUL byte in line");
 }
 
 }  // namespace
