@@ -220,9 +220,12 @@ TEST(KvatFault, ADiskThatFillsUpUnderTheLogLosesOnlyTheLogsEnd) {
   EXPECT_EQ(full.folder.read("GAME.CXT"), kOldCompiled);
 }
 
-TEST(KvatFault, ADiskThatFillsUpUnderTheCompiledFileKeepsTheOldOne) {
+// The disk fills up in the length word, or in the image.
+class KvatOnAFullDisk : public testing::TestWithParam<const char*> {};
+
+TEST_P(KvatOnAFullDisk, KeepsTheOldCompiledFile) {
   Project project(bigSource(), kBigReference);
-  RunResult run = project.runUnder({"--fsize", "500"});
+  RunResult run = project.runUnder({"--fsize", GetParam()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(successReport(1023) + "\n FATAL Error: can't write file GAME.CXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
@@ -230,6 +233,8 @@ TEST(KvatFault, ADiskThatFillsUpUnderTheCompiledFileKeepsTheOldOne) {
   // with the failure.
   EXPECT_EQ(project.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, KvatOnAFullDisk, testing::Values("1", "500"));
 
 TEST(KvatFault, AProgramKilledWhileWritingTheCompiledFileKeepsTheOldOne) {
   Project project(bigSource(), kBigReference);
@@ -248,40 +253,78 @@ TEST(KvatFault, ACompiledFileNameTakenByADeviceIsNotWritten) {
 }
 
 // No memory for one of the buffers of a name too long for the inline ones.
+// The project stands in 30 folders, so that every name is over 300
+// characters long.
 struct NameFault {
   const char* name;
   int allocation;       // which of the run's name buffers cannot be had
-  const char* message;  // what follows the "compiling:" line
-  bool namesTheSource;  // the message ends with the source name
+  const char* message;  // what follows the "compiling:" line; {} stands for the folders
 };
 
 void PrintTo(const NameFault& fault, std::ostream* out) { *out << fault.name; }
 
-class KvatWithoutNameMemory : public testing::TestWithParam<NameFault> {};
-
-TEST_P(KvatWithoutNameMemory, EndsWithItsMessageAndKeepsTheOldFiles) {
+std::string deepFolders() {
   std::string folders;
   for (int i = 0; i < 30; ++i) folders += "FOLDER_" + std::to_string(10 + i) + "/";
+  return folders;
+}
+
+class KvatWithoutNameMemory : public testing::TestWithParam<NameFault> {
+ protected:
+  KvatWithoutNameMemory() {
+    project.folder.write(folders + "GAME.TXT", kSource);
+    project.folder.write(folders + "GAME.REF", kReference);
+    project.folder.write(folders + "GAME.CXT", kOldCompiled);
+  }
+
+  RunResult run() const {
+    return project.runUnder({}, KVAT_WITHOUT_NAME_MEMORY + std::to_string(GetParam().allocation), folders + "GAME.TXT");
+  }
+
+  std::string shown(const std::string& message) const {
+    std::string text = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n\ncompiling: " + folders +
+                       "GAME.TXT" + message;
+    for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, folders);
+    return console(text);
+  }
+
+  const std::string folders = deepFolders();
   Project project;
-  project.folder.write(folders + "GAME.TXT", kSource);
-  project.folder.write(folders + "GAME.REF", kReference);
-  project.folder.write(folders + "GAME.CXT", kOldCompiled);
-  std::string program = KVAT_WITHOUT_NAME_MEMORY + std::to_string(GetParam().allocation);
-  RunResult run = project.runUnder({}, program, folders + "GAME.TXT");
-  EXPECT_EQ(run.status, 1);
-  std::string shown = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n\ncompiling: " + folders +
-                      "GAME.TXT" + GetParam().message + (GetParam().namesTheSource ? folders + "GAME.TXT" : "");
-  EXPECT_EQ(run.output, console(shown));
+};
+
+TEST_P(KvatWithoutNameMemory, EndsWithItsMessageAndKeepsTheOldFiles) {
+  RunResult result = run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, shown(GetParam().message));
   EXPECT_EQ(project.folder.read(folders + "GAME.CXT"), kOldCompiled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buffers, KvatWithoutNameMemory,
-    testing::Values(NameFault{"SourceName", 1, "\n FATAL Error: unable to open ", true},
-                    NameFault{"ReferenceName", 2, "\n FATAL Error:  not enough memory", false},
-                    NameFault{"LogName", 4, "\n FATAL Error:  not enough memory", false},
-                    NameFault{"CompiledName", 7, "\n FATAL Error:  not enough memory", false}),
+    testing::Values(NameFault{"SourceName", 1, "\n FATAL Error: unable to open {}GAME.TXT"},
+                    NameFault{"ReferenceName", 2, "\n FATAL Error:  not enough memory"},
+                    NameFault{"ReferenceFileName", 3, "\n FATAL Error: unable to open {}GAME.REF"},
+                    NameFault{"LogName", 4, "\n FATAL Error:  not enough memory"},
+                    NameFault{"LogFileName", 5, "\n FATAL Error: unable to open {}GAME.CER"},
+                    NameFault{"CompiledName", 7, "\n FATAL Error:  not enough memory"}),
     [](const testing::TestParamInfo<NameFault>& param) { return std::string(param.param.name); });
+
+// The log of a clean pass cannot be removed: no failure of the run, and the
+// log (its banner alone) stays.
+class KvatWithoutMemoryToRemoveTheLog : public KvatWithoutNameMemory {};
+
+TEST_P(KvatWithoutMemoryToRemoveTheLog, CompilesAndLeavesTheLog) {
+  RunResult result = run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, shown("\n\n\nsuccessfully compiled, writing .CXT File: {}GAME.CXT\n"
+                                 "                              Textlength: 20 bytes\n\n"));
+  EXPECT_EQ(project.folder.read(folders + "GAME.CXT"), kCompiled);
+  EXPECT_EQ(project.folder.read(folders + "GAME.CER"),
+            "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Values(NameFault{"LogRemoval", 6, ""}),
+                         [](const testing::TestParamInfo<NameFault>& param) { return std::string(param.param.name); });
 
 // A standard output that takes nothing fails the run; the files are written
 // as in any other run.
