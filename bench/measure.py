@@ -4,7 +4,9 @@ held against, and prints a Markdown table of median wall times, ratios and
 peak resident memory.
 
 Every round runs each command once, in a fixed order, so that all commands
-meet the same state of the machine; a warm-up round comes first. Wall time is
+meet the same state of the machine; a warm-up round comes first. Where the
+host allows it, the runs are under a real-time policy, so that other work on
+the machine does not preempt them. Wall time is
 taken around the start and the wait of each process. Peak memory is the
 maximum resident set size that GNU time reports for a few further runs of
 kvat: a child started from this process would be charged with the memory of
@@ -30,7 +32,12 @@ MEMORY_LIMIT_MIB = 4
 def run_once(argv, folder, out_name):
     """Runs `argv` in `folder` with its output in `out_name`; gives the exit
     status and the wall time in ms."""
-    out = os.open(os.path.join(folder, out_name), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    # A new file each run: truncating the last one would have the file system
+    # write it out when the program closes it.
+    out_path = os.path.join(folder, out_name)
+    if os.path.exists(out_path):
+        os.remove(out_path)
+    out = os.open(out_path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
     try:
         actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_CLOSE, out)]
         cwd = os.getcwd()
@@ -76,6 +83,17 @@ class Command:
         return statistics.median(self.walls)
 
 
+def run_at_real_time_priority():
+    """Puts this process, and so the programs it starts, under a real-time
+    policy where the host allows it, so that other work on the machine cannot
+    preempt a run; false where it does not."""
+    try:
+        os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(10))
+        return True
+    except (AttributeError, OSError):
+        return False
+
+
 def which(program):
     found = shutil.which(program)
     if found is None:
@@ -108,6 +126,7 @@ def main():
         commands.append(Command("msgfmt_full", [msgfmt, "-o", "FULL.MO", "FULL.PO"], 0))
     by_key = {c.key: c for c in commands}
 
+    real_time = run_at_real_time_priority()
     for round_number in range(args.runs + 1):
         for command in commands:
             command.run(folder, keep=round_number > 0)
@@ -141,8 +160,9 @@ def main():
     row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 3", errors / full, errors <= 3 * full,
         "kvat_errors")
 
-    print(f"Median wall time of {args.runs} runs each, side by side; peak resident memory of kvat "
-          f"(largest of 3 runs under GNU time).\n")
+    policy = "real-time scheduling" if real_time else "ordinary scheduling (no right to real-time)"
+    print(f"Median wall time of {args.runs} runs each, side by side, under {policy}; peak resident memory "
+          f"of kvat (largest of 3 runs under GNU time).\n")
     print("| workload | kvat | compared with | ratio | target | kvat peak memory | holds |")
     print("|---|---|---|---|---|---|---|")
     print("\n".join(rows))
