@@ -5,8 +5,8 @@ peak resident memory.
 
 Every round runs each command once, in a fixed order, so that all commands
 meet the same state of the machine; a warm-up round comes first. Where the
-host allows it, the runs are under a real-time policy, so that other work on
-the machine does not preempt them. Wall time is
+host allows it, the runs are on one processor under a real-time policy, so
+that other work on the machine neither preempts nor moves them. Wall time is
 taken around the start and the wait of each process. Peak memory is the
 maximum resident set size that GNU time reports for a few further runs of
 kvat: a child started from this process would be charged with the memory of
@@ -84,14 +84,16 @@ class Command:
 
 
 def run_at_real_time_priority():
-    """Puts this process, and so the programs it starts, under a real-time
-    policy where the host allows it, so that other work on the machine cannot
-    preempt a run; false where it does not."""
+    """Puts this process, and so the programs it starts, on one processor
+    under a real-time policy where the host allows it, so that other work on
+    the machine can neither preempt a run nor move it; false where it does
+    not."""
     try:
         os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(10))
-        return True
     except (AttributeError, OSError):
         return False
+    os.sched_setaffinity(0, {max(os.sched_getaffinity(0))})
+    return True
 
 
 def which(program):
