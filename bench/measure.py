@@ -162,7 +162,7 @@ def main():
     row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 3", errors / full, errors <= 3 * full,
         "kvat_errors")
 
-    policy = "real-time scheduling" if real_time else "ordinary scheduling (no right to real-time)"
+    policy = "real-time scheduling on one processor" if real_time else "ordinary scheduling (no right to real-time)"
     print(f"Median wall time of {args.runs} runs each, side by side, under {policy}; peak resident memory "
           f"of kvat (largest of 3 runs under GNU time).\n")
     print("| workload | kvat | compared with | ratio | target | kvat peak memory | holds |")
