@@ -61,6 +61,11 @@ const Workload& workload(int commentsPerText) {
   return commentsPerText == 0 ? full : huge;
 }
 
+// Reports `size` bytes done in each iteration, for the throughput column.
+void countBytes(benchmark::State& state, std::size_t size) {
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+
 // The floor: every line end found with memchr, nothing copied.
 void memchrScan(benchmark::State& state) {
   const std::string& source = workload(static_cast<int>(state.range(0))).source;
@@ -74,7 +79,7 @@ void memchrScan(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+  countBytes(state, source.size());
 }
 
 // A folder of its own under the temporary folder, removed at the end.
@@ -123,7 +128,7 @@ void readSourceLines(benchmark::State& state) {
     benchmark::DoNotOptimize(lines);
     std::fclose(file);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+  countBytes(state, source.size());
 }
 
 void compileWholeSource(benchmark::State& state) {
@@ -146,7 +151,7 @@ void compileWholeSource(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(laid);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.source.size()));
+  countBytes(state, source.source.size());
 }
 
 // Argument: comment lines before each text (0: a full image and little else).
