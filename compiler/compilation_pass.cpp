@@ -177,39 +177,6 @@ void processBodyLine(PassState& pass, char* line, std::size_t length) {
   }
 }
 
-// NUL bytes are rare, so they are looked for a block of the reader at a
-// time, and a line is searched only when its block holds one. This relies on
-// two things of the reader (line_reader.cpp): a call takes at most kMaxTaken
-// bytes of the source, and a new block is read, from position 0 on, only once
-// the old one is used up. So a line can draw on a block not yet searched only
-// when at most kMaxTaken bytes were left before the call. Such a line is
-// searched itself, and the block is searched when a new one has come: the
-// position went back or the end moved. A block of at most kMaxTaken bytes,
-// where the position cannot tell, is searched after each such line.
-struct NulWatch {
-  bool blockHoldsNul = false;
-  std::size_t positionBefore = 0;
-  std::size_t endBefore = 0;
-};
-
-constexpr std::size_t kMaxTaken = kMaxSourceLine + 1;
-
-void watchBeforeRead(NulWatch& watch, const SourceReader& reader) {
-  watch.positionBefore = reader.position;
-  watch.endBefore = reader.end;
-}
-
-// Whether the line that the reader has just delivered holds a NUL byte.
-bool lineHoldsNul(NulWatch& watch, const SourceReader& reader, const char* line, std::size_t length) {
-  if (watch.endBefore - watch.positionBefore > kMaxTaken) {
-    return watch.blockHoldsNul && std::memchr(line, '\0', length) != nullptr;
-  }
-  if (reader.position < watch.positionBefore || reader.end != watch.endBefore || reader.end <= kMaxTaken) {
-    watch.blockHoldsNul = std::memchr(reader.block, '\0', reader.end) != nullptr;
-  }
-  return std::memchr(line, '\0', length) != nullptr;
-}
-
 // Handles one line. False when the pass must end at once.
 bool processLine(PassState& pass, char* line, std::size_t length, bool holdsNul) {
   // A NUL would cut the line short here and shift every later text of the
@@ -253,11 +220,8 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   SourceReader reader;
   openSourceReader(reader, source);
   char line[kMaxSourceLine + 2];
-  NulWatch nulWatch;
-  for (;;) {
-    watchBeforeRead(nulWatch, reader);
-    if (readSourceLine(reader, line, kMaxSourceLine) != 1) break;
-    bool holdsNul = lineHoldsNul(nulWatch, reader, line, reader.lineLength);
+  while (readSourceLine(reader, line, kMaxSourceLine) == 1) {
+    bool holdsNul = reader.lineMayHoldNul && std::memchr(line, '\0', reader.lineLength) != nullptr;
     if (!processLine(pass, line, reader.lineLength, holdsNul)) {
       // A contradicting header ends the pass; the log keeps what it holds.
       std::fclose(source);

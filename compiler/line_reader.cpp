@@ -25,8 +25,6 @@ std::size_t firstMarked(std::uint64_t marks) {
 }
 
 // Makes sure an unread byte is in the block; false at the end of the file.
-// A new block is read only once the old one is used up, and from position 0
-// on: the pass's search for NUL bytes relies on it (compilation_pass.cpp).
 bool refill(SourceReader& reader) {
   if (reader.position < reader.end) return true;
   if (reader.exhausted) return false;
@@ -34,6 +32,9 @@ bool refill(SourceReader& reader) {
   reader.end = std::fread(reader.block, 1, kReadBlockSize, reader.file);
   // A failed read ends the source just as the end of the file does.
   if (reader.end == 0) reader.exhausted = true;
+  // NUL bytes are rare: one search per block spares a search per line.
+  reader.blockHoldsNul = std::memchr(reader.block, '\0', reader.end) != nullptr;
+  reader.lineMayHoldNul = reader.lineMayHoldNul || reader.blockHoldsNul;
   return reader.end > 0;
 }
 
@@ -90,12 +91,16 @@ void openSourceReader(SourceReader& reader, std::FILE* file) {
   reader.end = 0;
   reader.lineLength = 0;
   reader.exhausted = false;
+  reader.blockHoldsNul = false;
+  reader.lineMayHoldNul = false;
   // The block above is the only buffer a source needs.
   std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
 int readSourceLine(SourceReader& reader, char* line, std::int16_t limit) {
   std::size_t room = limit > 0 ? static_cast<std::size_t>(limit) : 0;
+  // Every block this line draws on adds to this (see refill).
+  reader.lineMayHoldNul = reader.blockHoldsNul;
   if (reader.end - reader.position <= room) return readLineAcrossBlocks(reader, line, room);
   // The line ends within the block: at a LF among the next room + 1 bytes,
   // or else after room characters, when the byte after them is dropped, be

@@ -15,6 +15,8 @@ struct SourceReader {
   std::size_t end = 0;         // bytes of `block` that hold file data
   std::size_t lineLength = 0;  // bytes stored by the last readSourceLine
   bool exhausted = false;      // end of the file, or a failed read
+  bool blockHoldsNul = false;  // a NUL byte is somewhere in `block`
+  bool lineMayHoldNul = false; // the last line came from a block with a NUL
   char block[kReadBlockSize];
 };
 
@@ -27,5 +29,6 @@ void openSourceReader(SourceReader& reader, std::FILE* file);
 // after `limit` characters, when the next byte is dropped. At the end of the
 // file, or when a read fails, stores the unfinished rest, NUL-terminated, and
 // returns 0. `reader.lineLength` tells how many bytes were stored (a CR that
-// was dropped not counted), so that NUL bytes in the line can be seen.
+// was dropped not counted), so that NUL bytes in the line can be seen; when
+// `reader.lineMayHoldNul` is false the line surely holds none.
 int readSourceLine(SourceReader& reader, char* line, std::int16_t limit);
