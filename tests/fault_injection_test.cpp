@@ -158,7 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyFault{"LogIsAFolder", [](const ScratchFolder& f) { replaceByFolder(f, "GAME.CER"); }, {},
                    KVAT_PROGRAM, "\n FATAL Error: unable to open GAME.CER"},
         // Three handles are the standard ones; the fourth is the source's.
-        // (With three, the program could not even be loaded.)
         EarlyFault{"NoHandleForTheReference", nullptr, {"--nofile", "4"}, KVAT_PROGRAM,
                    "\n FATAL Error: unable to open GAME.REF"},
         EarlyFault{"ReferenceReadFailsAtOnce", unreadableReference, {}, KVAT_PROGRAM,
@@ -170,6 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyFault{"NoMemoryForTheTable", nullptr, {}, KVAT_WITHOUT_TABLE_MEMORY,
                    "\n FATAL Error:  not enough memory"}),
     [](const testing::TestParamInfo<EarlyFault>& param) { return std::string(param.param.name); });
+
+TEST(KvatFault, NoHandleForTheSourceKeepsEverythingAsItWas) {
+  Project project;
+  std::set<std::string> before = project.entries();
+  RunResult run = project.runUnder({"--nofile", "3"});
+  // A program that the system links as it loads needs a handle for that.
+  if (run.status == 127 && run.output.empty()) GTEST_SKIP() << "this build of kvat cannot start without a free handle";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.TXT"));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+  EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
+  EXPECT_EQ(project.entries(), before);
+}
 
 TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
