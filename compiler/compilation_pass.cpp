@@ -141,8 +141,7 @@ void processBodyLine(PassState& pass, char* line, std::size_t length) {
     return;
   }
   // The characters that neither meet the end of the image nor break the
-  // budget go in one copy; the loop lays the rest and reports the one that
-  // meets a limit.
+  // budget go in one copy; the one after them, if any, meets a limit.
   std::size_t clear = contentLength;
   std::size_t room = static_cast<std::size_t>(pass.capacity - pass.totalBytes);
   int budgetLeft = pass.charBudget - pass.textChars;
@@ -152,13 +151,13 @@ void processBodyLine(PassState& pass, char* line, std::size_t length) {
   std::memcpy(pass.image + pass.totalBytes, line, clear);
   pass.totalBytes = static_cast<std::uint16_t>(pass.totalBytes + clear);
   pass.textChars = static_cast<std::int16_t>(pass.textChars + static_cast<int>(clear));
-  for (std::size_t i = clear; i < contentLength; ++i) {
-    if (!layByte(pass, static_cast<std::uint8_t>(line[i]))) {
+  if (clear < contentLength) {
+    if (layByte(pass, static_cast<std::uint8_t>(line[clear]))) {
+      countTextChar(pass);  // breaks the budget: the character stays laid
+    } else {
       reportImageFull(pass);
       pass.inText = false;
-      break;
     }
-    if (!countTextChar(pass)) break;
   }
   if (pass.inText) {
     if (!layByte(pass, '\n')) {

@@ -221,6 +221,12 @@ TEST_F(CompilationPassTest, AFullImageIsReportedForTheCharacterAndForTheClosingN
   EXPECT_EQ(outcome.log,
             "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)"
             "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)");
+  // A line feed that does not fit is reported once, and no closing NUL is
+  // tried after it.
+  outcome = compile(lines({"[0001:009:009:002]", "abcdefg", "[End]"}), referenceFor({{1, 9, 9, 2}}), 7);
+  EXPECT_EQ(outcome.log,
+            "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)"
+            "\r\n NAME.TXT (3) Error: illegal textnumber 0");
   // Empty texts that do not fit are reported once, at the header.
   outcome = compile(lines({"[0001:009:009:001]", "a[End]", "[0009:009:009:001]", "[End]"}),
                     referenceFor({{1, 9, 9, 1}, {9, 9, 9, 1}}), 4);

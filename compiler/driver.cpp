@@ -44,6 +44,7 @@ bool acceptSourceName(const char* sourceName) {
 }  // namespace
 
 int runCompiler(int argc, char** argv) {
+  consoleClaimStandardStreams();
   printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
   printMessage("\n", {});
   if (argc != 2) {

@@ -3,6 +3,12 @@
 
 #include <cstddef>
 
+// Makes sure the three standard streams are open before any file is: one
+// the program was started without is taken by the null device, so that no
+// file opened later takes its number and receives console text. A missing
+// standard output fails the console (see consoleFlush).
+void consoleClaimStandardStreams();
+
 // Queues bytes for the standard output as console text: every LF reaches the
 // output as CR LF, on every host.
 void consoleWrite(const char* bytes, std::size_t size);

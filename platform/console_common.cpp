@@ -19,6 +19,10 @@ void drain() {
 
 }  // namespace
 
+void consoleClaimStandardStreams() {
+  if (!claimStandardStreams()) consoleFailed = true;
+}
+
 void consoleWrite(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     // Room for a CR LF pair keeps the translation in one piece.

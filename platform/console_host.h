@@ -12,3 +12,7 @@ bool writeStandardOutput(const char* bytes, std::size_t size);
 
 // True when the standard output is a terminal.
 bool standardOutputIsTerminal();
+
+// Opens the null device in place of each closed standard stream; false when
+// the standard output was one of them.
+bool claimStandardStreams();

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/console_host.h"
@@ -17,3 +18,14 @@ bool writeStandardOutput(const char* bytes, std::size_t size) {
 }
 
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+bool claimStandardStreams() {
+  bool outputOpen = true;
+  // In order, so that open takes the lowest free number: the closed one.
+  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    if (stream == STDOUT_FILENO) outputOpen = false;
+    ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  }
+  return outputOpen;
+}

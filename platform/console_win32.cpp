@@ -11,3 +11,6 @@ bool writeStandardOutput(const char* bytes, std::size_t size) {
 }
 
 bool standardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+
+// Left to the C library, which sets up the standard streams itself at start.
+bool claimStandardStreams() { return true; }

@@ -14,12 +14,8 @@ namespace {
 
 constexpr char kTemporarySuffix[] = ".tmpXXXXXX";
 
-// Releases everything; a temporary file still open is closed and removed.
+// Releases the names; the temporary file is closed and gone by now.
 void discard(Replacement& replacement) {
-  if (replacement.handle >= 0) {
-    ::close(replacement.handle);
-    ::unlink(replacement.temporaryName);
-  }
   std::free(replacement.targetName);
   std::free(replacement.temporaryName);
   replacement = Replacement{};

@@ -19,6 +19,7 @@
 
 namespace {
 
+using test_support::console;
 using test_support::lines;
 using test_support::referenceFor;
 using test_support::RunResult;
@@ -34,15 +35,6 @@ const std::string kSource =
 const std::string kReference = referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}});
 const std::string kCompiled("\x12\0Hello\nWorld\0\0Bye\n\0", 20);
 
-// Console text as it reaches the output: every LF as CR LF.
-std::string console(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 std::string compiling() {
   return "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n\ncompiling: GAME.TXT";
@@ -340,6 +332,11 @@ INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Valu
 
 // A standard output that takes nothing fails the run; the files are written
 // as in any other run.
+const char* outputFaultName(std::size_t index) {
+  const char* names[] = {"Full", "Closed", "ClosedWithoutInput"};
+  return names[index];
+}
+
 class KvatWithoutConsole : public testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(KvatWithoutConsole, FailsTheRunButWritesEveryFile) {
@@ -360,9 +357,11 @@ TEST_P(KvatWithoutConsole, FailsTheRunButWritesEveryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, KvatWithoutConsole,
                          testing::Values(std::vector<std::string>{"--stdout", "/dev/full"},
-                                         std::vector<std::string>{"--close-stdout"}),
+                                         std::vector<std::string>{"--close-stdout"},
+                                         // The source would take the number 0, the log 1.
+                                         std::vector<std::string>{"--close-stdin", "--close-stdout"}),
                          [](const testing::TestParamInfo<std::vector<std::string>>& param) {
-                           return std::string(param.index == 0 ? "Full" : "Closed");
+                           return std::string(outputFaultName(param.index));
                          });
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace {
 
+using test_support::console;
 using test_support::lines;
 using test_support::Record;
 using test_support::referenceFor;
@@ -19,15 +20,6 @@ using test_support::runTool;
 using test_support::ScratchFolder;
 namespace fs = std::filesystem;
 
-// Console text as it reaches the output: every LF as CR LF.
-std::string console(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 const std::string kBanner = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n";
 const std::string kLogBanner = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";

@@ -10,6 +10,7 @@
 //                     to which the limit does not apply)
 //   --nofile N        at most N file handles, the three standard ones included
 //   --close-stdout    the program starts without a standard output
+//   --close-stdin     the program starts without a standard input
 //   --stdout PATH     the program's standard output is PATH (e.g. /dev/full)
 //   --terminal NAME FILE
 //                     NAME (in the current folder) becomes a link to a
@@ -43,6 +44,7 @@ struct Options {
   bool fileSizeKills = false;
   long handles = -1;
   bool closeStdout = false;
+  bool closeStdin = false;
   const char* stdoutPath = nullptr;
   const char* terminalName = nullptr;
   const char* terminalFile = nullptr;
@@ -62,8 +64,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.program = argv + i + 1;
       return i + 1 < argc;
     }
-    if (option == "--close-stdout") {
-      options.closeStdout = true;
+    if (option == "--close-stdout" || option == "--close-stdin") {
+      (option == "--close-stdout" ? options.closeStdout : options.closeStdin) = true;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -153,6 +155,7 @@ void injectFaults(const Options& options) {
     ::close(output);
   }
   if (options.closeStdout) ::close(STDOUT_FILENO);
+  if (options.closeStdin) ::close(STDIN_FILENO);
   for (int handle = 3; handle < 1024; ++handle) ::close(handle);
   if (options.fileSize >= 0) {
     if (!options.fileSizeKills) std::signal(SIGXFSZ, SIG_IGN);

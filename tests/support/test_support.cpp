@@ -83,6 +83,15 @@ std::string referenceFor(const std::vector<Record>& required) {
   return referenceFile(records);
 }
 
+std::string console(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string lines(std::initializer_list<std::string> texts, const std::string& lineEnd) {
   std::string joined;
   for (const std::string& text : texts) joined += text + lineEnd;

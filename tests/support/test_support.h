@@ -47,6 +47,9 @@ std::string referenceFile(const std::vector<Record>& records);
 // record stands at the position of its text number, the others are zero.
 std::string referenceFor(const std::vector<Record>& required);
 
+// Console text as it reaches the output: every LF as CR LF.
+std::string console(const std::string& text);
+
 // Joins lines, ending each with `lineEnd`.
 std::string lines(std::initializer_list<std::string> texts, const std::string& lineEnd = "\n");
 
