@@ -83,6 +83,14 @@ TEST_F(CompilationPassTest, BlanksMayStandForLeadingZerosAndTextAfterTheHeaderIs
   EXPECT_EQ(outcome.image, bytes("Hi\0", 3));
 }
 
+TEST_F(CompilationPassTest, FieldsTakeTabsAndSignsAndWithoutDigitsReadZero) {
+  PassOutcome outcome = compile(lines({"[\t+01:+10:\t05:  x]", "Hi[End]"}), referenceFor({{1, 10, 5, 0}}));
+  EXPECT_EQ(outcome.image, bytes("Hi\0", 3));
+  // A negative allowance leaves no room for a single character.
+  outcome = compile(lines({"[0001:-09:005:002]", "H[End]"}), referenceFor({{1, -9, 5, 2}}));
+  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (2) Error: in text 0001, Text too long");
+}
+
 TEST_F(CompilationPassTest, BodyLinesAreTrimmedAndEndOnTheirOwnLineAddsALineFeed) {
   PassOutcome outcome = compile(lines({"[0001:020:010:003]", "  Hello   ", "a\tb\t", "[End]   "}),
                                 referenceFor({{1, 20, 10, 3}}));

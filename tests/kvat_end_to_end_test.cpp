@@ -68,6 +68,16 @@ TEST(KvatRun, CompilesLowerCaseFilesUnderUpperCaseNames) {
   EXPECT_EQ(folder.read("game.txt"), kExampleSource);
 }
 
+TEST(KvatRun, OnlyTheLettersAToZAreUpperCased) {
+  ScratchFolder folder;
+  folder.write("g\xe4me-1.txt", kExampleSource);
+  folder.write("g\xe4me-1.ref", kExampleReference);
+  RunResult run = kvat(folder, {"g\xe4me-1.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(success("G\xe4ME-1.TXT", "G\xe4ME-1.CXT", 20)));
+  EXPECT_EQ(folder.read("G\xe4ME-1.CXT"), kExampleImage);
+}
+
 TEST(KvatRun, AnExistingCompiledFileUnderOtherLetterCaseIsReplaced) {
   ScratchFolder folder;
   folder.write("game.txt", lines({"[0001:010:005:002]", "Hello", "World[End]", "", "[0003:003:003:002]", "Bye", "[End]"},
