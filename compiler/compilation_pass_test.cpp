@@ -11,12 +11,11 @@
 
 namespace {
 
+using test_support::kLogBanner;
 using test_support::lines;
 using test_support::Record;
 using test_support::referenceFor;
 using test_support::ScratchFolder;
-
-constexpr char kBanner[] = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
 
 struct PassOutcome {
   std::uint16_t result;
@@ -40,8 +39,8 @@ class CompilationPassTest : public testing::Test {
     PassOutcome outcome{result, {}, folder_.exists("NAME.CER"), folder_.read("NAME.CER")};
     if (result != kPassFailed) outcome.image.assign(image.begin(), image.begin() + result);
     if (outcome.logStays) {
-      EXPECT_EQ(outcome.log.substr(0, sizeof kBanner - 1), kBanner);
-      outcome.log.erase(0, sizeof kBanner - 1);
+      EXPECT_EQ(outcome.log.substr(0, kLogBanner.size()), kLogBanner);
+      outcome.log.erase(0, kLogBanner.size());
       // The entries name the source as the pass was given it.
       std::string prefix = " " + folder_.file("NAME.TXT") + " ";
       for (std::size_t at = outcome.log.find(prefix); at != std::string::npos; at = outcome.log.find(prefix, at)) {
@@ -58,9 +57,7 @@ class CompilationPassTest : public testing::Test {
 std::string bytes(const char* text, std::size_t size) { return std::string(text, size); }
 
 TEST_F(CompilationPassTest, LaysTheTextsOfTheExample) {
-  PassOutcome outcome = compile(lines({"any comment", "[0001:010:005:002]", "Hello", "World[End]", "",
-                                       "[0003:003:003:002]", "Bye", "[End]"}),
-                                referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}}));
+  PassOutcome outcome = compile(test_support::kExampleSource, test_support::kExampleReference);
   EXPECT_EQ(outcome.result, 18);
   EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0\0Bye\n\0", 18));
   EXPECT_FALSE(outcome.logStays);

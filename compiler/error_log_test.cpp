@@ -8,9 +8,8 @@
 
 namespace {
 
+using test_support::kLogBanner;
 using test_support::ScratchFolder;
-
-constexpr char kBanner[] = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
 
 TEST(ErrorLog, NameReplacesTheLastThreeCharacters) {
   struct Case {
@@ -35,7 +34,7 @@ TEST(ErrorLog, HoldsTheBannerAndEachEntryWithoutAFinalLineEnd) {
   writeLogEntry(log, "\r\n %s (%d) Error: Syntax error in line %s", {"NAME.TXT", 7, "[abc]"});
   writeLogEntry(log, "\r\n %s (%d) Error: illegal textnumber %d", {"NAME.TXT", 12, 3});
   closeErrorLog(log);
-  EXPECT_EQ(folder.read("NAME.CER"), std::string(kBanner) +
+  EXPECT_EQ(folder.read("NAME.CER"), kLogBanner +
                                          "\r\n NAME.TXT (7) Error: Syntax error in line [abc]"
                                          "\r\n NAME.TXT (12) Error: illegal textnumber 3");
   removeErrorLog(name.c_str());
@@ -48,7 +47,7 @@ TEST(ErrorLog, CreatingTruncatesAnOldLog) {
   ErrorLog log;
   ASSERT_TRUE(createErrorLog(log, folder.file("NAME.CER").c_str()));
   closeErrorLog(log);
-  EXPECT_EQ(folder.read("NAME.CER"), kBanner);
+  EXPECT_EQ(folder.read("NAME.CER"), kLogBanner);
 }
 
 TEST(ErrorLog, CreateFailsWhereNoFileCanBe) {

@@ -18,12 +18,8 @@ constexpr char kTemporarySuffix[] = ".tmp";
 constexpr std::size_t kUniqueDigits = 8;
 constexpr int kNameAttempts = 64;
 
-// Releases everything; a temporary file still open is closed and removed.
+// Releases the names; the temporary file is closed and gone by now.
 void discard(Replacement& replacement) {
-  if (replacement.handle >= 0) {
-    ::_close(replacement.handle);
-    ::DeleteFileA(replacement.temporaryName);
-  }
   std::free(replacement.targetName);
   std::free(replacement.temporaryName);
   replacement = Replacement{};

@@ -20,6 +20,11 @@
 namespace {
 
 using test_support::console;
+using test_support::kConsoleBanner;
+using test_support::kExampleCompiled;
+using test_support::kExampleReference;
+using test_support::kExampleSource;
+using test_support::kLogBanner;
 using test_support::lines;
 using test_support::referenceFor;
 using test_support::RunResult;
@@ -30,14 +35,10 @@ namespace fs = std::filesystem;
 const std::string kOldCompiled = "old compiled file";
 const std::string kOldLog = "old log";
 
-const std::string kSource =
-    lines({"any comment", "[0001:010:005:002]", "Hello", "World[End]", "", "[0003:003:003:002]", "Bye", "[End]"});
-const std::string kReference = referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}});
-const std::string kCompiled("\x12\0Hello\nWorld\0\0Bye\n\0", 20);
 
 
 std::string compiling() {
-  return "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n\ncompiling: GAME.TXT";
+  return kConsoleBanner + "\ncompiling: GAME.TXT";
 }
 
 std::string successReport(unsigned textLength) {
@@ -63,7 +64,7 @@ const std::string kBigReference = referenceFor({{1, 999, 100, 99}});
 // The folder of a project that compiled before: its source, its reference
 // file, and the compiled file and log of an earlier run.
 struct Project {
-  Project(const std::string& source = kSource, const std::string& reference = kReference) {
+  Project(const std::string& source = kExampleSource, const std::string& reference = kExampleReference) {
     folder.write("game.txt", source);
     folder.write("game.ref", reference);
     folder.write("GAME.CXT", kOldCompiled);
@@ -136,7 +137,7 @@ TEST_P(KvatEarlyFault, EndsWithItsMessageAndTouchesNothing) {
 
 // The reference file delivered up to its first record; the next read fails.
 void referenceCutAfterOneRecord(const ScratchFolder& folder) {
-  folder.write("cut.ref", kReference.substr(0, 10));
+  folder.write("cut.ref", kExampleReference.substr(0, 10));
   fs::remove(folder.path() / "game.ref");
 }
 
@@ -276,8 +277,8 @@ std::string deepFolders() {
 class KvatWithoutNameMemory : public testing::TestWithParam<NameFault> {
  protected:
   KvatWithoutNameMemory() {
-    project.folder.write(folders + "GAME.TXT", kSource);
-    project.folder.write(folders + "GAME.REF", kReference);
+    project.folder.write(folders + "GAME.TXT", kExampleSource);
+    project.folder.write(folders + "GAME.REF", kExampleReference);
     project.folder.write(folders + "GAME.CXT", kOldCompiled);
   }
 
@@ -286,7 +287,7 @@ class KvatWithoutNameMemory : public testing::TestWithParam<NameFault> {
   }
 
   std::string shown(const std::string& message) const {
-    std::string text = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n\ncompiling: " + folders +
+    std::string text = kConsoleBanner + "\ncompiling: " + folders +
                        "GAME.TXT" + message;
     for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, folders);
     return console(text);
@@ -322,9 +323,9 @@ TEST_P(KvatWithoutMemoryToRemoveTheLog, CompilesAndLeavesTheLog) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, shown("\n\n\nsuccessfully compiled, writing .CXT File: {}GAME.CXT\n"
                                  "                              Textlength: 20 bytes\n\n"));
-  EXPECT_EQ(project.folder.read(folders + "GAME.CXT"), kCompiled);
+  EXPECT_EQ(project.folder.read(folders + "GAME.CXT"), kExampleCompiled);
   EXPECT_EQ(project.folder.read(folders + "GAME.CER"),
-            "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n");
+            kLogBanner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Values(NameFault{"LogRemoval", 6, ""}),
@@ -342,7 +343,7 @@ class KvatWithoutConsole : public testing::TestWithParam<std::vector<std::string
 TEST_P(KvatWithoutConsole, FailsTheRunButWritesEveryFile) {
   Project clean;
   EXPECT_EQ(clean.runUnder(GetParam()).status, 1);
-  EXPECT_EQ(clean.folder.read("GAME.CXT"), kCompiled);
+  EXPECT_EQ(clean.folder.read("GAME.CXT"), kExampleCompiled);
   EXPECT_FALSE(clean.folder.exists("GAME.CER"));
 
   // More messages than the console holds back, so that it writes (and fails)

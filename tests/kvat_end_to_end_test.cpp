@@ -12,6 +12,11 @@
 namespace {
 
 using test_support::console;
+using test_support::kConsoleBanner;
+using test_support::kExampleCompiled;
+using test_support::kExampleReference;
+using test_support::kExampleSource;
+using test_support::kLogBanner;
 using test_support::lines;
 using test_support::Record;
 using test_support::referenceFor;
@@ -21,10 +26,8 @@ using test_support::ScratchFolder;
 namespace fs = std::filesystem;
 
 
-const std::string kBanner = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n";
-const std::string kLogBanner = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
 
-std::string compiling(const std::string& name) { return kBanner + "\ncompiling: " + name; }
+std::string compiling(const std::string& name) { return kConsoleBanner + "\ncompiling: " + name; }
 
 std::string success(const std::string& source, const std::string& compiled, unsigned textLength) {
   return compiling(source) + "\n\n\nsuccessfully compiled, writing .CXT File: " + compiled +
@@ -35,13 +38,9 @@ RunResult kvat(const ScratchFolder& folder, const std::vector<std::string>& argu
   return runTool(KVAT_PROGRAM, arguments, folder.path());
 }
 
-const std::string kExampleSource =
-    lines({"any comment", "[0001:010:005:002]", "Hello", "World[End]", "", "[0003:003:003:002]", "Bye", "[End]"});
-const std::string kExampleReference = referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}});
-const std::string kExampleImage("\x12\0Hello\nWorld\0\0Bye\n\0", 20);
 
 TEST(KvatCommandLine, WrongArgumentCountShowsTheUsage) {
-  const std::string usage = console(kBanner +
+  const std::string usage = console(kConsoleBanner +
                                     "\nusage: kvat FILENAME.TXT"
                                     "\n       (Note: filename WITH extension '.TXT') "
                                     "\n       if success: FILENAME.CXT will be created..");
@@ -63,7 +62,7 @@ TEST(KvatRun, CompilesLowerCaseFilesUnderUpperCaseNames) {
   RunResult run = kvat(folder, {"game.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, console(success("GAME.TXT", "GAME.CXT", 20)));
-  EXPECT_EQ(folder.read("GAME.CXT"), kExampleImage);
+  EXPECT_EQ(folder.read("GAME.CXT"), kExampleCompiled);
   EXPECT_FALSE(folder.exists("game.cer"));
   EXPECT_EQ(folder.read("game.txt"), kExampleSource);
 }
@@ -75,7 +74,7 @@ TEST(KvatRun, OnlyTheLettersAToZAreUpperCased) {
   RunResult run = kvat(folder, {"g\xe4me-1.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, console(success("G\xe4ME-1.TXT", "G\xe4ME-1.CXT", 20)));
-  EXPECT_EQ(folder.read("G\xe4ME-1.CXT"), kExampleImage);
+  EXPECT_EQ(folder.read("G\xe4ME-1.CXT"), kExampleCompiled);
 }
 
 TEST(KvatRun, AnExistingCompiledFileUnderOtherLetterCaseIsReplaced) {
@@ -86,7 +85,7 @@ TEST(KvatRun, AnExistingCompiledFileUnderOtherLetterCaseIsReplaced) {
   folder.write("game.cxt", std::string(500, 'o'));
   RunResult run = kvat(folder, {"game.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(folder.read("game.cxt"), kExampleImage);
+  EXPECT_EQ(folder.read("game.cxt"), kExampleCompiled);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
 }
 
@@ -99,7 +98,7 @@ TEST(KvatRun, NamesWithFoldersOfAnyLengthWork) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, console(success("TEXTS/CHAPTER1/A-FOLDER-NAME-WELL-BEYOND-THE-OLD-LIMITS/PROJECT1.TXT",
                                         "TEXTS/CHAPTER1/A-FOLDER-NAME-WELL-BEYOND-THE-OLD-LIMITS/PROJECT1.CXT", 20)));
-  EXPECT_EQ(folder.read(deep + "PROJECT1.CXT"), kExampleImage);
+  EXPECT_EQ(folder.read(deep + "PROJECT1.CXT"), kExampleCompiled);
 }
 
 TEST(KvatRun, ErrorsArePrintedAndLoggedAndNothingIsCompiled) {
@@ -240,7 +239,7 @@ TEST(KvatRun, AReadOnlyCompiledFileStaysWhereTheHostRefusesToWriteIt) {
     EXPECT_EQ(folder.read("GAME.CXT"), "old compiled file");
   } else {
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(folder.read("GAME.CXT"), kExampleImage);
+    EXPECT_EQ(folder.read("GAME.CXT"), kExampleCompiled);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
 }

@@ -47,8 +47,20 @@ std::string referenceFile(const std::vector<Record>& records);
 // record stands at the position of its text number, the others are zero.
 std::string referenceFor(const std::vector<Record>& required);
 
+// The example of two texts, 1 and 3: the source, the reference file that
+// requires both, and the compiled file they make.
+inline const std::string kExampleSource =
+    "any comment\n[0001:010:005:002]\nHello\nWorld[End]\n\n[0003:003:003:002]\nBye\n[End]\n";
+inline const std::string kExampleReference = referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}});
+inline const std::string kExampleCompiled("\x12\0Hello\nWorld\0\0Bye\n\0", 20);
+
 // Console text as it reaches the output: every LF as CR LF.
 std::string console(const std::string& text);
+
+// The banner of kvat as its console text holds it (LF line ends, before
+// console()) and as the error log holds it.
+inline const std::string kConsoleBanner = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n";
+inline const std::string kLogBanner = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
 
 // Joins lines, ending each with `lineEnd`.
 std::string lines(std::initializer_list<std::string> texts, const std::string& lineEnd = "\n");
