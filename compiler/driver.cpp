@@ -11,6 +11,7 @@
 #include "compiler/reference_table.h"
 #include "platform/allocation.h"
 #include "platform/console.h"
+#include "platform/dos_name.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ bool acceptSourceName(const char* sourceName) {
   return true;
 }
 
+// Tells the name lookup the source name as typed while the run lasts.
+struct TypedNameInUse {
+  explicit TypedNameInUse(const char* typed) { setTypedName(typed); }
+  ~TypedNameInUse() { setTypedName(nullptr); }
+  TypedNameInUse(const TypedNameInUse&) = delete;
+  TypedNameInUse& operator=(const TypedNameInUse&) = delete;
+};
+
 }  // namespace
 
 int runCompiler(int argc, char** argv) {
@@ -54,9 +63,18 @@ int runCompiler(int argc, char** argv) {
     return endRun(1);
   }
   char* sourceName = argv[1];
+  // Files are looked up as the user typed their names first.
+  NameBuffer typedName;
+  bool typedNameKept = typedName.reserve(std::strlen(sourceName));
+  if (typedNameKept) std::memcpy(typedName.data(), sourceName, std::strlen(sourceName) + 1);
   upperCaseInPlace(sourceName);
   printMessage("\ncompiling: %s", {sourceName});
   if (!acceptSourceName(sourceName)) return endRun(1);
+  if (!typedNameKept) {
+    printMessage(kNotEnoughMemory, {});
+    return endRun(1);
+  }
+  TypedNameInUse typedNameInUse(typedName.data());
 
   auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
   if (image == nullptr) {

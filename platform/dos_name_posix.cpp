@@ -44,23 +44,49 @@ void matchComponent(char* out, std::size_t start, std::size_t end) {
   out[end] = saved;
 }
 
+// Writes the component name[start, end) upper-cased into out[start, end);
+// false when that is the spelling out holds there already.
+bool putUpperCase(const char* name, char* out, std::size_t start, std::size_t end) {
+  bool changed = false;
+  for (std::size_t i = start; i < end; ++i) {
+    char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    changed = changed || c != out[i];
+    out[i] = c;
+  }
+  return changed;
+}
+
+// True when out[0, end) names an existing entry.
+bool prefixExists(char* out, std::size_t end) {
+  char saved = out[end];
+  out[end] = '\0';
+  bool present = exists(out);
+  out[end] = saved;
+  return present;
+}
+
 }  // namespace
 
 void resolveDosName(const char* name, char* out) {
   std::size_t length = std::strlen(name);
-  std::memcpy(out, name, length + 1);
+  typedSpelling(name, out);
+  // When the whole typed spelling exists, so does each of its components.
   if (length == 0 || exists(out)) return;
   std::size_t start = 0;
   while (start < length) {
     std::size_t end = start;
-    while (end < length && out[end] != '/') ++end;
-    // Entries longer than a folder can list never match; skip the search.
+    while (end < length && name[end] != '/') ++end;
+    // Entries longer than a folder can list never exist; skip the search.
+    bool present = false;
     if (end > start && end - start < 256) {
-      char saved = out[end];
-      out[end] = '\0';
-      bool present = exists(out);
-      out[end] = saved;
-      if (!present) matchComponent(out, start, end);
+      present = prefixExists(out, end);
+      if (!present && putUpperCase(name, out, start, end)) present = prefixExists(out, end);
+      if (!present) {
+        std::memcpy(out + start, name + start, end - start);
+        matchComponent(out, start, end);
+      }
+    } else {
+      std::memcpy(out + start, name + start, end - start);
     }
     start = end + 1;
   }

@@ -7,6 +7,10 @@
 // be opened.
 std::FILE* openFileForReading(const char* name);
 
+// True when `name` opens for reading as a file (a folder does not); it is
+// closed again at once. The open never waits: a FIFO without a writer opens.
+bool canOpenForReading(const char* name);
+
 // Creates a file, or truncates an existing one, for writing in binary mode;
 // nullptr when it cannot be opened.
 std::FILE* openFileForWriting(const char* name);

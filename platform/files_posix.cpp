@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,18 @@ std::FILE* openFileForReading(const char* name) {
     std::fclose(file);
     return nullptr;
   }
+  return file;
+}
+
+bool canOpenForReading(const char* name) {
+  ResolvedName resolved(name);
+  if (!resolved.valid()) return false;
+  int handle = ::open(resolved.get(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return false;
+  struct stat info;
+  bool file = ::fstat(handle, &info) == 0 && !S_ISDIR(info.st_mode);
+  // Nothing was read, so a failing close loses nothing.
+  static_cast<void>(::close(handle));
   return file;
 }
 

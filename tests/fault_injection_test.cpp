@@ -306,12 +306,13 @@ TEST_P(KvatWithoutNameMemory, EndsWithItsMessageAndKeepsTheOldFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buffers, KvatWithoutNameMemory,
-    testing::Values(NameFault{"SourceName", 1, "\n FATAL Error: unable to open {}GAME.TXT"},
-                    NameFault{"ReferenceName", 2, "\n FATAL Error:  not enough memory"},
-                    NameFault{"ReferenceFileName", 3, "\n FATAL Error: unable to open {}GAME.REF"},
-                    NameFault{"LogName", 4, "\n FATAL Error:  not enough memory"},
-                    NameFault{"LogFileName", 5, "\n FATAL Error: unable to open {}GAME.CER"},
-                    NameFault{"CompiledName", 7, "\n FATAL Error:  not enough memory"}),
+    testing::Values(NameFault{"TypedName", 1, "\n FATAL Error:  not enough memory"},
+                    NameFault{"SourceName", 2, "\n FATAL Error: unable to open {}GAME.TXT"},
+                    NameFault{"ReferenceName", 3, "\n FATAL Error:  not enough memory"},
+                    NameFault{"ReferenceFileName", 4, "\n FATAL Error: unable to open {}GAME.REF"},
+                    NameFault{"LogName", 5, "\n FATAL Error:  not enough memory"},
+                    NameFault{"LogFileName", 6, "\n FATAL Error: unable to open {}GAME.CER"},
+                    NameFault{"CompiledName", 8, "\n FATAL Error:  not enough memory"}),
     [](const testing::TestParamInfo<NameFault>& param) { return std::string(param.param.name); });
 
 // The log of a clean pass cannot be removed: no failure of the run, and the
@@ -328,7 +329,7 @@ TEST_P(KvatWithoutMemoryToRemoveTheLog, CompilesAndLeavesTheLog) {
             kLogBanner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Values(NameFault{"LogRemoval", 6, ""}),
+INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Values(NameFault{"LogRemoval", 7, ""}),
                          [](const testing::TestParamInfo<NameFault>& param) { return std::string(param.param.name); });
 
 // A standard output that takes nothing fails the run; the files are written
