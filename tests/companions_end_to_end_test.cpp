@@ -71,6 +71,21 @@ TEST(Parclear, RemovesOnlyTheCurrentFoldersFileAndPrintsNothing) {
   }
 }
 
+// The presence test opens without waiting for a writer; a parclear that waited
+// would be ended by the time limit (status 124).
+TEST(Parclear, AFifoOfThatNameCountsAsAFileAndIsRemoved) {
+  ScratchFolder folder;
+  const std::string timeLimit = host_expectations::kTimeLimitProgram;
+  if (timeLimit.empty() || !fs::exists(timeLimit)) GTEST_SKIP() << "no program to put a time limit on a run";
+  if (!host_expectations::makeFifo(folder.file("par.xxx"))) GTEST_SKIP() << "no FIFOs here";
+  folder.write("notes.txt", kParameters);
+
+  RunResult result = runTool(timeLimit, {"60", kParclear}, folder.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(filesIn(folder), std::set<std::string>{"notes.txt"});
+}
+
 // rw-r--r--
 constexpr fs::perms kReadable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                 fs::perms::others_read;

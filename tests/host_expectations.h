@@ -28,6 +28,18 @@ extern const char kPathListSeparator;
 // removal is refused.
 extern const int kReadOnlyParameterFileStatus;
 
+// Names that differ in letter case only name different files (false where
+// the file system ignores case, so such names cannot stand side by side).
+extern const bool kLetterCaseTellsFilesApart;
+
+// Makes a FIFO named `name`; false where the host has none.
+bool makeFifo(const std::string& name);
+
+// The program that runs a command with a time limit ("timeout SECONDS
+// PROGRAM ARGUMENTS...", status 124 when the limit was reached), or empty
+// where the host has none.
+extern const char* const kTimeLimitProgram;
+
 // Makes the file `name` (folders above it are made) a program that, started,
 // appends `label`, each of its arguments and the value of KVAT_MARK, each
 // followed by '|', to the file `record`, and ends with `code`.

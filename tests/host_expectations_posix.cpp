@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host_expectations {
@@ -12,6 +13,10 @@ const char* const kImmutableFlagProgram = "/usr/bin/chattr";
 const bool kSignalsEndInterpreters = true;
 const char kPathListSeparator = ':';
 const int kReadOnlyParameterFileStatus = 0;
+const bool kLetterCaseTellsFilesApart = true;
+const char* const kTimeLimitProgram = "/usr/bin/timeout";
+
+bool makeFifo(const std::string& name) { return ::mkfifo(name.c_str(), 0600) == 0; }
 
 bool hasAllRights() { return ::geteuid() == 0; }
 

@@ -12,6 +12,11 @@ const char* const kImmutableFlagProgram = "";
 const bool kSignalsEndInterpreters = false;
 const char kPathListSeparator = ';';
 const int kReadOnlyParameterFileStatus = 255;
+const bool kLetterCaseTellsFilesApart = false;
+// Wine starts Linux programs too, so the Windows side must not name timeout.
+const char* const kTimeLimitProgram = "";
+
+bool makeFifo(const std::string&) { return false; }
 
 bool hasAllRights() { return false; }
 

@@ -2,8 +2,11 @@
 // bytes, exit status and files compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/host_expectations.h"
@@ -87,6 +90,68 @@ TEST(KvatRun, AnExistingCompiledFileUnderOtherLetterCaseIsReplaced) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(folder.read("game.cxt"), kExampleCompiled);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
+}
+
+struct TypedNameCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> before;  // the files and their bytes
+  std::string argument;
+  std::string compiled;  // the file that must hold the compiled text
+};
+
+// Files that differ from the typed names in letter case only stand beside
+// them and must stay as they were.
+TEST(KvatRun, FilesAreLookedUpAsTheirNamesWereTypedFirst) {
+  if (!host_expectations::kLetterCaseTellsFilesApart) GTEST_SKIP() << "the file system ignores letter case";
+  const std::string otherSource = lines({"[0001:010:005:002]", "Other[End]"});
+  const std::string otherReference = referenceFor({{2, 10, 5, 2}});
+  const std::vector<std::pair<std::string, std::string>> lookalikes = {
+      {"game.txt", kExampleSource},  {"Game.txt", otherSource},        {"GAME.TXT", otherSource},
+      {"game.ref", kExampleReference}, {"Game.ref", otherReference},   {"GAME.REF", otherReference},
+      {"game.cer", "old log"},       {"GAME.CER", "another old log"}, {"Game.cer", "a third old log"}};
+  auto with = [&](std::vector<std::pair<std::string, std::string>> more) {
+    more.insert(more.begin(), lookalikes.begin(), lookalikes.end());
+    return more;
+  };
+  const TypedNameCase cases[] = {
+      {"a new compiled file is made in capitals", with({}), "game.txt", "GAME.CXT"},
+      {"the typed compiled file is replaced", with({{"game.cxt", "old"}, {"GAME.CXT", "old"}}), "game.txt",
+       "game.cxt"},
+      {"in capitals before another spelling", with({{"Game.cxt", "old"}, {"GAME.CXT", "old"}}), "game.txt",
+       "GAME.CXT"},
+      {"a typed folder is kept where another spelling of it exists",
+       {{"proj/game.txt", kExampleSource},
+        {"proj/game.ref", kExampleReference},
+        {"Proj/GAME.TXT", otherSource},
+        {"Proj/GAME.REF", otherReference},
+        {"Proj/GAME.CXT", "old"}},
+       "proj/game.txt",
+       "proj/GAME.CXT"},
+  };
+  for (const TypedNameCase& c : cases) {
+    ScratchFolder folder;
+    for (const auto& [name, bytes] : c.before) folder.write(name, bytes);
+    std::string upper = c.argument;
+    for (char& letter : upper) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    std::string compiledUpper = upper.substr(0, upper.size() - 3) + "CXT";
+
+    RunResult run = kvat(folder, {c.argument});
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.output, console(success(upper, compiledUpper, 20))) << c.what;
+    EXPECT_EQ(folder.read(c.compiled), kExampleCompiled) << c.what;
+    // The clean pass removed the typed log only; nothing else changed or appeared.
+    std::set<std::string> expected = {c.compiled};
+    for (const auto& [name, bytes] : c.before) {
+      if (name == c.compiled || name == "game.cer") continue;
+      expected.insert(name);
+      EXPECT_EQ(folder.read(name), bytes) << c.what << ": " << name;
+    }
+    std::set<std::string> present;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+      if (!entry.is_directory()) present.insert(fs::relative(entry.path(), folder.path()).generic_string());
+    }
+    EXPECT_EQ(present, expected) << c.what;
+  }
 }
 
 TEST(KvatRun, NamesWithFoldersOfAnyLengthWork) {
