@@ -93,7 +93,9 @@ void checkResolved(const std::string& name, const std::string& typed) {
   resolveDosName(name.c_str(), out.get());
   std::string resolved(out.get());
   if (!caseVariant(resolved, name)) fuzz_support::fail("resolved name is no case variant of the name");
-  if (!equalIgnoringAsciiCase(resolved.c_str(), name.c_str())) fuzz_support::fail("equalIgnoringAsciiCase denies a case variant");
+  if (!equalIgnoringAsciiCase(resolved.c_str(), name.c_str())) {
+    fuzz_support::fail("equalIgnoringAsciiCase denies a case variant");
+  }
   if (exists(typed) && resolved != typed) fuzz_support::fail("an existing typed name was changed");
   for (std::size_t start = 0; start < name.size();) {
     std::size_t end = name.find('/', start);

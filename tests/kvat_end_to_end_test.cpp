@@ -106,9 +106,9 @@ TEST(KvatRun, FilesAreLookedUpAsTheirNamesWereTypedFirst) {
   const std::string otherSource = lines({"[0001:010:005:002]", "Other[End]"});
   const std::string otherReference = referenceFor({{2, 10, 5, 2}});
   const std::vector<std::pair<std::string, std::string>> lookalikes = {
-      {"game.txt", kExampleSource},  {"Game.txt", otherSource},        {"GAME.TXT", otherSource},
-      {"game.ref", kExampleReference}, {"Game.ref", otherReference},   {"GAME.REF", otherReference},
-      {"game.cer", "old log"},       {"GAME.CER", "another old log"}, {"Game.cer", "a third old log"}};
+      {"game.txt", kExampleSource},    {"Game.txt", otherSource},       {"GAME.TXT", otherSource},
+      {"game.ref", kExampleReference}, {"Game.ref", otherReference},    {"GAME.REF", otherReference},
+      {"game.cer", "old log"},         {"GAME.CER", "another old log"}, {"Game.cer", "a third old log"}};
   auto with = [&](std::vector<std::pair<std::string, std::string>> more) {
     more.insert(more.begin(), lookalikes.begin(), lookalikes.end());
     return more;
