@@ -11,6 +11,7 @@
 #include "compiler/reference_table.h"
 #include "platform/allocation.h"
 #include "platform/console.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ bool acceptSourceName(const char* sourceName) {
 
 int runCompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
+  ignoreWriteSignals();
   printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
   printMessage("\n", {});
   if (argc != 2) {
