@@ -211,18 +211,20 @@ TEST(KvatFault, ASourceReadThatFailsInTheMiddleEndsThePassThere) {
   EXPECT_FALSE(project.folder.exists("GAME.CER"));
 }
 
-TEST(KvatFault, ADiskThatFillsUpUnderTheLogLosesOnlyTheLogsEnd) {
+TEST(KvatFault, ALogThatCannotBeWrittenWholeIsToldAndTheOldOneStays) {
   Project normal(sourceWithErrors(40));
   RunResult whole = normal.runUnder({});
-  std::string wholeLog = normal.folder.read("GAME.CER");
-  ASSERT_GT(wholeLog.size(), 1000u);
+  ASSERT_GT(normal.folder.read("GAME.CER").size(), 1000u);
 
   Project full(sourceWithErrors(40));
+  std::set<std::string> before = full.entries();
   RunResult run = full.runUnder({"--fsize", "500"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, whole.output);  // every error still reaches the console
-  EXPECT_EQ(full.folder.read("GAME.CER"), wholeLog.substr(0, 500));
+  // Every error still reaches the console; the lost log is told once.
+  EXPECT_EQ(run.output, whole.output + console("\n FATAL Error: can't write file GAME.CER"));
+  EXPECT_EQ(full.folder.read("GAME.CER"), kOldLog);
   EXPECT_EQ(full.folder.read("GAME.CXT"), kOldCompiled);
+  EXPECT_EQ(full.entries(), before);
 }
 
 // The disk fills up in the length word, or in the image.
@@ -241,11 +243,13 @@ TEST_P(KvatOnAFullDisk, KeepsTheOldCompiledFile) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, KvatOnAFullDisk, testing::Values("1", "500"));
 
-TEST(KvatFault, AProgramKilledWhileWritingTheCompiledFileKeepsTheOldOne) {
+TEST(KvatFault, AFileSizeLimitThatWouldEndTheProgramFailsTheWriteInstead) {
   Project project(bigSource(), kBigReference);
   RunResult run = project.runUnder({"--fsize-kills", "500"});
-  EXPECT_EQ(run.status, 128 + SIGXFSZ);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(successReport(1023) + "\n FATAL Error: can't write file GAME.CXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+  EXPECT_EQ(project.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
 }
 
 TEST(KvatFault, ACompiledFileNameTakenByADeviceIsNotWritten) {
@@ -311,21 +315,25 @@ INSTANTIATE_TEST_SUITE_P(
                     NameFault{"ReferenceFileName", 3, "\n FATAL Error: unable to open {}GAME.REF"},
                     NameFault{"LogName", 4, "\n FATAL Error:  not enough memory"},
                     NameFault{"LogFileName", 5, "\n FATAL Error: unable to open {}GAME.CER"},
-                    NameFault{"CompiledName", 7, "\n FATAL Error:  not enough memory"}),
+                    NameFault{"CompiledName", 7, "\n FATAL Error:  not enough memory"},
+                    NameFault{"CompiledFileName", 8,
+                              "\n\n\nsuccessfully compiled, writing .CXT File: {}GAME.CXT\n"
+                              "                              Textlength: 20 bytes\n\n"
+                              "\n FATAL Error: unable to open file {}GAME.CXT"}),
     [](const testing::TestParamInfo<NameFault>& param) { return std::string(param.param.name); });
 
-// The log of a clean pass cannot be removed: no failure of the run, and the
-// log (its banner alone) stays.
+// The old log cannot be removed after a clean pass: no failure of the run,
+// the old log stays as it was and the new one never takes its place.
 class KvatWithoutMemoryToRemoveTheLog : public KvatWithoutNameMemory {};
 
-TEST_P(KvatWithoutMemoryToRemoveTheLog, CompilesAndLeavesTheLog) {
+TEST_P(KvatWithoutMemoryToRemoveTheLog, CompilesAndLeavesTheOldLog) {
+  project.folder.write(folders + "GAME.CER", kOldLog);
   RunResult result = run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, shown("\n\n\nsuccessfully compiled, writing .CXT File: {}GAME.CXT\n"
                                  "                              Textlength: 20 bytes\n\n"));
   EXPECT_EQ(project.folder.read(folders + "GAME.CXT"), kExampleCompiled);
-  EXPECT_EQ(project.folder.read(folders + "GAME.CER"),
-            kLogBanner);
+  EXPECT_EQ(project.folder.read(folders + "GAME.CER"), kOldLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Values(NameFault{"LogRemoval", 6, ""}),
