@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -227,6 +231,52 @@ TEST(KvatFault, ALogThatCannotBeWrittenWholeIsToldAndTheOldOneStays) {
   EXPECT_EQ(full.entries(), before);
 }
 
+// An interrupt, a termination or a hang-up while the new log is being
+// written (the source is a FIFO that delivers nothing yet): the program ends
+// by that signal, and leaves no temporary file; the old files stay.
+class KvatSignalled : public testing::TestWithParam<int> {};
+
+TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
+  Project project;
+  fs::path source = project.folder.path() / "game.txt";
+  fs::remove(source);
+  ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
+  std::set<std::string> before = project.entries();
+  // Held open for writing here, so that the program's open does not wait.
+  int writer = ::open(source.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    if (::chdir(project.folder.path().c_str()) != 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(125);
+    ::execl(KVAT_PROGRAM, KVAT_PROGRAM, "game.txt", static_cast<char*>(nullptr));
+    ::_exit(125);
+  }
+  // Once the log is begun (a new entry, or the old log touched), the pass
+  // waits for its first line.
+  int status = 0;
+  bool ended = false;
+  while (project.entries() == before && project.folder.read("GAME.CER") == kOldLog) {
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    ::usleep(1000);
+  }
+  ASSERT_FALSE(ended) << "kvat ended before its log was begun";
+  ::kill(child, GetParam());
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(writer);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  EXPECT_EQ(project.entries(), before);
+  EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KvatSignalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& param) { return std::string(::sigabbrev_np(param.param)); });
+
 // The disk fills up in the length word, or in the image.
 class KvatOnAFullDisk : public testing::TestWithParam<const char*> {};
 
@@ -342,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Valu
 // A standard output that takes nothing fails the run; the files are written
 // as in any other run.
 const char* outputFaultName(std::size_t index) {
-  const char* names[] = {"Full", "Closed", "ClosedWithoutInput"};
+  const char* names[] = {"Full", "Closed", "ClosedWithoutInput", "PipeWithoutReader"};
   return names[index];
 }
 
@@ -368,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, KvatWithoutConsole,
                          testing::Values(std::vector<std::string>{"--stdout", "/dev/full"},
                                          std::vector<std::string>{"--close-stdout"},
                                          // The source would take the number 0, the log 1.
-                                         std::vector<std::string>{"--close-stdin", "--close-stdout"}),
+                                         std::vector<std::string>{"--close-stdin", "--close-stdout"},
+                                         std::vector<std::string>{"--broken-pipe"}),
                          [](const testing::TestParamInfo<std::vector<std::string>>& param) {
                            return std::string(outputFaultName(param.index));
                          });
