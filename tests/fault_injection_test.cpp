@@ -181,11 +181,13 @@ TEST(KvatFault, NoHandleForTheSourceKeepsEverythingAsItWas) {
 }
 
 TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
   Project project;
   fs::remove(project.folder.path() / "GAME.CER");
   fs::permissions(project.folder.path(), fs::perms::owner_write, fs::perm_options::remove);
-  RunResult run = project.runUnder({});
+  // The superuser may write anywhere; the run is another user's then.
+  fs::permissions(project.folder.path(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec, fs::perm_options::add);
+  RunResult run = project.runUnder({"--unprivileged"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.CER"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
