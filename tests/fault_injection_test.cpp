@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -277,7 +276,11 @@ TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KvatSignalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& param) { return std::string(::sigabbrev_np(param.param)); });
+                         [](const testing::TestParamInfo<int>& param) {
+                           return std::string(param.param == SIGINT ? "Interrupt"
+                                              : param.param == SIGTERM ? "Termination"
+                                                                       : "HangUp");
+                         });
 
 // The disk fills up in the length word, or in the image.
 class KvatOnAFullDisk : public testing::TestWithParam<const char*> {};
