@@ -176,6 +176,12 @@ void processBodyLine(PassState& pass, char* line, std::size_t length) {
   }
 }
 
+// Puts the log of a failed pass in place; a log that could not be written
+// whole is told, since the errors it should hold are then lost.
+void keepErrorLog(ErrorLog& log, const char* logName) {
+  if (!commitErrorLog(log)) printMessage("\n FATAL Error: can't write file %s", {logName});
+}
+
 // Handles one line. False when the pass must end at once.
 bool processLine(PassState& pass, char* line, std::size_t length, bool holdsNul) {
   // A NUL would cut the line short here and shift every later text of the
@@ -210,7 +216,7 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   }
   errorLogName(sourceName, logName.data());
   PassState pass{sourceName, image, capacity, {}};
-  if (!createErrorLog(pass.log, logName.data())) {
+  if (!createErrorLog(pass.log, logName.data(), source)) {
     printMessage("\n FATAL Error: unable to open %s", {logName.data()});
     std::fclose(source);
     return kPassFailed;
@@ -224,15 +230,18 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
     if (!processLine(pass, line, reader.lineLength, holdsNul)) {
       // A contradicting header ends the pass; the log keeps what it holds.
       std::fclose(source);
-      closeErrorLog(pass.log);
+      keepErrorLog(pass.log, logName.data());
       return kPassFailed;
     }
     ++pass.lineNumber;
   }
 
   std::fclose(source);
-  closeErrorLog(pass.log);
-  if (pass.errorSeen) return kPassFailed;
+  if (pass.errorSeen) {
+    keepErrorLog(pass.log, logName.data());
+    return kPassFailed;
+  }
+  discardErrorLog(pass.log);
   removeErrorLog(logName.data());
   return pass.totalBytes;
 }

@@ -10,7 +10,8 @@
 void compiledFileName(const char* sourceName, char* out);
 
 // Writes the length word and the first `count` bytes of `image` as the file
-// `name`, replacing an existing file whole. False after a FATAL message: the
-// file cannot be opened for writing, or writing or closing it failed; an
-// existing file then stands as it was.
+// `name`, replacing an existing file whole (see beginReplacement). False
+// after a FATAL message: the file cannot be opened for writing, or writing or
+// closing it failed; an existing file then stands as it was, unless the
+// folder took no new file and it was being written in place.
 bool writeCompiledFile(const char* name, const std::uint8_t* image, std::uint16_t count);

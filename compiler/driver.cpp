@@ -12,6 +12,7 @@
 #include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/dos_name.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct TypedNameInUse {
 
 int runCompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
+  ignoreWriteSignals();
   printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
   printMessage("\n", {});
   if (argc != 2) {

@@ -8,8 +8,21 @@ namespace {
 
 constexpr char kLogBanner[] = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
 
-void fileSink(void* context, const char* bytes, std::size_t size) {
-  std::fwrite(bytes, 1, size, static_cast<std::FILE*>(context));
+// Holds bytes back for the log, writing the buffer out when it is full.
+void logSink(void* context, const char* bytes, std::size_t size) {
+  auto& log = *static_cast<ErrorLog*>(context);
+  while (size > 0) {
+    if (log.held == kLogBufferSize) {
+      writeReplacement(log.file, log.buffer, log.held);
+      log.held = 0;
+    }
+    std::size_t part = kLogBufferSize - log.held;
+    if (part > size) part = size;
+    std::memcpy(log.buffer + log.held, bytes, part);
+    log.held += part;
+    bytes += part;
+    size -= part;
+  }
 }
 
 }  // namespace
@@ -20,20 +33,29 @@ void errorLogName(const char* sourceName, char* out) {
   if (length >= 3) std::memcpy(out + length - 3, "CER", 3);
 }
 
-bool createErrorLog(ErrorLog& log, const char* logName) {
-  log.file = openFileForWriting(logName);
-  if (log.file == nullptr) return false;
-  std::fwrite(kLogBanner, 1, sizeof kLogBanner - 1, log.file);
-  return true;
+bool createErrorLog(ErrorLog& log, const char* logName, std::FILE* source) {
+  log.held = 0;
+  log.open = beginReplacement(logName, log.file, source);
+  if (log.open) logSink(&log, kLogBanner, sizeof kLogBanner - 1);
+  return log.open;
 }
 
 void writeLogEntry(ErrorLog& log, const char* format, MessageArgs args) {
-  if (log.file != nullptr) formatMessage(fileSink, log.file, format, args);
+  if (log.open) formatMessage(logSink, &log, format, args);
 }
 
-void closeErrorLog(ErrorLog& log) {
-  if (log.file != nullptr) std::fclose(log.file);
-  log.file = nullptr;
+bool commitErrorLog(ErrorLog& log) {
+  if (!log.open) return false;
+  log.open = false;
+  writeReplacement(log.file, log.buffer, log.held);
+  log.held = 0;
+  return commitReplacement(log.file);
+}
+
+void discardErrorLog(ErrorLog& log) {
+  if (log.open) abandonReplacement(log.file);
+  log.open = false;
+  log.held = 0;
 }
 
 void removeErrorLog(const char* logName) { removeFileNamed(logName); }

@@ -2,12 +2,21 @@
 // report each non-fatal error on the console and in the log.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "compiler/message.h"
+#include "platform/replace_file.h"
 
+constexpr std::size_t kLogBufferSize = 4096;
+
+// The log being written: a new file beside NAME.CER that takes its place
+// when the pass commits it, and the entries held back for it.
 struct ErrorLog {
-  std::FILE* file = nullptr;
+  Replacement file;
+  bool open = false;
+  std::size_t held = 0;
+  char buffer[kLogBufferSize];
 };
 
 // One non-fatal error: its console form ("\n %s(%d): Error: ...") and its log
@@ -22,15 +31,20 @@ struct ErrorMessage {
 // fewer than three characters is copied unchanged.
 void errorLogName(const char* sourceName, char* out);
 
-// Creates the log, or truncates an existing one, and writes the banner.
-// False when the file cannot be opened.
-bool createErrorLog(ErrorLog& log, const char* logName);
+// Starts a new log with its banner; an old log stands until the new one is
+// committed. False when the name cannot be written (see beginReplacement):
+// among others when the file open as `source` stands in its place.
+bool createErrorLog(ErrorLog& log, const char* logName, std::FILE* source);
 
-// Appends one entry. Failures to write are not reported.
+// Appends one entry. A failure to write shows when the log is committed.
 void writeLogEntry(ErrorLog& log, const char* format, MessageArgs args);
 
-// Writes out what is held back and closes the log.
-void closeErrorLog(ErrorLog& log);
+// Writes out what is held back and puts the new log in place of the old one.
+// False when the log could not be written whole; the old log then stays.
+bool commitErrorLog(ErrorLog& log);
+
+// Drops the new log; an old one stands as it was.
+void discardErrorLog(ErrorLog& log);
 
 // Removes the log file. Failures are not reported.
 void removeErrorLog(const char* logName);

@@ -1,26 +1,48 @@
-// Replacing a file whole: written beside its place, renamed over it at the end.
+// Replacing a file whole: written beside its place under a short temporary
+// name, renamed over it at the end. The file in that place is never written
+// through: a link of that name (symbolic or hard) is replaced and what it
+// links to stays as it was.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+
+// Room for the name of the temporary file, which stands in the target's
+// folder and is short enough for any folder that takes the target's name.
+constexpr std::size_t kTemporaryNameSize = 16;
 
 struct Replacement {
-  char* targetName = nullptr;     // the file to replace, as the host knows it
-  char* temporaryName = nullptr;  // the file being written beside it
+  char* targetName = nullptr;  // the file to replace, as the host knows it
+  const char* targetLeaf = nullptr;  // its last component, inside targetName
+  char temporaryName[kTemporaryNameSize] = {};  // beside it, in the same folder
+  char* temporaryPath = nullptr;  // its full name, where the host needs one
+  int folder = -1;  // the host's handle of the target's folder, where it has one
   int handle = -1;
+  bool inPlace = false;  // the folder takes no new file: the target is written itself
   bool failed = false;
 };
 
-// Prepares to replace `name` (DOS name rule applies). False, with nothing
-// created or changed, when the file could not be opened for writing in place:
-// an existing file the host refuses to write, a folder of that name, a
-// missing folder, no free handle or no memory.
-bool beginReplacement(const char* name, Replacement& replacement);
+// Prepares to replace `name` (DOS name rule applies). The file in its place
+// decides: a regular file the user may write, or a symbolic link to one, is
+// replaced and keeps its permission bits, less the set-user-ID, set-group-ID
+// and sticky bits; a missing one is created with the mode the umask gives.
+// Nothing is opened for writing to find this out. In a folder that takes no
+// new file, a writable regular file with no other link is written in place.
+// False, with nothing created or changed, when the name cannot be written:
+// an existing file the host refuses to write, a folder, device or FIFO of
+// that name (also through a link), a missing folder, the file open as
+// `keep` (nullptr: none) in that place, no free handle or no memory.
+bool beginReplacement(const char* name, Replacement& replacement, std::FILE* keep = nullptr);
 
 // Appends bytes; false on a failed or short write (the replacement is then
 // doomed and commitReplacement fails).
 bool writeReplacement(Replacement& replacement, const void* bytes, std::size_t size);
 
-// Closes the new file and puts it in place of the old one, which keeps its
-// permissions. False when anything failed; the old file then stands as it
-// was and the temporary file is gone.
+// Closes the new file and puts it in place of the old one. False when
+// anything failed; the old file then stands as it was and the temporary file
+// is gone (a file written in place holds what was written).
 bool commitReplacement(Replacement& replacement);
+
+// Drops the new file: the temporary file is removed, the old file stands as
+// it was (a file written in place holds what was written).
+void abandonReplacement(Replacement& replacement);

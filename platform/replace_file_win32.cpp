@@ -1,78 +1,152 @@
 #include "platform/replace_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
+#include <new>
 #include <windows.h>
 
 #include "platform/dos_name.h"
 
 namespace {
 
-constexpr char kTemporarySuffix[] = ".tmp";
+constexpr char kTemporaryPrefix[] = ".kvat";
 constexpr std::size_t kUniqueDigits = 8;
-constexpr int kNameAttempts = 64;
+constexpr int kNameAttempts = 100;
+static_assert(sizeof kTemporaryPrefix - 1 + kUniqueDigits < kTemporaryNameSize);
+
+// The temporary files that exist now, for the console control handler,
+// which runs on a thread of its own when the console is interrupted or
+// closed. The files are opened so that they can be removed while open.
+struct LiveTemporary {
+  volatile LONG live = 0;
+  const char* path = nullptr;
+};
+LiveTemporary liveTemporaries[4];
+bool handlerInstalled = false;
+
+BOOL WINAPI removeTemporaries(DWORD) {
+  for (LiveTemporary& temporary : liveTemporaries) {
+    if (temporary.live != 0) ::DeleteFileA(temporary.path);
+  }
+  return FALSE;  // the host's own handler ends the process
+}
+
+void markLive(const Replacement& replacement) {
+  if (!handlerInstalled) handlerInstalled = ::SetConsoleCtrlHandler(removeTemporaries, TRUE) != 0;
+  for (LiveTemporary& temporary : liveTemporaries) {
+    if (temporary.live != 0) continue;
+    temporary.path = replacement.temporaryPath;
+    ::InterlockedExchange(&temporary.live, 1);
+    return;
+  }
+}
+
+void markGone(const Replacement& replacement) {
+  for (LiveTemporary& temporary : liveTemporaries) {
+    if (temporary.live != 0 && temporary.path == replacement.temporaryPath) ::InterlockedExchange(&temporary.live, 0);
+  }
+}
 
 // Releases the names; the temporary file is closed and gone by now.
 void discard(Replacement& replacement) {
-  std::free(replacement.targetName);
-  std::free(replacement.temporaryName);
+  if (replacement.handle >= 0) ::_close(replacement.handle);
+  delete[] replacement.targetName;
   replacement = Replacement{};
 }
 
-// Writes `value` as hexadecimal digits into `digits`, filling all of them.
-void writeHexDigits(char* digits, std::uint32_t value) {
-  for (std::size_t i = kUniqueDigits; i-- > 0; value >>= 4) digits[i] = "0123456789abcdef"[value & 0xF];
+// The file's identity, from a handle opened for no access at all.
+struct Identity {
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+};
+
+bool identityOf(HANDLE file, Identity& identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(file, &information)) return false;
+  identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+  return true;
 }
 
-// Whether `name` may be replaced, asked as the POSIX side does by opening the
-// target for writing in place: a read-only file, a folder or a device may
-// not; a missing target may be created.
-bool probeTarget(const char* name) {
-  HANDLE probe = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool sameFile(const Identity& left, const Identity& right) {
+  return left.volume == right.volume && left.indexHigh == right.indexHigh && left.indexLow == right.indexLow;
+}
+
+// Whether `name` may be replaced, asked without opening it for writing: a
+// read-only file, a folder or a device may not, nor the file `keep`; a
+// missing target may be created.
+bool probeTarget(const char* name, std::FILE* keep) {
+  HANDLE probe = ::CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
   // Devices (NUL, CON, ...) open like files but are none.
   BY_HANDLE_FILE_INFORMATION information;
   bool regular = ::GetFileType(probe) == FILE_TYPE_DISK && ::GetFileInformationByHandle(probe, &information) &&
                  (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+  Identity target;
+  Identity kept;
+  if (regular && keep != nullptr && identityOf(probe, target)) {
+    auto keptHandle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(keep)));
+    if (keptHandle != INVALID_HANDLE_VALUE && identityOf(keptHandle, kept) && sameFile(target, kept)) regular = false;
+  }
   ::CloseHandle(probe);
   return regular;
 }
 
+// Writes a new temporary name into the path's last component.
+void makeTemporaryName(Replacement& replacement, char* leaf) {
+  static std::uint32_t counter = 0;
+  std::uint32_t value = static_cast<std::uint32_t>(::GetCurrentProcessId()) * 2654435761u ^ ::GetTickCount() ^
+                        ++counter * 2246822519u;
+  std::memcpy(replacement.temporaryName, kTemporaryPrefix, sizeof kTemporaryPrefix - 1);
+  char* digits = replacement.temporaryName + sizeof kTemporaryPrefix - 1;
+  for (std::size_t i = kUniqueDigits; i-- > 0; value >>= 4) digits[i] = "0123456789abcdef"[value & 0xF];
+  digits[kUniqueDigits] = '\0';
+  std::memcpy(leaf, replacement.temporaryName, kTemporaryNameSize);
+}
+
 }  // namespace
 
-bool beginReplacement(const char* name, Replacement& replacement) {
+bool beginReplacement(const char* name, Replacement& replacement, std::FILE* keep) {
   replacement = Replacement{};
   std::size_t length = std::strlen(name);
-  replacement.targetName = static_cast<char*>(std::malloc(length + 1));
-  replacement.temporaryName = static_cast<char*>(std::malloc(length + sizeof kTemporarySuffix + kUniqueDigits));
-  if (replacement.targetName == nullptr || replacement.temporaryName == nullptr) {
-    discard(replacement);
-    return false;
-  }
+  // One block: the target's name, then the temporary file's full name.
+  replacement.targetName = new (std::nothrow) char[2 * (length + 1) + kTemporaryNameSize];
+  if (replacement.targetName == nullptr) return false;
   resolveDosName(name, replacement.targetName);
-  if (!probeTarget(replacement.targetName)) {
+  length = std::strlen(replacement.targetName);
+  const char* leaf = replacement.targetName;
+  for (const char* p = replacement.targetName; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') leaf = p + 1;
+  }
+  replacement.targetLeaf = leaf;
+  if (*leaf == '\0' || !probeTarget(replacement.targetName, keep)) {
     discard(replacement);
     return false;
   }
 
-  std::memcpy(replacement.temporaryName, replacement.targetName, length);
-  std::memcpy(replacement.temporaryName + length, kTemporarySuffix, sizeof kTemporarySuffix - 1);
-  char* digits = replacement.temporaryName + length + sizeof kTemporarySuffix - 1;
-  digits[kUniqueDigits] = '\0';
-  static std::uint32_t counter = 0;
-  std::uint32_t seed = static_cast<std::uint32_t>(::GetCurrentProcessId()) * 2654435761u ^ ::GetTickCount();
+  replacement.temporaryPath = replacement.targetName + length + 1;
+  std::size_t folderLength = static_cast<std::size_t>(leaf - replacement.targetName);
+  std::memcpy(replacement.temporaryPath, replacement.targetName, folderLength);
+  char* temporaryLeaf = replacement.temporaryPath + folderLength;
   for (int attempt = 0; attempt < kNameAttempts && replacement.handle < 0; ++attempt) {
-    writeHexDigits(digits, seed + counter++ * 40503u);
-    replacement.handle =
-        ::_open(replacement.temporaryName, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (replacement.handle < 0 && errno != EEXIST) break;
+    makeTemporaryName(replacement, temporaryLeaf);
+    HANDLE file = ::CreateFileA(replacement.temporaryPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() != ERROR_FILE_EXISTS) break;
+      continue;
+    }
+    replacement.handle = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (replacement.handle < 0) {
+      ::CloseHandle(file);
+      ::DeleteFileA(replacement.temporaryPath);
+      break;
+    }
+    markLive(replacement);
   }
   if (replacement.handle < 0) {
     discard(replacement);
@@ -102,8 +176,18 @@ bool commitReplacement(Replacement& replacement) {
   int handle = replacement.handle;
   replacement.handle = -1;
   if (::_close(handle) != 0) ok = false;
-  if (ok && !::MoveFileExA(replacement.temporaryName, replacement.targetName, MOVEFILE_REPLACE_EXISTING)) ok = false;
-  if (!ok) ::DeleteFileA(replacement.temporaryName);
+  if (ok && !::MoveFileExA(replacement.temporaryPath, replacement.targetName, MOVEFILE_REPLACE_EXISTING)) ok = false;
+  if (!ok) ::DeleteFileA(replacement.temporaryPath);
+  markGone(replacement);
   discard(replacement);
   return ok;
+}
+
+void abandonReplacement(Replacement& replacement) {
+  if (replacement.targetName == nullptr) return;
+  ::_close(replacement.handle);
+  replacement.handle = -1;
+  ::DeleteFileA(replacement.temporaryPath);
+  markGone(replacement);
+  discard(replacement);
 }

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -177,11 +180,13 @@ TEST(KvatFault, NoHandleForTheSourceKeepsEverythingAsItWas) {
 }
 
 TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
   Project project;
   fs::remove(project.folder.path() / "GAME.CER");
   fs::permissions(project.folder.path(), fs::perms::owner_write, fs::perm_options::remove);
-  RunResult run = project.runUnder({});
+  // The superuser may write anywhere; the run is another user's then.
+  fs::permissions(project.folder.path(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                             fs::perms::others_exec, fs::perm_options::add);
+  RunResult run = project.runUnder({"--unprivileged"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.CER"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
@@ -211,19 +216,71 @@ TEST(KvatFault, ASourceReadThatFailsInTheMiddleEndsThePassThere) {
   EXPECT_FALSE(project.folder.exists("GAME.CER"));
 }
 
-TEST(KvatFault, ADiskThatFillsUpUnderTheLogLosesOnlyTheLogsEnd) {
+TEST(KvatFault, ALogThatCannotBeWrittenWholeIsToldAndTheOldOneStays) {
   Project normal(sourceWithErrors(40));
   RunResult whole = normal.runUnder({});
-  std::string wholeLog = normal.folder.read("GAME.CER");
-  ASSERT_GT(wholeLog.size(), 1000u);
+  ASSERT_GT(normal.folder.read("GAME.CER").size(), 1000u);
 
   Project full(sourceWithErrors(40));
+  std::set<std::string> before = full.entries();
   RunResult run = full.runUnder({"--fsize", "500"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, whole.output);  // every error still reaches the console
-  EXPECT_EQ(full.folder.read("GAME.CER"), wholeLog.substr(0, 500));
+  // Every error still reaches the console; the lost log is told once.
+  EXPECT_EQ(run.output, whole.output + console("\n FATAL Error: can't write file GAME.CER"));
+  EXPECT_EQ(full.folder.read("GAME.CER"), kOldLog);
   EXPECT_EQ(full.folder.read("GAME.CXT"), kOldCompiled);
+  EXPECT_EQ(full.entries(), before);
 }
+
+// An interrupt, a termination or a hang-up while the new log is being
+// written (the source is a FIFO that delivers nothing yet): the program ends
+// by that signal, and leaves no temporary file; the old files stay.
+class KvatSignalled : public testing::TestWithParam<int> {};
+
+TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
+  Project project;
+  fs::path source = project.folder.path() / "game.txt";
+  fs::remove(source);
+  ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
+  std::set<std::string> before = project.entries();
+  // Held open for writing here, so that the program's open does not wait.
+  int writer = ::open(source.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    if (::chdir(project.folder.path().c_str()) != 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(125);
+    ::execl(KVAT_PROGRAM, KVAT_PROGRAM, "game.txt", static_cast<char*>(nullptr));
+    ::_exit(125);
+  }
+  // Once the log is begun (a new entry, or the old log touched), the pass
+  // waits for its first line.
+  int status = 0;
+  bool ended = false;
+  while (project.entries() == before && project.folder.read("GAME.CER") == kOldLog) {
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    ::usleep(1000);
+  }
+  ASSERT_FALSE(ended) << "kvat ended before its log was begun";
+  ::kill(child, GetParam());
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(writer);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  EXPECT_EQ(project.entries(), before);
+  EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KvatSignalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& param) {
+                           return std::string(param.param == SIGINT ? "Interrupt"
+                                              : param.param == SIGTERM ? "Termination"
+                                                                       : "HangUp");
+                         });
 
 // The disk fills up in the length word, or in the image.
 class KvatOnAFullDisk : public testing::TestWithParam<const char*> {};
@@ -241,11 +298,13 @@ TEST_P(KvatOnAFullDisk, KeepsTheOldCompiledFile) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, KvatOnAFullDisk, testing::Values("1", "500"));
 
-TEST(KvatFault, AProgramKilledWhileWritingTheCompiledFileKeepsTheOldOne) {
+TEST(KvatFault, AFileSizeLimitThatWouldEndTheProgramFailsTheWriteInstead) {
   Project project(bigSource(), kBigReference);
   RunResult run = project.runUnder({"--fsize-kills", "500"});
-  EXPECT_EQ(run.status, 128 + SIGXFSZ);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(successReport(1023) + "\n FATAL Error: can't write file GAME.CXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+  EXPECT_EQ(project.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
 }
 
 TEST(KvatFault, ACompiledFileNameTakenByADeviceIsNotWritten) {
@@ -312,21 +371,25 @@ INSTANTIATE_TEST_SUITE_P(
                     NameFault{"ReferenceFileName", 4, "\n FATAL Error: unable to open {}GAME.REF"},
                     NameFault{"LogName", 5, "\n FATAL Error:  not enough memory"},
                     NameFault{"LogFileName", 6, "\n FATAL Error: unable to open {}GAME.CER"},
-                    NameFault{"CompiledName", 8, "\n FATAL Error:  not enough memory"}),
+                    NameFault{"CompiledName", 8, "\n FATAL Error:  not enough memory"},
+                    NameFault{"CompiledFileName", 9,
+                              "\n\n\nsuccessfully compiled, writing .CXT File: {}GAME.CXT\n"
+                              "                              Textlength: 20 bytes\n\n"
+                              "\n FATAL Error: unable to open file {}GAME.CXT"}),
     [](const testing::TestParamInfo<NameFault>& param) { return std::string(param.param.name); });
 
-// The log of a clean pass cannot be removed: no failure of the run, and the
-// log (its banner alone) stays.
+// The old log cannot be removed after a clean pass: no failure of the run,
+// the old log stays as it was and the new one never takes its place.
 class KvatWithoutMemoryToRemoveTheLog : public KvatWithoutNameMemory {};
 
-TEST_P(KvatWithoutMemoryToRemoveTheLog, CompilesAndLeavesTheLog) {
+TEST_P(KvatWithoutMemoryToRemoveTheLog, CompilesAndLeavesTheOldLog) {
+  project.folder.write(folders + "GAME.CER", kOldLog);
   RunResult result = run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, shown("\n\n\nsuccessfully compiled, writing .CXT File: {}GAME.CXT\n"
                                  "                              Textlength: 20 bytes\n\n"));
   EXPECT_EQ(project.folder.read(folders + "GAME.CXT"), kExampleCompiled);
-  EXPECT_EQ(project.folder.read(folders + "GAME.CER"),
-            kLogBanner);
+  EXPECT_EQ(project.folder.read(folders + "GAME.CER"), kOldLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Values(NameFault{"LogRemoval", 7, ""}),
@@ -335,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Valu
 // A standard output that takes nothing fails the run; the files are written
 // as in any other run.
 const char* outputFaultName(std::size_t index) {
-  const char* names[] = {"Full", "Closed", "ClosedWithoutInput"};
+  const char* names[] = {"Full", "Closed", "ClosedWithoutInput", "PipeWithoutReader"};
   return names[index];
 }
 
@@ -361,7 +424,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, KvatWithoutConsole,
                          testing::Values(std::vector<std::string>{"--stdout", "/dev/full"},
                                          std::vector<std::string>{"--close-stdout"},
                                          // The source would take the number 0, the log 1.
-                                         std::vector<std::string>{"--close-stdin", "--close-stdout"}),
+                                         std::vector<std::string>{"--close-stdin", "--close-stdout"},
+                                         std::vector<std::string>{"--broken-pipe"}),
                          [](const testing::TestParamInfo<std::vector<std::string>>& param) {
                            return std::string(outputFaultName(param.index));
                          });

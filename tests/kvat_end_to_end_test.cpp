@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -368,6 +369,29 @@ TEST(KvatRun, BytesBeyond65000AreReportedAndNothingIsStoredThere) {
     EXPECT_EQ(run.output, console(compiling("FULL.TXT") + messages)) << extra;
     EXPECT_FALSE(folder.exists("FULL.CXT"));
   }
+}
+
+TEST(KvatRun, TwoRunsSharingOneLogAtOnceEachLeaveAWholeLog) {
+  // ab.txt and ab.dat both log to AB.CER; many errors make long logs.
+  ScratchFolder folder;
+  std::string errors;
+  for (int line = 0; line < 300; ++line) errors += "[not a header " + std::to_string(line) + "]\n";
+  folder.write("ab.txt", errors);
+  folder.write("ab.dat", errors);
+  folder.write("ab.ref", kExampleReference);
+  ASSERT_EQ(kvat(folder, {"ab.txt"}).status, 1);
+  const std::string textLog = folder.read("AB.CER");
+  ASSERT_EQ(kvat(folder, {"ab.dat"}).status, 1);
+  const std::string dataLog = folder.read("AB.CER");
+  ASSERT_NE(textLog, dataLog);
+  for (int round = 0; round < 10; ++round) {
+    std::thread other([&folder] { kvat(folder, {"ab.dat"}); });
+    kvat(folder, {"ab.txt"});
+    other.join();
+    std::string log = folder.read("AB.CER");
+    EXPECT_TRUE(log == textLog || log == dataLog) << "round " << round << ": a log of " << log.size() << " bytes";
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 4);
 }
 
 TEST(KvatExamples, CompileAsTheReadmeSays) {

@@ -12,6 +12,11 @@
 //   --close-stdout    the program starts without a standard output
 //   --close-stdin     the program starts without a standard input
 //   --stdout PATH     the program's standard output is PATH (e.g. /dev/full)
+//   --broken-pipe     the program's standard output is a pipe that no one
+//                     reads any more
+//   --unprivileged    the program runs as the user and group nobody when this
+//                     runs as the superuser (so that permissions bind it)
+//   --umask MASK      the program starts with the octal file mode mask MASK
 //   --terminal NAME FILE
 //                     NAME (in the current folder) becomes a link to a
 //                     pseudo-terminal that delivers the bytes of FILE (at most
@@ -27,9 +32,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,6 +54,9 @@ struct Options {
   bool closeStdout = false;
   bool closeStdin = false;
   const char* stdoutPath = nullptr;
+  bool brokenPipe = false;
+  bool unprivileged = false;
+  long umask = -1;
   const char* terminalName = nullptr;
   const char* terminalFile = nullptr;
   char** program = nullptr;
@@ -68,6 +79,10 @@ bool parse(int argc, char** argv, Options& options) {
       (option == "--close-stdout" ? options.closeStdout : options.closeStdin) = true;
       continue;
     }
+    if (option == "--broken-pipe" || option == "--unprivileged") {
+      (option == "--broken-pipe" ? options.brokenPipe : options.unprivileged) = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const char* value = argv[++i];
     if (option == "--fsize" || option == "--fsize-kills") {
@@ -77,6 +92,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.handles = std::atol(value);
     } else if (option == "--stdout") {
       options.stdoutPath = value;
+    } else if (option == "--umask") {
+      options.umask = std::strtol(value, nullptr, 8);
     } else if (option == "--terminal" && i + 1 < argc) {
       options.terminalName = value;
       options.terminalFile = argv[++i];
@@ -154,11 +171,26 @@ void injectFaults(const Options& options) {
     if (output < 0 || ::dup2(output, STDOUT_FILENO) < 0) setupFailed(options.stdoutPath);
     ::close(output);
   }
+  if (options.brokenPipe) {
+    int ends[2];
+    if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0) setupFailed("pipe");
+    ::close(ends[0]);
+    ::close(ends[1]);
+    std::signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
+  }
   if (options.closeStdout) ::close(STDOUT_FILENO);
   if (options.closeStdin) ::close(STDIN_FILENO);
+  if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
+  if (options.unprivileged && ::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) setupFailed("nobody");
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
+      setupFailed("setuid");
+    }
+  }
   for (int handle = 3; handle < 1024; ++handle) ::close(handle);
   if (options.fileSize >= 0) {
-    if (!options.fileSizeKills) std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, options.fileSizeKills ? SIG_DFL : SIG_IGN);
     rlimit limit{static_cast<rlim_t>(options.fileSize), static_cast<rlim_t>(options.fileSize)};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) setupFailed("RLIMIT_FSIZE");
   }
