@@ -54,6 +54,33 @@ TEST(KvatCommandLine, WrongArgumentCountShowsTheUsage) {
   }
 }
 
+TEST(KvatCommandLine, HelpAndVersionAnswerWithStatusZero) {
+  const std::string usage =
+      "\nusage: kvat FILENAME.TXT"
+      "\n       (Note: filename WITH extension '.TXT') "
+      "\n       if success: FILENAME.CXT will be created..";
+  struct Case {
+    std::string argument;
+    int status;
+    std::string output;
+  };
+  // Only the two long options as spelled are options; anything else is a
+  // source name as before.
+  const Case cases[] = {
+      {"--help", 0, console(kConsoleBanner + usage + "\n")},
+      {"--version", 0, console(kConsoleBanner + "\nkvat " KVAT_RELEASE "\n")},
+      {"-h", 1, console(compiling("-H") + "\n FATAL Error: source name -H too short (3 characters at least)")},
+      {"--HELP", 1, console(compiling("--HELP") + "\n FATAL Error: unable to open --HELP")},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    RunResult run = kvat(folder, {c.argument});
+    EXPECT_EQ(run.status, c.status) << c.argument;
+    EXPECT_EQ(run.output, c.output) << c.argument;
+    EXPECT_TRUE(fs::is_empty(folder.path())) << c.argument;
+  }
+}
+
 TEST(KvatRun, CompilesLowerCaseFilesUnderUpperCaseNames) {
   ScratchFolder folder;
   folder.write("game.txt", kExampleSource);
