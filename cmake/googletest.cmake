@@ -1,6 +1,7 @@
 # GoogleTest: the host's installed package where there is one; otherwise the
 # source tree that Debian's googletest package ships (cross builds need it
-# compiled for the target).
+# compiled for the target). Without either the tests are off (KVAT_BUILD_TESTS
+# is turned off for this configure run) and a warning says so.
 set(KVAT_GOOGLETEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest source tree for cross builds")
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(GTest QUIET)
