@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -344,6 +346,36 @@ TEST(KvatExamples, CompileAsTheReadmeSays) {
   RunResult errors = kvat(folder, {"errors.txt"});
   EXPECT_EQ(errors.status, 1);
   EXPECT_TRUE(folder.exists("ERRORS.CER"));
+}
+
+// The README shows DEMO.CXT as a dump: an offset column (on the lines that
+// begin a field), then the bytes in hex from column 8, then what they are.
+TEST(KvatExamples, TheReadmesDumpIsTheCompiledExample) {
+  ScratchFolder folder;
+  for (const char* name : {"demo.txt", "demo.ref"}) {
+    fs::copy_file(fs::path(EXAMPLES_FOLDER) / name, folder.path() / name);
+  }
+  ASSERT_EQ(kvat(folder, {"demo.txt"}).status, 0);
+
+  std::ifstream readme(README_FILE);
+  ASSERT_TRUE(readme.is_open());
+  std::string line;
+  while (std::getline(readme, line) && line.rfind("offset  bytes", 0) != 0) {
+  }
+  ASSERT_FALSE(readme.eof()) << "no dump in the README";
+  std::string dumped;
+  while (std::getline(readme, line) && line != "```") {
+    if (line.size() >= 4 && line[0] != ' ') {
+      EXPECT_EQ(std::stoul(line.substr(0, 4), nullptr, 16), dumped.size()) << line;
+    }
+    std::istringstream bytes(line.size() > 8 ? line.substr(8, 46) : "");
+    std::string hex;
+    while (bytes >> hex) {
+      ASSERT_EQ(hex.size(), 2u) << line;
+      dumped += static_cast<char>(std::stoi(hex, nullptr, 16));
+    }
+  }
+  EXPECT_EQ(dumped, folder.read("DEMO.CXT"));
 }
 
 }  // namespace
