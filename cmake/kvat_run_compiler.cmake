@@ -7,5 +7,5 @@ if(NOT status EQUAL 0)
   string(REPLACE "\r\n" "\n" output "${output}")
   message("${output}\n")
   message(FATAL_ERROR "kvat could not compile ${FOLDER}/${SOURCE} (status ${status}); "
-                      "its messages are above and in the error log beside it")
+                      "its messages are above; errors of the source are also in the log beside it")
 endif()
