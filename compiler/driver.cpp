@@ -18,6 +18,12 @@ namespace {
 
 constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 
+void printUsage() {
+  printMessage("\nusage: kvat FILENAME.TXT", {});
+  printMessage("\n       (Note: filename WITH extension '.TXT') ", {});
+  printMessage("\n       if success: FILENAME.CXT will be created..", {});
+}
+
 // Ends the run: a console that could not take its output fails the run too.
 int endRun(int status) { return consoleFlush() ? status : 1; }
 
@@ -59,10 +65,20 @@ int runCompiler(int argc, char** argv) {
   printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
   printMessage("\n", {});
   if (argc != 2) {
-    printMessage("\nusage: kvat FILENAME.TXT", {});
-    printMessage("\n       (Note: filename WITH extension '.TXT') ", {});
-    printMessage("\n       if success: FILENAME.CXT will be created..", {});
+    printUsage();
     return endRun(1);
+  }
+  // Asked for, the usage and the version are answers, not failures; they end
+  // with a line feed so that the shell's prompt starts a line of its own.
+  if (std::strcmp(argv[1], "--help") == 0) {
+    printUsage();
+    printMessage("\n", {});
+    return endRun(0);
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    printMessage("\nkvat %s", {KVAT_VERSION});
+    printMessage("\n", {});
+    return endRun(0);
   }
   char* sourceName = argv[1];
   // Files are looked up as the user typed their names first.

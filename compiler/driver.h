@@ -3,5 +3,7 @@
 
 // Runs the compiler on its command line and returns the exit status: 0 after
 // the compiled text file was written, 1 after every failure. `argv[1]` is
-// upper-cased in place. All console output has been written out on return.
+// upper-cased in place. The single arguments "--help" (banner and usage) and
+// "--version" (banner and this build's version) end with status 0 before
+// any file is touched. All console output has been written out on return.
 int runCompiler(int argc, char** argv);

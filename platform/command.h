@@ -4,7 +4,8 @@
 #include <cstddef>
 
 // Has the command interpreter run `command`: the first interpreter that
-// findInterpreter finds in this process's environment is started with the two
+// findInterpreter finds in this process's environment, with the host's
+// stand-in as the last resort, is started with the two
 // arguments "/c" and `command` and this process's environment, and waited
 // for. Returns its return code (0 to 255; 128 plus the signal number when a
 // signal ended it), or -1 when no interpreter was found or the one found
@@ -35,21 +36,24 @@ struct InterpreterSearch {
   const CommandSearchRules* rules = nullptr;
   const char* comspec = nullptr;   // the value of COMSPEC; nullptr when unset or empty
   const char* pathRest = nullptr;  // what PATH still lists; nullptr when unset
+  const char* standIn = nullptr;   // offered after PATH; nullptr when there is none
   int step = 0;
   char name[kMaxInterpreterName] = {};
 };
 
 // Starts a search under `rules` in `environment` ("NAME=value" entries,
 // nullptr-terminated; nullptr stands for an empty one). Only COMSPEC and PATH
-// are looked at, each in its first entry.
+// are looked at, each in its first entry. `standIn`, when not nullptr, is
+// the name offered last; it must stay valid for the whole search.
 void beginInterpreterSearch(InterpreterSearch& search, const CommandSearchRules& rules,
-                            const char* const* environment);
+                            const char* const* environment, const char* standIn = nullptr);
 
 // The next name under which an interpreter may be found, or nullptr after the
 // last. The order: COMSPEC, where its last part has no extension with ".com",
 // then with ".exe", then as it stands where the rules say so; then
 // "command.com" in the current folder; then "command.com" in each folder that
-// PATH lists, in order, empty entries passed over. A name that does not fit
+// PATH lists, in order, empty entries passed over; then the stand-in. A name
+// that does not fit
 // into kMaxInterpreterName is passed over. The name stays valid until the
 // next call.
 const char* nextInterpreterName(InterpreterSearch& search);
@@ -62,6 +66,11 @@ bool findInterpreter(InterpreterSearch& search, char* found);
 
 // Host part: true when `name` is a file of the host, not a folder.
 bool isExistingFile(const char* name);
+
+// Host part: the stand-in interpreter that belongs with this program, found
+// from the program's own location, or nullptr where the host has an
+// interpreter of its own or the location is unknown.
+const char* standInInterpreter();
 
 // Host part: this process's environment, as "NAME=value" entries.
 const char* const* processEnvironment();

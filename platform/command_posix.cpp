@@ -1,8 +1,10 @@
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/command.h"
 
@@ -55,6 +57,22 @@ const CommandSearchRules& kHostSearchRules = kPosixSearchRules;
 bool isExistingFile(const char* name) {
   struct stat info;
   return ::stat(name, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// The stand-in is installed with the programs' private files; CMake gives
+// its place relative to the program's folder, the same in the build tree.
+const char* standInInterpreter() {
+  static char name[kMaxInterpreterName];
+  ssize_t length = ::readlink("/proc/self/exe", name, sizeof name);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof name) return nullptr;
+  name[length] = '\0';
+  char* lastSlash = std::strrchr(name, '/');
+  if (lastSlash == nullptr) return nullptr;
+  std::size_t folderLength = static_cast<std::size_t>(lastSlash + 1 - name);
+  constexpr char kFromProgram[] = KVAT_STAND_IN_FROM_PROGRAM;
+  if (folderLength + sizeof kFromProgram > sizeof name) return nullptr;
+  std::memcpy(lastSlash + 1, kFromProgram, sizeof kFromProgram);
+  return name;
 }
 
 const char* const* processEnvironment() { return environ; }

@@ -16,6 +16,8 @@ enum Step {
   kComspecAsItStands,
   kCurrentFolder,
   kPathFolders,
+  kStandIn,
+  kDone,
 };
 
 bool sameLetter(char left, char right, bool ignoreCase) {
@@ -80,8 +82,9 @@ const char* nextPathCandidate(InterpreterSearch& search) {
 }  // namespace
 
 void beginInterpreterSearch(InterpreterSearch& search, const CommandSearchRules& rules,
-                            const char* const* environment) {
+                            const char* const* environment, const char* standIn) {
   search.rules = &rules;
+  search.standIn = standIn;
   search.comspec = environmentValue(environment, "COMSPEC", rules.namesIgnoreCase);
   if (search.comspec != nullptr && search.comspec[0] == '\0') search.comspec = nullptr;
   search.pathRest = environmentValue(environment, "PATH", rules.namesIgnoreCase);
@@ -112,8 +115,18 @@ const char* nextInterpreterName(InterpreterSearch& search) {
         search.step = kPathFolders;
         std::memcpy(search.name, kDefaultInterpreter, sizeof kDefaultInterpreter);
         return search.name;
+      case kPathFolders:
+        if (const char* name = nextPathCandidate(search)) return name;
+        search.step = kStandIn;
+        break;
+      case kStandIn:
+        search.step = kDone;
+        if (search.standIn != nullptr && compose(search, search.standIn, std::strlen(search.standIn), '\0', "")) {
+          return search.name;
+        }
+        break;
       default:
-        return nextPathCandidate(search);
+        return nullptr;
     }
   }
 }
@@ -128,7 +141,7 @@ bool findInterpreter(InterpreterSearch& search, char* found) {
 
 int runCommand(const char* command) {
   InterpreterSearch search;
-  beginInterpreterSearch(search, kHostSearchRules, processEnvironment());
+  beginInterpreterSearch(search, kHostSearchRules, processEnvironment(), standInInterpreter());
   char interpreter[kMaxInterpreterName];
   if (!findInterpreter(search, interpreter)) return -1;
   return startInterpreter(interpreter, command);

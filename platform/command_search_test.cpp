@@ -64,6 +64,30 @@ TEST(InterpreterSearch, OffersNamesInTheOrderOfTheSearch) {
   }
 }
 
+TEST(InterpreterSearch, OffersTheStandInLast) {
+  struct StandInCase {
+    const char* what;
+    std::vector<const char*> environment;
+    std::vector<std::string> expected;
+  };
+  const StandInCase cases[] = {
+      {"after COMSPEC, the current folder and PATH",
+       {"COMSPEC=/dos/shell.com", "PATH=/bin:/usr/bin"},
+       {"/dos/shell.com", "command.com", "/bin/command.com", "/usr/bin/command.com", "/opt/libexec/command.com"}},
+      {"nothing set", {}, {"command.com", "/opt/libexec/command.com"}},
+  };
+  for (const StandInCase& c : cases) {
+    std::vector<const char*> environment = c.environment;
+    environment.push_back(nullptr);
+    InterpreterSearch search;
+    beginInterpreterSearch(search, kPosixSearchRules, environment.data(), "/opt/libexec/command.com");
+    std::vector<std::string> names;
+    while (const char* name = nextInterpreterName(search)) names.push_back(name);
+    EXPECT_EQ(names, c.expected) << c.what;
+    EXPECT_EQ(nextInterpreterName(search), nullptr) << c.what;
+  }
+}
+
 TEST(InterpreterSearch, PassesOverNamesThatDoNotFit) {
   std::string longFolder(kMaxInterpreterName, 'a');
   std::string longPath = "PATH=/" + longFolder + ":/bin";

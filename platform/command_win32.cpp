@@ -39,4 +39,7 @@ bool isExistingFile(const char* name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// COMSPEC names the host's own interpreter.
+const char* standInInterpreter() { return nullptr; }
+
 const char* const* processEnvironment() { return _environ; }

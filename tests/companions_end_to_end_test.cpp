@@ -23,6 +23,9 @@ using test_support::ScratchFolder;
 const std::string kParclear = PARCLEAR_PROGRAM;
 const std::string kScrclear = SCRCLEAR_PROGRAM;
 const std::string kStandIn = STAND_IN_PROGRAM;  // empty where the host has an interpreter of its own
+// Where a copy of scrclear in the scratch folder's "bin" looks for the stand-in.
+const std::string kStandInOfCopy =
+    fs::path("bin/" STAND_IN_FROM_PROGRAM).lexically_normal().generic_string();
 
 const std::string kChattr = host_expectations::kImmutableFlagProgram;  // empty: none
 const std::string kSetpriv = "/usr/bin/setpriv";
@@ -212,8 +215,11 @@ void makeEntry(const ScratchFolder& scratch, const Entry& entry) {
   }
 }
 
+// The cases run a copy of scrclear in the scratch folder's "bin", so that
+// the stand-in it finds last is one the case made, or none.
 TEST(Scrclear, RunsClsThroughTheInterpreterThatTheSearchFinds) {
   const char* bareFound = host_expectations::kBareComspecTried ? "dos/shell" : "cwd/command.com";
+  const bool standInTried = host_expectations::kStandInBesideProgramTried;
   const ClearCase cases[] = {
       {"COMSPEC names an interpreter: it runs and its code is passed on",
        {{"dos/shell.com", Kind::kInterpreter, 42}, {"cwd/command.com", Kind::kInterpreter, 3},
@@ -250,6 +256,12 @@ TEST(Scrclear, RunsClsThroughTheInterpreterThatTheSearchFinds) {
       {"no interpreter anywhere: 255",
        {{"p1", Kind::kFolder}},
        "@/dos/none.com", "@/p1", {}, 255, nullptr},
+      {"nothing else: the stand-in with the program's private files",
+       {{"p1", Kind::kFolder}, {kStandInOfCopy.c_str(), Kind::kInterpreter, 12}},
+       "@/dos/none.com", "@/p1", {}, standInTried ? 12 : 255, standInTried ? kStandInOfCopy.c_str() : nullptr},
+      {"PATH before the stand-in",
+       {{"p1/command.com", Kind::kInterpreter, 4}, {kStandInOfCopy.c_str(), Kind::kInterpreter, 12}},
+       nullptr, "@/p1", {}, 4, "p1/command.com"},
       {"COMSPEC names a file that is no program: 255, no fall-back",
        {{"dos/shell.com", Kind::kNotRunnable}, {"cwd/command.com", Kind::kInterpreter, 3},
         {"p1/command.com", Kind::kInterpreter, 4}},
@@ -262,11 +274,14 @@ TEST(Scrclear, RunsClsThroughTheInterpreterThatTheSearchFinds) {
     ScratchFolder scratch;
     fs::create_directory(scratch.file("cwd"));
     for (const Entry& entry : c.entries) makeEntry(scratch, entry);
+    fs::create_directory(scratch.file("bin"));
+    const std::string scrclear = scratch.file("bin/" + fs::path(kScrclear).filename().string());
+    fs::copy_file(kScrclear, scrclear);
     std::vector<std::string> environment{"KVAT_MARK=passed"};
     if (c.comspec != nullptr) environment.push_back("COMSPEC=" + expand(c.comspec, scratch));
     if (c.path != nullptr) environment.push_back("PATH=" + expand(c.path, scratch));
 
-    RunResult result = runTool(kScrclear, c.arguments, scratch.file("cwd"), environment);
+    RunResult result = runTool(scrclear, c.arguments, scratch.file("cwd"), environment);
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(result.output, "") << c.what;
     EXPECT_EQ(scratch.read("record"), c.ran != nullptr ? std::string(c.ran) + "|/c|cls|passed|" : "") << c.what;
@@ -278,6 +293,14 @@ TEST(Scrclear, ClearsTheScreenThroughTheStandInOnPath) {
   ScratchFolder folder;
   std::string path = "PATH=" + folder.path().string() + ":" + fs::path(kStandIn).parent_path().string();
   RunResult result = runTool(kScrclear, {}, folder.path(), {path});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, kClearScreen);
+}
+
+TEST(Scrclear, ClearsTheScreenFromTheBuildTreeWithNothingOnPath) {
+  if (kStandIn.empty()) GTEST_SKIP() << "the host has an interpreter of its own";
+  ScratchFolder folder;
+  RunResult result = runTool(kScrclear, {}, folder.path(), {"PATH=" + folder.path().string()});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, kClearScreen);
 }

@@ -19,6 +19,11 @@ extern const bool kBareComspecTried;
 // 128 plus the signal's number.
 extern const bool kSignalsEndInterpreters;
 
+// After COMSPEC, the current folder and PATH, scrclear tries the stand-in
+// interpreter in the programs' private folder, found from its own folder
+// (hosts without an interpreter of their own).
+extern const bool kStandInBesideProgramTried;
+
 // Between the folders that PATH lists.
 extern const char kPathListSeparator;
 

@@ -9,6 +9,7 @@ namespace host_expectations {
 
 const bool kFolderPermissionsGuardRemoval = true;
 const bool kBareComspecTried = true;
+const bool kStandInBesideProgramTried = true;
 const char* const kImmutableFlagProgram = "/usr/bin/chattr";
 const bool kSignalsEndInterpreters = true;
 const char kPathListSeparator = ':';

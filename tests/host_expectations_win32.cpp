@@ -8,6 +8,7 @@ namespace host_expectations {
 // A file's own read-only attribute guards it here, not its folder.
 const bool kFolderPermissionsGuardRemoval = false;
 const bool kBareComspecTried = false;
+const bool kStandInBesideProgramTried = false;
 const char* const kImmutableFlagProgram = "";
 const bool kSignalsEndInterpreters = false;
 const char kPathListSeparator = ';';

@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -55,6 +57,33 @@ TEST(KvatCommandLine, WrongArgumentCountShowsTheUsage) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, usage);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(KvatCommandLine, HelpAndVersionAnswerWithStatusZero) {
+  const std::string usage =
+      "\nusage: kvat FILENAME.TXT"
+      "\n       (Note: filename WITH extension '.TXT') "
+      "\n       if success: FILENAME.CXT will be created..";
+  struct Case {
+    std::string argument;
+    int status;
+    std::string output;
+  };
+  // Only the two long options as spelled are options; anything else is a
+  // source name as before.
+  const Case cases[] = {
+      {"--help", 0, console(kConsoleBanner + usage + "\n")},
+      {"--version", 0, console(kConsoleBanner + "\nkvat " KVAT_RELEASE "\n")},
+      {"-h", 1, console(compiling("-H") + "\n FATAL Error: source name -H too short (3 characters at least)")},
+      {"--HELP", 1, console(compiling("--HELP") + "\n FATAL Error: unable to open --HELP")},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    RunResult run = kvat(folder, {c.argument});
+    EXPECT_EQ(run.status, c.status) << c.argument;
+    EXPECT_EQ(run.output, c.output) << c.argument;
+    EXPECT_TRUE(fs::is_empty(folder.path())) << c.argument;
   }
 }
 
@@ -406,6 +435,36 @@ TEST(KvatExamples, CompileAsTheReadmeSays) {
   RunResult errors = kvat(folder, {"errors.txt"});
   EXPECT_EQ(errors.status, 1);
   EXPECT_TRUE(folder.exists("ERRORS.CER"));
+}
+
+// The README shows DEMO.CXT as a dump: an offset column (on the lines that
+// begin a field), then the bytes in hex from column 8, then what they are.
+TEST(KvatExamples, TheReadmesDumpIsTheCompiledExample) {
+  ScratchFolder folder;
+  for (const char* name : {"demo.txt", "demo.ref"}) {
+    fs::copy_file(fs::path(EXAMPLES_FOLDER) / name, folder.path() / name);
+  }
+  ASSERT_EQ(kvat(folder, {"demo.txt"}).status, 0);
+
+  std::ifstream readme(README_FILE);
+  ASSERT_TRUE(readme.is_open());
+  std::string line;
+  while (std::getline(readme, line) && line.rfind("offset  bytes", 0) != 0) {
+  }
+  ASSERT_FALSE(readme.eof()) << "no dump in the README";
+  std::string dumped;
+  while (std::getline(readme, line) && line != "```") {
+    if (line.size() >= 4 && line[0] != ' ') {
+      EXPECT_EQ(std::stoul(line.substr(0, 4), nullptr, 16), dumped.size()) << line;
+    }
+    std::istringstream bytes(line.size() > 8 ? line.substr(8, 46) : "");
+    std::string hex;
+    while (bytes >> hex) {
+      ASSERT_EQ(hex.size(), 2u) << line;
+      dumped += static_cast<char>(std::stoi(hex, nullptr, 16));
+    }
+  }
+  EXPECT_EQ(dumped, folder.read("DEMO.CXT"));
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+# The kvat package: the programs as imported targets kvat::kvat,
+# kvat::parclear, kvat::scrclear (and the others that were installed), and
+# kvat_add_texts, which compiles an application's text sources with kvat.
+include("${CMAKE_CURRENT_LIST_DIR}/kvat-targets.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/kvat_texts.cmake")

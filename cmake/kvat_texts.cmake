@@ -1,0 +1,104 @@
+# kvat_add_texts(<target> SOURCES <NAME.TXT>... [OUTPUT_VARIABLE <variable>])
+#
+# Makes the target <target>, built by default, that compiles each text
+# source with kvat against the reference file beside it (NAME.REF, found as
+# kvat finds it: as spelled in upper case first, then in any letter case).
+# kvat writes beside its source, so it runs on copies in
+# ${CMAKE_CURRENT_BINARY_DIR}/<target>/, in the source's folder relative to
+# ${CMAKE_CURRENT_SOURCE_DIR}; the source tree stays as it is. A source is
+# compiled again when it, its reference file or kvat itself changes. When
+# kvat fails, the build fails with kvat's messages; its log NAME.CER stays
+# beside the copy.
+#
+# The compiled files' full names, in the order of SOURCES, are the target's
+# property KVAT_COMPILED_TEXTS and, with OUTPUT_VARIABLE, that variable in
+# the caller's scope.
+function(kvat_add_texts target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_VARIABLE" "SOURCES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kvat_add_texts: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_SOURCES)
+    message(FATAL_ERROR "kvat_add_texts: no SOURCES given for ${target}")
+  endif()
+  if(NOT TARGET kvat::kvat)
+    message(FATAL_ERROR "kvat_add_texts: there is no kvat::kvat program (find_package(kvat) or add_subdirectory first)")
+  endif()
+
+  set(compiled_files "")
+  foreach(source IN LISTS arg_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+               OUTPUT_VARIABLE source_path)
+    if(NOT EXISTS "${source_path}" OR IS_DIRECTORY "${source_path}")
+      message(FATAL_ERROR "kvat_add_texts: no text source ${source_path}")
+    endif()
+    cmake_path(GET source_path FILENAME source_name)
+    cmake_path(GET source_path PARENT_PATH source_folder)
+    string(LENGTH "${source_name}" name_length)
+    if(name_length LESS 3)
+      message(FATAL_ERROR "kvat_add_texts: the source name ${source_name} is too short (3 characters at least)")
+    endif()
+
+    # The names kvat derives from the upper-cased source name: the last three
+    # characters replaced for the reference file, the third from the end for
+    # the compiled file.
+    string(TOUPPER "${source_name}" upper_name)
+    math(EXPR stem_length "${name_length} - 3")
+    string(SUBSTRING "${upper_name}" 0 ${stem_length} stem)
+    math(EXPR tail_start "${name_length} - 2")
+    string(SUBSTRING "${upper_name}" ${tail_start} 2 tail)
+    set(reference_name "${stem}REF")
+    set(compiled_name "${stem}C${tail}")
+
+    set(reference_path "")
+    if(EXISTS "${source_folder}/${reference_name}")
+      set(reference_path "${source_folder}/${reference_name}")
+    else()
+      file(GLOB candidates LIST_DIRECTORIES false "${source_folder}/*")
+      foreach(candidate IN LISTS candidates)
+        cmake_path(GET candidate FILENAME candidate_name)
+        string(TOUPPER "${candidate_name}" upper_candidate)
+        if(upper_candidate STREQUAL reference_name)
+          set(reference_path "${candidate}")
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(reference_path STREQUAL "")
+      message(FATAL_ERROR "kvat_add_texts: no reference file ${reference_name} beside ${source_path}")
+    endif()
+    cmake_path(GET reference_path FILENAME reference_copy_name)
+
+    # Sources of the same name in different folders get folders of their own.
+    cmake_path(RELATIVE_PATH source_folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+               OUTPUT_VARIABLE relative_folder)
+    if(relative_folder MATCHES "^\\.\\.(/|$)" OR IS_ABSOLUTE "${relative_folder}")
+      string(MD5 folder_hash "${source_folder}")
+      set(relative_folder "outside-${folder_hash}")
+    endif()
+    set(work_folder "${CMAKE_CURRENT_BINARY_DIR}/${target}/${relative_folder}")
+    cmake_path(NORMAL_PATH work_folder)
+    set(compiled_path "${work_folder}/${compiled_name}")
+    cmake_path(NORMAL_PATH compiled_path)
+
+    add_custom_command(
+      OUTPUT "${compiled_path}"
+      BYPRODUCTS "${work_folder}/${source_name}" "${work_folder}/${reference_copy_name}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${work_folder}"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${source_path}" "${work_folder}/${source_name}"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${reference_path}" "${work_folder}/${reference_copy_name}"
+      COMMAND "${CMAKE_COMMAND}" "-DKVAT=$<TARGET_FILE:kvat::kvat>" "-DSOURCE=${source_name}"
+              "-DFOLDER=${work_folder}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_compiler.cmake"
+      DEPENDS "${source_path}" "${reference_path}" kvat::kvat
+              "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_compiler.cmake"
+      COMMENT "Compiling texts ${source_path}"
+      VERBATIM)
+    list(APPEND compiled_files "${compiled_path}")
+  endforeach()
+
+  add_custom_target(${target} ALL DEPENDS ${compiled_files})
+  set_property(TARGET ${target} PROPERTY KVAT_COMPILED_TEXTS "${compiled_files}")
+  if(arg_OUTPUT_VARIABLE)
+    set(${arg_OUTPUT_VARIABLE} "${compiled_files}" PARENT_SCOPE)
+  endif()
+endfunction()

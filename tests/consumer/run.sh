@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# kvat in another project's build: installs the build folder BUILD into a
+# scratch prefix, then builds a copy of this consumer project against it and
+# checks kvat_add_texts as a user meets it: the compiled file is the one kvat
+# makes by hand, the source tree stays clean, nothing is rebuilt when nothing
+# changed, a touched reference file compiles again, the compiled files
+# install, and a source with an error fails the build with kvat's message.
+# With a second argument, kvat's source tree, the same project is also built
+# with kvat pulled in by add_subdirectory.
+#
+#   tests/consumer/run.sh BUILD [KVAT_SOURCE_DIR]
+set -euo pipefail
+
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 BUILD [KVAT_SOURCE_DIR]" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+kvat_source=${2:+$(cd "$2" && pwd)}
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+cp -R "$here" "$scratch/project"
+project=$scratch/project
+
+# The example compiled by hand with the installed kvat, for comparison.
+mkdir "$scratch/by-hand"
+cp "$project/texts/game.txt" "$project/texts/game.ref" "$scratch/by-hand/"
+(cd "$scratch/by-hand" && "$prefix/bin/kvat" game.txt >/dev/null) || fail "kvat by hand"
+
+# Builds the consumer in folder $1 with the configure arguments that follow
+# and checks the good source's compiled file and what a second build does.
+check_good_source() {
+  local folder=$scratch/$1
+  shift
+  echo "== configure and build ($folder)"
+  cmake -S "$project" -B "$folder" "$@" >"$scratch/configure.log" 2>&1 || {
+    cat "$scratch/configure.log"
+    fail "configure"
+  }
+  cmake --build "$folder" 2>&1 | tee "$scratch/build.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "build of the good source"
+  local compiled=$folder/game_texts/texts/GAME.CXT
+  cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs from kvat's by hand"
+  if [ -n "$(find "$project" -iname '*.cxt' -o -iname '*.cer')" ]; then
+    fail "compiled files or logs in the source tree"
+  fi
+
+  local before
+  before=$(stat -c %y "$compiled")
+  echo "== build again, nothing changed"
+  cmake --build "$folder" 2>&1 | tee "$scratch/again.log"
+  if grep -q "Compiling texts" "$scratch/again.log" || [ "$(stat -c %y "$compiled")" != "$before" ]; then
+    fail "an unchanged source was compiled again"
+  fi
+
+  # Past the file system's time resolution, so that the touch is seen.
+  sleep 1
+  touch "$project/texts/game.ref"
+  echo "== build after touching the reference file"
+  cmake --build "$folder" 2>&1 | tee "$scratch/touched.log"
+  grep -q "Compiling texts .*game.txt" "$scratch/touched.log" || fail "a touched reference file did not rebuild"
+  [ "$(stat -c %y "$compiled")" != "$before" ] || fail "GAME.CXT was not written again"
+  cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs after the rebuild"
+
+  cmake --install "$folder" --prefix "$folder/installed" >/dev/null
+  cmp "$scratch/by-hand/GAME.CXT" "$folder/installed/share/game/GAME.CXT" || fail "installed GAME.CXT"
+}
+
+check_good_source installed-package -DCMAKE_PREFIX_PATH="$prefix"
+
+echo "== configure and build with a source that has an error"
+cmake -S "$project" -B "$scratch/bad" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON >/dev/null
+if cmake --build "$scratch/bad" >"$scratch/bad.log" 2>&1; then
+  cat "$scratch/bad.log"
+  fail "the build of a source with an error succeeded"
+fi
+cat "$scratch/bad.log"
+grep -qF " MENU.TXT(6): Error: in text 0002, line too long:" "$scratch/bad.log" || fail "kvat's message is not in the output"
+[ -f "$scratch/bad/menu_texts/broken/MENU.CER" ] || fail "no error log beside the copy"
+
+if [ -n "$kvat_source" ]; then
+  check_good_source subdirectory -DKVAT_SOURCE_DIR="$kvat_source"
+fi
+
+echo "consumer project: all checks passed"
