@@ -26,7 +26,7 @@ import time
 
 KIB = 1024
 GNU_TIME = "/usr/bin/time"
-MEMORY_LIMIT_MIB = 4
+MEMORY_LIMIT_MIB = 1
 
 
 def run_once(argv, folder, out_name):
@@ -157,9 +157,9 @@ def main():
     if msgfmt:
         rows.append(f"| full | | `msgfmt` {ms('msgfmt_full'):.2f} ms | {ms('msgfmt_full') / full:.1f}× faster | "
                     f"≥ 5× faster | | {'yes' if ms('msgfmt_full') >= 5 * full else 'NO'} |")
-    row(f"huge ({size_mb:.0f} MB)", f"`wc -l` {ms('wc_huge'):.2f} ms", "≤ 2", huge / ms("wc_huge"),
-        huge <= 2 * ms("wc_huge"), "kvat_huge")
-    row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 3", errors / full, errors <= 3 * full,
+    row(f"huge ({size_mb:.0f} MB)", f"`wc -l` {ms('wc_huge'):.2f} ms", "≤ 1.25", huge / ms("wc_huge"),
+        huge <= 1.25 * ms("wc_huge"), "kvat_huge")
+    row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 2", errors / full, errors <= 2 * full,
         "kvat_errors")
 
     policy = "real-time scheduling on one processor" if real_time else "ordinary scheduling (no right to real-time)"

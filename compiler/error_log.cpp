@@ -6,6 +6,11 @@
 
 namespace {
 
+// Entries are written out a block at a time; a program has one log open at
+// most.
+constexpr std::size_t kLogBufferSize = 64 * 1024;
+char logBuffer[kLogBufferSize];
+
 constexpr char kLogBanner[] = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
 
 void fileSink(void* context, const char* bytes, std::size_t size) {
@@ -23,6 +28,7 @@ void errorLogName(const char* sourceName, char* out) {
 bool createErrorLog(ErrorLog& log, const char* logName) {
   log.file = openFileForWriting(logName);
   if (log.file == nullptr) return false;
+  std::setvbuf(log.file, logBuffer, _IOFBF, kLogBufferSize);
   std::fwrite(kLogBanner, 1, sizeof kLogBanner - 1, log.file);
   return true;
 }

@@ -187,28 +187,30 @@ TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
 }
 
-TEST(KvatFault, ASourceReadThatFailsAtOnceEndsThePassWithoutAMessage) {
+// A read of the source that fails ends the pass at once: nothing is compiled
+// from a source that was not read to its end, and the log keeps what it holds.
+TEST(KvatFault, ASourceReadThatFailsAtOnceEndsThePass) {
   Project project;
   replaceByLink(project.folder, "game.txt", "GAME.TXT", kUnreadable);
   RunResult run = project.runUnder({});
   EXPECT_EQ(run.status, 1);
-  // No text was read, so the first required one is missing.
-  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: missing text 1  ([0001:010:005:002])"));
+  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: can't read file GAME.TXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
-  EXPECT_FALSE(project.folder.exists("GAME.CER"));  // the pass ended without an error
+  EXPECT_EQ(project.folder.read("GAME.CER"), kLogBanner);
 }
 
 TEST(KvatFault, ASourceReadThatFailsInTheMiddleEndsThePassThere) {
-  // The source reaches the compiler up to the first line of text 3; then
-  // its reads fail. What came before compiles; text 3 stays open.
+  // The source reaches the compiler up to the first line of text 3, with an
+  // error before it; then its reads fail.
   Project project;
   fs::remove(project.folder.path() / "game.txt");
-  project.folder.write("cut.txt", lines({"[0001:010:005:002]", "Hello", "World[End]", "[0003:003:003:002]", "Bye"}));
+  project.folder.write("cut.txt", lines({"[0001:010:005:002]", "Hello", "World[End]", "[bad]", "[0003:003:003:002]", "Bye"}));
   RunResult run = project.runUnder({"--terminal", "GAME.TXT", "cut.txt"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, console(successReport(19)));
-  EXPECT_EQ(project.folder.read("GAME.CXT"), std::string("\x11\0Hello\nWorld\0\0Bye\n", 19));
-  EXPECT_FALSE(project.folder.exists("GAME.CER"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling() + "\n GAME.TXT(4): Error: Syntax error in line [bad]" +
+                                "\n FATAL Error: can't read file GAME.TXT"));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+  EXPECT_EQ(project.folder.read("GAME.CER"), kLogBanner + "\r\n GAME.TXT (4) Error: Syntax error in line [bad]");
 }
 
 TEST(KvatFault, ADiskThatFillsUpUnderTheLogLosesOnlyTheLogsEnd) {
