@@ -1,8 +1,26 @@
 #include "compiler/line_reader.h"
 
+#include <bit>
 #include <cstring>
 
+#include "platform/line_feed_scan.h"
+
 namespace {
+
+// Marks the line ends of the bytes in the block and tells whether one of
+// them is a NUL.
+bool markBlock(SourceReader& reader) {
+  std::size_t whole = reader.end / 64;
+  bool holdsNul = markLineFeeds(reader.block, whole, reader.lineFeeds);
+  if (std::size_t rest = reader.end % 64; rest > 0) {
+    // Blanks in place of the bytes the file did not fill mark nothing.
+    char last[64];
+    std::memset(last, ' ', sizeof last);
+    std::memcpy(last, reader.block + 64 * whole, rest);
+    holdsNul = markLineFeeds(last, 1, reader.lineFeeds + whole) || holdsNul;
+  }
+  return holdsNul;
+}
 
 // Makes sure an unread byte is in the block; false at the end of the file
 // and after a failed read.
@@ -17,10 +35,19 @@ bool refill(SourceReader& reader) {
     reader.exhausted = true;
     reader.readFailed = std::ferror(reader.file) != 0;
   }
-  // NUL bytes are rare: one search per block spares a search per line.
-  reader.blockHoldsNul = std::memchr(reader.block, '\0', reader.end) != nullptr;
+  // One scan of the block finds its line ends and spares a search for NUL
+  // bytes in every line.
+  reader.blockHoldsNul = markBlock(reader);
   reader.lineMayHoldNul = reader.lineMayHoldNul || reader.blockHoldsNul;
   return reader.end > 0;
+}
+
+// Takes the pending marks from lineFeeds after `position` was moved other
+// than to the byte after the first pending mark.
+void followPosition(SourceReader& reader) {
+  if (reader.position >= reader.end) return;  // the next line refills first
+  reader.markWord = reader.position / 64;
+  reader.pendingMarks = reader.lineFeeds[reader.markWord] & (~std::uint64_t{0} << (reader.position % 64));
 }
 
 int deliver(SourceReader& reader, const char* line, std::size_t count) {
@@ -38,7 +65,7 @@ int deliverRest(SourceReader& reader, std::size_t count) {
 
 // The general case, for a line that may reach past the bytes in the block:
 // it is assembled piece by piece, the block refilled as it runs out.
-int readLineAcrossBlocks(SourceReader& reader, std::size_t room) {
+[[gnu::noinline]] int readLineAcrossBlocks(SourceReader& reader, std::size_t room) {
   char* line = reader.straddling;
   std::size_t count = 0;
   for (;;) {
@@ -75,6 +102,8 @@ void openSourceReader(SourceReader& reader, std::FILE* file) {
   reader.lineLength = 0;
   reader.position = 0;
   reader.end = 0;
+  reader.markWord = 0;
+  reader.pendingMarks = 0;
   reader.exhausted = false;
   reader.readFailed = false;
   reader.blockHoldsNul = false;
@@ -87,15 +116,29 @@ int readSourceLine(SourceReader& reader, std::int16_t limit) {
   std::size_t room = limit <= 0 ? 0 : limit > kMaxSourceLine ? kMaxSourceLine : static_cast<std::size_t>(limit);
   // Every block this line draws on adds to this (see refill).
   reader.lineMayHoldNul = reader.blockHoldsNul;
-  if (reader.end - reader.position <= room) return readLineAcrossBlocks(reader, room);
+  if (reader.end - reader.position <= room) {
+    int result = readLineAcrossBlocks(reader, room);
+    followPosition(reader);
+    return result;
+  }
   // The line ends within the block: at a LF among the next room + 1 bytes,
   // or else after room characters, when the byte after them is dropped, be
-  // it a LF or any other.
-  const char* next = reader.block + reader.position;
-  std::size_t taken = room;
-  if (const void* lineFeed = std::memchr(next, '\n', room + 1)) {
-    taken = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - next);
+  // it a LF or any other. The marks still pending in the current word carry
+  // over from line to line, so that a line in the same word as the one
+  // before costs no further look at lineFeeds.
+  std::size_t start = reader.position;
+  std::size_t last = start + room;
+  std::size_t word = reader.markWord;
+  std::uint64_t marks = reader.pendingMarks;
+  while (marks == 0 && 64 * ++word <= last) marks = reader.lineFeeds[word];
+  std::size_t lineFeed = 64 * word + static_cast<std::size_t>(std::countr_zero(marks));
+  if (marks == 0 || lineFeed > last) {
+    reader.position = last + 1;
+    followPosition(reader);
+    return deliver(reader, reader.block + start, room);
   }
-  reader.position += taken + 1;
-  return deliver(reader, next, taken);
+  reader.position = lineFeed + 1;
+  reader.markWord = word;
+  reader.pendingMarks = marks & (marks - 1);
+  return deliver(reader, reader.block + start, lineFeed - start);
 }

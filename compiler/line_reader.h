@@ -19,7 +19,12 @@ struct SourceReader {
   bool readFailed = false;     // a read of the file failed (not its end)
   bool blockHoldsNul = false;  // a NUL byte is somewhere in `block`
   bool lineMayHoldNul = false; // the last line came from a block with a NUL
-  char block[kReadBlockSize];
+  alignas(64) char block[kReadBlockSize];
+  // Bit i of word w marks a LF at byte 64 w + i of `block`; none at or
+  // beyond `end`.
+  std::uint64_t lineFeeds[kReadBlockSize / 64];
+  std::size_t markWord = 0;         // the word of lineFeeds that holds `position`
+  std::uint64_t pendingMarks = 0;   // its marks at or after `position`
   char straddling[kMaxSourceLine + 1];  // a line that began in the block before
 };
 
