@@ -111,6 +111,7 @@ bool writeFile(const std::filesystem::path& name, const std::string& bytes) {
 void readSourceLines(benchmark::State& state) {
   std::string source = workload(static_cast<int>(state.range(0))).source;
   static SourceReader reader;
+  static char streamBuffer[kReadBlockSize];
   for (auto _ : state) {
     std::FILE* file = ::fmemopen(source.data(), source.size(), "rb");
     if (file == nullptr) {
@@ -118,9 +119,9 @@ void readSourceLines(benchmark::State& state) {
       break;
     }
     openSourceReader(reader, file);
-    // Unbuffered, a memory stream hands out one byte per call; with a buffer
-    // of the block's size it copies each block straight into the reader.
-    std::setvbuf(file, nullptr, _IOFBF, kReadBlockSize);
+    // Unbuffered, a memory stream hands out one byte per call; with a
+    // buffer of the block's size it hands out a block at a time.
+    std::setvbuf(file, streamBuffer, _IOFBF, sizeof streamBuffer);
     std::size_t lines = 0;
     while (readSourceLine(reader, kMaxSourceLine) == 1) ++lines;
     benchmark::DoNotOptimize(lines);

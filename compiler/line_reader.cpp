@@ -112,33 +112,15 @@ void openSourceReader(SourceReader& reader, std::FILE* file) {
   std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
-int readSourceLine(SourceReader& reader, std::int16_t limit) {
-  std::size_t room = limit <= 0 ? 0 : limit > kMaxSourceLine ? kMaxSourceLine : static_cast<std::size_t>(limit);
-  // Every block this line draws on adds to this (see refill).
-  reader.lineMayHoldNul = reader.blockHoldsNul;
-  if (reader.end - reader.position <= room) {
-    int result = readLineAcrossBlocks(reader, room);
-    followPosition(reader);
-    return result;
-  }
-  // The line ends within the block: at a LF among the next room + 1 bytes,
-  // or else after room characters, when the byte after them is dropped, be
-  // it a LF or any other. The marks still pending in the current word carry
-  // over from line to line, so that a line in the same word as the one
-  // before costs no further look at lineFeeds.
+int readSourceLineSlowly(SourceReader& reader, std::size_t room) {
+  int result = readLineAcrossBlocks(reader, room);
+  followPosition(reader);
+  return result;
+}
+
+int readCutLine(SourceReader& reader, std::size_t room) {
   std::size_t start = reader.position;
-  std::size_t last = start + room;
-  std::size_t word = reader.markWord;
-  std::uint64_t marks = reader.pendingMarks;
-  while (marks == 0 && 64 * ++word <= last) marks = reader.lineFeeds[word];
-  std::size_t lineFeed = 64 * word + static_cast<std::size_t>(std::countr_zero(marks));
-  if (marks == 0 || lineFeed > last) {
-    reader.position = last + 1;
-    followPosition(reader);
-    return deliver(reader, reader.block + start, room);
-  }
-  reader.position = lineFeed + 1;
-  reader.markWord = word;
-  reader.pendingMarks = marks & (marks - 1);
-  return deliver(reader, reader.block + start, lineFeed - start);
+  reader.position = start + room + 1;
+  followPosition(reader);
+  return deliver(reader, reader.block + start, room);
 }

@@ -1,6 +1,7 @@
 // The text source cut into lines.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,9 +21,10 @@ struct SourceReader {
   bool blockHoldsNul = false;  // a NUL byte is somewhere in `block`
   bool lineMayHoldNul = false; // the last line came from a block with a NUL
   alignas(64) char block[kReadBlockSize];
-  // Bit i of word w marks a LF at byte 64 w + i of `block`; none at or
-  // beyond `end`.
-  std::uint64_t lineFeeds[kReadBlockSize / 64];
+  // Bit i of word w marks a LF at byte 64 w + i of `block`; none from
+  // `end` to the end of its word. The words after that hold what an earlier
+  // block left, and the one after the block is always 0.
+  std::uint64_t lineFeeds[kReadBlockSize / 64 + 1] = {};
   std::size_t markWord = 0;         // the word of lineFeeds that holds `position`
   std::uint64_t pendingMarks = 0;   // its marks at or after `position`
   char straddling[kMaxSourceLine + 1];  // a line that began in the block before
@@ -40,4 +42,41 @@ void openSourceReader(SourceReader& reader, std::FILE* file);
 // line lies in the reader and stays valid until the next call; it is not
 // NUL-terminated. When `reader.lineMayHoldNul` is false it surely holds no
 // NUL byte.
-int readSourceLine(SourceReader& reader, std::int16_t limit);
+inline int readSourceLine(SourceReader& reader, std::int16_t limit);
+
+// The parts of readSourceLine that are not done inline: a line that reaches
+// past the bytes in the block, and a line cut after `room` characters.
+int readSourceLineSlowly(SourceReader& reader, std::size_t room);
+int readCutLine(SourceReader& reader, std::size_t room);
+
+inline int readSourceLine(SourceReader& reader, std::int16_t limit) {
+  std::size_t room = limit <= 0 ? 0 : limit > kMaxSourceLine ? kMaxSourceLine : static_cast<std::size_t>(limit);
+  // Every block this line draws on adds to this.
+  reader.lineMayHoldNul = reader.blockHoldsNul;
+  if (reader.end - reader.position <= room) return readSourceLineSlowly(reader, room);
+  // The line ends within the block: at a LF among the next room + 1 bytes,
+  // or else after room characters, when the byte after them is dropped, be
+  // it a LF or any other. The marks still pending in the current word carry
+  // over from line to line.
+  std::size_t start = reader.position;
+  std::size_t last = start + room;
+  std::size_t word = reader.markWord;
+  std::uint64_t marks = reader.pendingMarks;
+  // Most lines end in this word or the next: the choice between the two
+  // is made without a branch, which would be mispredicted half the time.
+  std::uint64_t inNext = marks == 0;
+  std::uint64_t takeNext = 0 - inNext;
+  marks = (reader.lineFeeds[word + 1] & takeNext) | (marks & ~takeNext);
+  word += inNext;
+  while (marks == 0 && 64 * ++word <= last) marks = reader.lineFeeds[word];
+  std::size_t lineFeed = 64 * word + static_cast<std::size_t>(std::countr_zero(marks));
+  if (marks == 0 || lineFeed > last) return readCutLine(reader, room);
+  reader.position = lineFeed + 1;
+  reader.markWord = word;
+  reader.pendingMarks = marks & (marks - 1);
+  std::size_t count = lineFeed - start;
+  if (count >= 1 && reader.block[lineFeed - 1] == '\r') --count;
+  reader.line = reader.block + start;
+  reader.lineLength = count;
+  return 1;
+}
