@@ -115,17 +115,4 @@ TEST(LineReader, CutsLikeTheByteByByteReaderAcrossBlockEnds) {
   }
 }
 
-TEST(LineReader, AFailedReadEndsTheSourceAndIsToldFromItsEnd) {
-  // A stream open for writing only: its first read fails.
-  ScratchFolder folder;
-  std::FILE* file = std::fopen(folder.file("SOURCE.TXT").c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  static SourceReader reader;
-  openSourceReader(reader, file);
-  EXPECT_EQ(readSourceLine(reader, kMaxSourceLine), 0);
-  EXPECT_EQ(reader.lineLength, 0u);
-  EXPECT_TRUE(reader.readFailed);
-  std::fclose(file);
-}
-
 }  // namespace

@@ -62,7 +62,8 @@ void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs 
   const char* p = format;
   while (*p != '\0') {
     if (*p != '%') {
-      ++p;
+      const char* percent = std::strchr(p, '%');
+      p = percent != nullptr ? percent : p + std::strlen(p);
       continue;
     }
     if (p > literal) sink(context, literal, static_cast<std::size_t>(p - literal));
