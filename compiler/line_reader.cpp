@@ -65,7 +65,7 @@ int deliverRest(SourceReader& reader, std::size_t count) {
 
 // The general case, for a line that may reach past the bytes in the block:
 // it is assembled piece by piece, the block refilled as it runs out.
-[[gnu::noinline]] int readLineAcrossBlocks(SourceReader& reader, std::size_t room) {
+int readLineAcrossBlocks(SourceReader& reader, std::size_t room) {
   char* line = reader.straddling;
   std::size_t count = 0;
   for (;;) {
