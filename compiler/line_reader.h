@@ -68,9 +68,12 @@ inline int readSourceLine(SourceReader& reader, std::int16_t limit) {
   std::uint64_t takeNext = 0 - inNext;
   marks = (reader.lineFeeds[word + 1] & takeNext) | (marks & ~takeNext);
   word += inNext;
-  while (marks == 0 && 64 * ++word <= last) marks = reader.lineFeeds[word];
+  while (marks == 0) [[unlikely]] {
+    if (64 * ++word > last) return readCutLine(reader, room);
+    marks = reader.lineFeeds[word];
+  }
   std::size_t lineFeed = 64 * word + static_cast<std::size_t>(std::countr_zero(marks));
-  if (marks == 0 || lineFeed > last) return readCutLine(reader, room);
+  if (lineFeed > last) [[unlikely]] return readCutLine(reader, room);
   reader.position = lineFeed + 1;
   reader.markWord = word;
   reader.pendingMarks = marks & (marks - 1);
