@@ -113,6 +113,8 @@ void openSourceReader(SourceReader& reader, std::FILE* file) {
 }
 
 int readSourceLineSlowly(SourceReader& reader, std::size_t room) {
+  // Every block this line draws on adds to this (see refill).
+  reader.lineMayHoldNul = reader.blockHoldsNul;
   int result = readLineAcrossBlocks(reader, room);
   followPosition(reader);
   return result;

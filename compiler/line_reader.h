@@ -19,7 +19,7 @@ struct SourceReader {
   bool exhausted = false;      // no further read: end of the file, or a failed read
   bool readFailed = false;     // a read of the file failed (not its end)
   bool blockHoldsNul = false;  // a NUL byte is somewhere in `block`
-  bool lineMayHoldNul = false; // the last line came from a block with a NUL
+  bool lineMayHoldNul = false; // the last line may hold a NUL (see readSourceLine)
   alignas(64) char block[kReadBlockSize];
   // Bit i of word w marks a LF at byte 64 w + i of `block`; none from
   // `end` to the end of its word. The words after that hold what an earlier
@@ -41,7 +41,8 @@ void openSourceReader(SourceReader& reader, std::FILE* file);
 // same way and returns 0; then `reader.readFailed` tells the two apart. The
 // line lies in the reader and stays valid until the next call; it is not
 // NUL-terminated. When `reader.lineMayHoldNul` is false it surely holds no
-// NUL byte.
+// NUL byte (after a block with a NUL it may stay true for the rest of the
+// next block, which spares the common line a store).
 inline int readSourceLine(SourceReader& reader, std::int16_t limit);
 
 // The parts of readSourceLine that are not done inline: a line that reaches
@@ -51,8 +52,6 @@ int readCutLine(SourceReader& reader, std::size_t room);
 
 inline int readSourceLine(SourceReader& reader, std::int16_t limit) {
   std::size_t room = limit <= 0 ? 0 : limit > kMaxSourceLine ? kMaxSourceLine : static_cast<std::size_t>(limit);
-  // Every block this line draws on adds to this.
-  reader.lineMayHoldNul = reader.blockHoldsNul;
   if (reader.end - reader.position <= room) return readSourceLineSlowly(reader, room);
   // The line ends within the block: at a LF among the next room + 1 bytes,
   // or else after room characters, when the byte after them is dropped, be

@@ -123,6 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reader.lineLength != expectedLength || std::memcmp(reader.line, expected.get(), expectedLength) != 0) {
       fuzz_support::fail("line differs from the model");
     }
+    if (got == 1 && !reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr) {
+      fuzz_support::fail("a NUL in a line that surely holds none");
+    }
     if (want == 0) {
       if (reader.readFailed != modelFails) fuzz_support::fail("failed read not told from the end");
       ++ended;  // a call after the end must report the end again
