@@ -54,14 +54,18 @@ void report(PassState& pass, const ErrorMessage& message, MessageArgs args) {
   pass.errorSeen = true;
 }
 
-// A line of the source as a NUL-terminated text, for a message.
+// A line of the source as a NUL-terminated text, for a message: the line
+// itself lies in the reader's block, which the pass only reads.
 struct QuotedLine {
-  QuotedLine(const char* line, std::size_t length) {
-    std::memcpy(text, line, length);
-    text[length] = '\0';
-  }
   char text[kMaxSourceLine + 1];
 };
+
+QuotedLine quoteLine(const char* line, std::size_t length) {
+  QuotedLine quoted;
+  std::memcpy(quoted.text, line, length);
+  quoted.text[length] = '\0';
+  return quoted;
+}
 
 void reportImageFull(PassState& pass) { report(pass, kTextfileTooLong, {pass.sourceName, pass.lineNumber}); }
 
@@ -123,7 +127,7 @@ bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
   bool isEndLine = length == kEndMarkLength && std::memcmp(line, kEndMark, kEndMarkLength) == 0;
   bool isHeader = length >= kHeaderLength && line[5] == ':' && line[9] == ':' && line[13] == ':' && line[17] == ']';
   if (!isHeader && !isEndLine) {
-    report(pass, kSyntaxError, {pass.sourceName, pass.lineNumber, QuotedLine(line, length).text});
+    report(pass, kSyntaxError, {pass.sourceName, pass.lineNumber, quoteLine(line, length).text});
     return true;
   }
   return processHeader(pass, line, length);
@@ -148,7 +152,7 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
   }
   if (static_cast<long>(contentLength) > pass.header.maxLineLength) {
     report(pass, kLineTooLong,
-           {pass.sourceName, pass.lineNumber, pass.header.textNumber, QuotedLine(line, length).text});
+           {pass.sourceName, pass.lineNumber, pass.header.textNumber, quoteLine(line, length).text});
     pass.inText = false;
     return;
   }
