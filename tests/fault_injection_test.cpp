@@ -199,19 +199,42 @@ TEST(KvatFault, ASourceReadThatFailsAtOnceEndsThePass) {
   EXPECT_EQ(project.folder.read("GAME.CER"), kLogBanner);
 }
 
-TEST(KvatFault, ASourceReadThatFailsInTheMiddleEndsThePassThere) {
-  // The source reaches the compiler up to the first line of text 3, with an
-  // error before it; then its reads fail.
+// The source reaches the compiler up to the first line of text 3, with or
+// without an error before it; then its reads fail. What was read compiles
+// into nothing.
+struct MidReadFailure {
+  const char* name;
+  std::string source;              // delivered before the failure
+  std::string errors;              // the console form of the errors before it
+  std::string logEntries;
+};
+
+void PrintTo(const MidReadFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class KvatMidReadFailure : public testing::TestWithParam<MidReadFailure> {};
+
+TEST_P(KvatMidReadFailure, EndsThePassThereAndWritesNothing) {
+  const MidReadFailure& failure = GetParam();
   Project project;
   fs::remove(project.folder.path() / "game.txt");
-  project.folder.write("cut.txt", lines({"[0001:010:005:002]", "Hello", "World[End]", "[bad]", "[0003:003:003:002]", "Bye"}));
+  project.folder.write("cut.txt", failure.source);
   RunResult run = project.runUnder({"--terminal", "GAME.TXT", "cut.txt"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, console(compiling() + "\n GAME.TXT(4): Error: Syntax error in line [bad]" +
-                                "\n FATAL Error: can't read file GAME.TXT"));
+  EXPECT_EQ(run.output, console(compiling() + failure.errors + "\n FATAL Error: can't read file GAME.TXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
-  EXPECT_EQ(project.folder.read("GAME.CER"), kLogBanner + "\r\n GAME.TXT (4) Error: Syntax error in line [bad]");
+  EXPECT_EQ(project.folder.read("GAME.CER"), kLogBanner + failure.logEntries);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KvatMidReadFailure,
+    testing::Values(
+        MidReadFailure{"AfterTextsWithoutErrors",
+                       lines({"[0001:010:005:002]", "Hello", "World[End]", "[0003:003:003:002]", "Bye"}), "", ""},
+        MidReadFailure{"AfterAnError",
+                       lines({"[0001:010:005:002]", "Hello", "World[End]", "[bad]", "[0003:003:003:002]", "Bye"}),
+                       "\n GAME.TXT(4): Error: Syntax error in line [bad]",
+                       "\r\n GAME.TXT (4) Error: Syntax error in line [bad]"}),
+    [](const testing::TestParamInfo<MidReadFailure>& param) { return std::string(param.param.name); });
 
 TEST(KvatFault, ADiskThatFillsUpUnderTheLogLosesOnlyTheLogsEnd) {
   Project normal(sourceWithErrors(40));
