@@ -106,25 +106,24 @@ bool writeFile(const std::filesystem::path& name, const std::string& bytes) {
   return std::fclose(file) == 0 && ok;
 }
 
+// The reader over the source in memory: what it adds to the scan above,
+// with the copy of each block from the stream.
 void readSourceLines(benchmark::State& state) {
-  const std::string& source = workload(static_cast<int>(state.range(0))).source;
-  BenchFolder folder;
-  std::string sourceName = (folder.path() / "BENCH.TXT").string();
-  if (folder.path().empty() || !writeFile(sourceName, source)) {
-    state.SkipWithError("cannot write the workload");
-    return;
-  }
+  std::string source = workload(static_cast<int>(state.range(0))).source;
   static SourceReader reader;
-  char line[kMaxSourceLine + 2];
+  static char streamBuffer[kReadBlockSize];
   for (auto _ : state) {
-    std::FILE* file = std::fopen(sourceName.c_str(), "rb");
+    std::FILE* file = ::fmemopen(source.data(), source.size(), "rb");
     if (file == nullptr) {
-      state.SkipWithError("cannot open the workload");
+      state.SkipWithError("cannot open the workload in memory");
       break;
     }
     openSourceReader(reader, file);
+    // Unbuffered, a memory stream hands out one byte per call; with a
+    // buffer of the block's size it hands out a block at a time.
+    std::setvbuf(file, streamBuffer, _IOFBF, sizeof streamBuffer);
     std::size_t lines = 0;
-    while (readSourceLine(reader, line, kMaxSourceLine) == 1) ++lines;
+    while (readSourceLine(reader, kMaxSourceLine) == 1) ++lines;
     benchmark::DoNotOptimize(lines);
     std::fclose(file);
   }

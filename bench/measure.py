@@ -13,8 +13,14 @@ kvat: a child started from this process would be charged with the memory of
 the interpreter it was started from. Standard output goes to a file in the
 workload folder, as when the output of a script is redirected.
 
-usage: measure.py KVAT FOLDER [--runs N]
+The micro-benchmark (kvat_bench, when given) adds the line reader over a
+source in memory beside the plain memchr scan of the same bytes: the medians
+of its repetitions.
+
+usage: measure.py KVAT FOLDER [--runs N] [--micro KVAT_BENCH]
 """
+
+import json
 
 import argparse
 import os
@@ -26,7 +32,7 @@ import time
 
 KIB = 1024
 GNU_TIME = "/usr/bin/time"
-MEMORY_LIMIT_MIB = 4
+MEMORY_LIMIT_MIB = 1
 
 
 def run_once(argv, folder, out_name):
@@ -83,6 +89,20 @@ class Command:
         return statistics.median(self.walls)
 
 
+def micro_benchmarks(kvat_bench):
+    """Median real times in ms of the reader and the memchr scan, by the
+    benchmark's name."""
+    result = subprocess.run([kvat_bench, "--benchmark_filter=^(memchrScan|readSourceLines)/",
+                             "--benchmark_repetitions=9", "--benchmark_report_aggregates_only=true",
+                             "--benchmark_format=json"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+    medians = {}
+    for bench in json.loads(result.stdout)["benchmarks"]:
+        if bench.get("aggregate_name") == "median":
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[bench["time_unit"]]
+            medians[bench["run_name"]] = bench["real_time"] * scale
+    return medians
+
+
 def run_at_real_time_priority():
     """Puts this process, and so the programs it starts, on one processor
     under a real-time policy where the host allows it, so that other work on
@@ -108,6 +128,7 @@ def main():
     parser.add_argument("kvat")
     parser.add_argument("folder")
     parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--micro", help="the kvat_bench program")
     args = parser.parse_args()
     if args.runs < 5:
         sys.exit("--runs: at least 5")
@@ -138,6 +159,8 @@ def main():
         if a.read() != b.read():
             sys.exit("HUGE.CXT differs from FULL.CXT")
 
+    micro = micro_benchmarks(args.micro) if args.micro else {}
+
     peaks = {key: peak_memory(by_key[key].argv, folder) / KIB for key in ("kvat_full", "kvat_huge", "kvat_errors")}
 
     def ms(key):
@@ -157,10 +180,17 @@ def main():
     if msgfmt:
         rows.append(f"| full | | `msgfmt` {ms('msgfmt_full'):.2f} ms | {ms('msgfmt_full') / full:.1f}× faster | "
                     f"≥ 5× faster | | {'yes' if ms('msgfmt_full') >= 5 * full else 'NO'} |")
-    row(f"huge ({size_mb:.0f} MB)", f"`wc -l` {ms('wc_huge'):.2f} ms", "≤ 2", huge / ms("wc_huge"),
-        huge <= 2 * ms("wc_huge"), "kvat_huge")
-    row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 3", errors / full, errors <= 3 * full,
+    row(f"huge ({size_mb:.0f} MB)", f"`wc -l` {ms('wc_huge'):.2f} ms", "≤ 1.25", huge / ms("wc_huge"),
+        huge <= 1.25 * ms("wc_huge"), "kvat_huge")
+    row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 2", errors / full, errors <= 2 * full,
         "kvat_errors")
+
+    for arg, name in (("0", "full"), ("50", "with comments")):
+        reader, scan = micro.get(f"readSourceLines/{arg}"), micro.get(f"memchrScan/{arg}")
+        if reader is None or scan is None:
+            continue
+        rows.append(f"| reader in memory, {name} | {reader:.3f} ms | memchr scan {scan:.3f} ms | {reader / scan:.2f} | "
+                    f"≤ 1.5 | | {'yes' if reader <= 1.5 * scan else 'NO'} |")
 
     policy = "real-time scheduling on one processor" if real_time else "ordinary scheduling (no right to real-time)"
     print(f"Median wall time of {args.runs} runs each, side by side, under {policy}; peak resident memory "

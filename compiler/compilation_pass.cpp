@@ -27,6 +27,8 @@ constexpr ErrorMessage kTooManyLines = {"\n %s(%d): Error: in text %04d, too man
 constexpr ErrorMessage kNulInLine = {"\n %s(%d): Error: NUL byte in line",
                                      "\r\n %s (%d) Error: NUL byte in line"};
 
+constexpr char kCantReadSource[] = "\n FATAL Error: can't read file %s";
+
 constexpr char kEndMark[] = "[End]";
 constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 constexpr std::size_t kHeaderLength = 18;
@@ -50,6 +52,19 @@ struct PassState {
 void report(PassState& pass, const ErrorMessage& message, MessageArgs args) {
   reportError(pass.log, message, args);
   pass.errorSeen = true;
+}
+
+// A line of the source as a NUL-terminated text, for a message: the line
+// itself lies in the reader's block, which the pass only reads.
+struct QuotedLine {
+  char text[kMaxSourceLine + 1];
+};
+
+QuotedLine quoteLine(const char* line, std::size_t length) {
+  QuotedLine quoted;
+  std::memcpy(quoted.text, line, length);
+  quoted.text[length] = '\0';
+  return quoted;
 }
 
 void reportImageFull(PassState& pass) { report(pass, kTextfileTooLong, {pass.sourceName, pass.lineNumber}); }
@@ -112,7 +127,7 @@ bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
   bool isEndLine = length == kEndMarkLength && std::memcmp(line, kEndMark, kEndMarkLength) == 0;
   bool isHeader = length >= kHeaderLength && line[5] == ':' && line[9] == ':' && line[13] == ':' && line[17] == ']';
   if (!isHeader && !isEndLine) {
-    report(pass, kSyntaxError, {pass.sourceName, pass.lineNumber, line});
+    report(pass, kSyntaxError, {pass.sourceName, pass.lineNumber, quoteLine(line, length).text});
     return true;
   }
   return processHeader(pass, line, length);
@@ -128,15 +143,16 @@ bool countTextChar(PassState& pass) {
   return false;
 }
 
-void processBodyLine(PassState& pass, char* line, std::size_t length) {
-  while (length > 0 && line[length - 1] == ' ') line[--length] = '\0';
+void processBodyLine(PassState& pass, const char* line, std::size_t length) {
+  while (length > 0 && line[length - 1] == ' ') --length;
   std::size_t contentLength = length;
   if (length >= kEndMarkLength && std::memcmp(line + length - kEndMarkLength, kEndMark, kEndMarkLength) == 0) {
     contentLength = length - kEndMarkLength;
     pass.inText = false;
   }
   if (static_cast<long>(contentLength) > pass.header.maxLineLength) {
-    report(pass, kLineTooLong, {pass.sourceName, pass.lineNumber, pass.header.textNumber, line});
+    report(pass, kLineTooLong,
+           {pass.sourceName, pass.lineNumber, pass.header.textNumber, quoteLine(line, length).text});
     pass.inText = false;
     return;
   }
@@ -183,7 +199,7 @@ void keepErrorLog(ErrorLog& log, const char* logName) {
 }
 
 // Handles one line. False when the pass must end at once.
-bool processLine(PassState& pass, char* line, std::size_t length, bool holdsNul) {
+bool processLine(PassState& pass, const char* line, std::size_t length, bool holdsNul) {
   // A NUL would cut the line short here and shift every later text of the
   // image; the line is refused instead.
   if (holdsNul) {
@@ -224,16 +240,23 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
 
   SourceReader reader;
   openSourceReader(reader, source);
-  char line[kMaxSourceLine + 2];
-  while (readSourceLine(reader, line, kMaxSourceLine) == 1) {
-    bool holdsNul = reader.lineMayHoldNul && std::memchr(line, '\0', reader.lineLength) != nullptr;
-    if (!processLine(pass, line, reader.lineLength, holdsNul)) {
+  while (readSourceLine(reader, kMaxSourceLine) == 1) {
+    bool holdsNul = reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr;
+    if (!processLine(pass, reader.line, reader.lineLength, holdsNul)) {
       // A contradicting header ends the pass; the log keeps what it holds.
       std::fclose(source);
       keepErrorLog(pass.log, logName.data());
       return kPassFailed;
     }
     ++pass.lineNumber;
+  }
+  if (reader.readFailed) {
+    // The texts after the failure are unknown: nothing may be written from
+    // what was read. The log keeps what it holds.
+    printMessage(kCantReadSource, {sourceName});
+    std::fclose(source);
+    keepErrorLog(pass.log, logName.data());
+    return kPassFailed;
   }
 
   std::fclose(source);

@@ -24,11 +24,14 @@ std::vector<std::string> readAll(const std::string& bytes, std::int16_t limit = 
   static SourceReader reader;
   openSourceReader(reader, file);
   std::vector<std::string> result;
-  std::vector<char> line(static_cast<std::size_t>(limit) + 2);
-  while (readSourceLine(reader, line.data(), limit) == 1) {
-    result.emplace_back(line.data(), reader.lineLength);
+  while (readSourceLine(reader, limit) == 1) {
+    result.emplace_back(reader.line, reader.lineLength);
   }
-  result.push_back("#" + std::string(line.data(), reader.lineLength));
+  result.push_back("#" + std::string(reader.line, reader.lineLength));
+  EXPECT_FALSE(reader.readFailed);
+  // The end is reported again, with nothing left.
+  EXPECT_EQ(readSourceLine(reader, limit), 0);
+  EXPECT_EQ(reader.lineLength, 0u);
   std::fclose(file);
   return result;
 }

@@ -28,15 +28,42 @@ void writeNumber(ByteSink sink, void* context, long long value, int width) {
 
 void consoleSink(void*, const char* bytes, std::size_t size) { consoleWrite(bytes, size); }
 
-}  // namespace
+// The pieces of one message gathered, so that the sink is called once for a
+// message of ordinary length rather than once per piece.
+struct Gathered {
+  ByteSink sink;
+  void* context;
+  std::size_t fill = 0;
+  char bytes[512];
+};
 
-void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args) {
+void flushGathered(Gathered& gathered) {
+  if (gathered.fill > 0) gathered.sink(gathered.context, gathered.bytes, gathered.fill);
+  gathered.fill = 0;
+}
+
+void gatherBytes(void* context, const char* bytes, std::size_t size) {
+  auto& gathered = *static_cast<Gathered*>(context);
+  if (gathered.fill + size > sizeof gathered.bytes) {
+    flushGathered(gathered);
+    if (size > sizeof gathered.bytes) {
+      gathered.sink(gathered.context, bytes, size);
+      return;
+    }
+  }
+  std::memcpy(gathered.bytes + gathered.fill, bytes, size);
+  gathered.fill += size;
+}
+
+// formatMessage's work, one piece at a time.
+void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs args) {
   const MessageArg* next = args.begin();
   const char* literal = format;
   const char* p = format;
   while (*p != '\0') {
     if (*p != '%') {
-      ++p;
+      const char* percent = std::strchr(p, '%');
+      p = percent != nullptr ? percent : p + std::strlen(p);
       continue;
     }
     if (p > literal) sink(context, literal, static_cast<std::size_t>(p - literal));
@@ -60,6 +87,14 @@ void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs
     }
   }
   if (p > literal) sink(context, literal, static_cast<std::size_t>(p - literal));
+}
+
+}  // namespace
+
+void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args) {
+  Gathered gathered{sink, context, 0, {}};
+  formatPieces(gatherBytes, &gathered, format, args);
+  flushGathered(gathered);
 }
 
 void printMessage(const char* format, MessageArgs args) {

@@ -2,7 +2,7 @@
 // in-memory streams that may fail at a chosen offset and that may put the
 // interesting bytes across the boundary of the reader's block.
 //
-// Input: [limit + 2][flags][a][b] then the data.
+// Input: [limit + 2, modulo kMaxSourceLine + 3][flags][a][b] then the data.
 //   flags bit 0: every read from offset a + 256 * b of the data on fails;
 //   flags bit 1: kReadBlockSize - a filler bytes stand before the data.
 #include <cerrno>
@@ -78,7 +78,7 @@ __attribute__((no_sanitize("coverage"))) int modelReadLine(ModelReader& model, c
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  auto limit = static_cast<std::int16_t>(data[0] - 2);
+  auto limit = static_cast<std::int16_t>(data[0] % (kMaxSourceLine + 3) - 2);
   std::uint8_t flags = data[1];
   std::size_t failOffset = data[2] + 256u * data[3];
 
@@ -110,21 +110,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static SourceReader reader;  // 64 KiB: too big for every run's stack
   openSourceReader(reader, file);
   std::size_t room = limit > 0 ? static_cast<std::size_t>(limit) : 0;
-  // Exactly the room the contract asks for, so that any overrun is caught.
-  std::unique_ptr<char[]> line(new char[room + 1]);
   ModelReader model{&content, 0, content.size() < failAt ? content.size() : failAt};
+  // A read at the end of the data fails too when the failure lies there.
+  bool modelFails = failAt <= content.size();
   std::unique_ptr<char[]> expected(new char[room + 1]);
   std::size_t expectedLength = 0;
   for (int ended = 0; ended < 2;) {
-    int got = readSourceLine(reader, line.get(), limit);
+    int got = readSourceLine(reader, limit);
     int want = modelReadLine(model, expected.get(), expectedLength, limit);
     if (got != want) fuzz_support::fail("result differs from the model");
-    // At the end the unfinished rest is stored too, with its length.
-    if (reader.lineLength != expectedLength || std::memcmp(line.get(), expected.get(), expectedLength) != 0) {
+    // At the end the unfinished rest is delivered too, with its length.
+    if (reader.lineLength != expectedLength || std::memcmp(reader.line, expected.get(), expectedLength) != 0) {
       fuzz_support::fail("line differs from the model");
     }
-    if (want == 0) ++ended;  // a call after the end must report the end again
-    if (line[reader.lineLength] != '\0') fuzz_support::fail("line not terminated");
+    if (got == 1 && !reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr) {
+      fuzz_support::fail("a NUL in a line that surely holds none");
+    }
+    if (want == 0) {
+      if (reader.readFailed != modelFails) fuzz_support::fail("failed read not told from the end");
+      ++ended;  // a call after the end must report the end again
+    }
   }
   std::fclose(file);
   return 0;

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <cstring>
+
 #include "platform/console_host.h"
 
 namespace {
@@ -24,11 +26,24 @@ void consoleClaimStandardStreams() {
 }
 
 void consoleWrite(const char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    // Room for a CR LF pair keeps the translation in one piece.
-    if (consoleFill + 2 > kConsoleBufferSize) drain();
-    if (bytes[i] == '\n' && kConsoleAddsCarriageReturn) consoleBuffer[consoleFill++] = '\r';
-    consoleBuffer[consoleFill++] = bytes[i];
+  const char* end = bytes + size;
+  while (bytes < end) {
+    // The bytes up to the next LF go in one copy, as many as there is room for.
+    const void* lineFeed = std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes));
+    std::size_t span = lineFeed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - bytes)
+                                           : static_cast<std::size_t>(end - bytes);
+    if (consoleFill == kConsoleBufferSize) drain();
+    if (span > kConsoleBufferSize - consoleFill) span = kConsoleBufferSize - consoleFill;
+    std::memcpy(consoleBuffer + consoleFill, bytes, span);
+    consoleFill += span;
+    bytes += span;
+    if (bytes == lineFeed) {
+      // Room for a CR LF pair keeps the translation in one piece.
+      if (consoleFill + 2 > kConsoleBufferSize) drain();
+      if (kConsoleAddsCarriageReturn) consoleBuffer[consoleFill++] = '\r';
+      consoleBuffer[consoleFill++] = '\n';
+      ++bytes;
+    }
   }
 }
 

@@ -192,29 +192,54 @@ TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
 }
 
-TEST(KvatFault, ASourceReadThatFailsAtOnceEndsThePassWithoutAMessage) {
+// A read of the source that fails ends the pass at once: nothing is compiled
+// from a source that was not read to its end, and the log keeps what it holds.
+TEST(KvatFault, ASourceReadThatFailsAtOnceEndsThePass) {
   Project project;
   replaceByLink(project.folder, "game.txt", "GAME.TXT", kUnreadable);
   RunResult run = project.runUnder({});
   EXPECT_EQ(run.status, 1);
-  // No text was read, so the first required one is missing.
-  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: missing text 1  ([0001:010:005:002])"));
+  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: can't read file GAME.TXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
-  EXPECT_FALSE(project.folder.exists("GAME.CER"));  // the pass ended without an error
+  EXPECT_EQ(project.folder.read("GAME.CER"), kLogBanner);
 }
 
-TEST(KvatFault, ASourceReadThatFailsInTheMiddleEndsThePassThere) {
-  // The source reaches the compiler up to the first line of text 3; then
-  // its reads fail. What came before compiles; text 3 stays open.
+// The source reaches the compiler up to the first line of text 3, with or
+// without an error before it; then its reads fail. What was read compiles
+// into nothing.
+struct MidReadFailure {
+  const char* name;
+  std::string source;              // delivered before the failure
+  std::string errors;              // the console form of the errors before it
+  std::string logEntries;
+};
+
+void PrintTo(const MidReadFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class KvatMidReadFailure : public testing::TestWithParam<MidReadFailure> {};
+
+TEST_P(KvatMidReadFailure, EndsThePassThereAndWritesNothing) {
+  const MidReadFailure& failure = GetParam();
   Project project;
   fs::remove(project.folder.path() / "game.txt");
-  project.folder.write("cut.txt", lines({"[0001:010:005:002]", "Hello", "World[End]", "[0003:003:003:002]", "Bye"}));
+  project.folder.write("cut.txt", failure.source);
   RunResult run = project.runUnder({"--terminal", "GAME.TXT", "cut.txt"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, console(successReport(19)));
-  EXPECT_EQ(project.folder.read("GAME.CXT"), std::string("\x11\0Hello\nWorld\0\0Bye\n", 19));
-  EXPECT_FALSE(project.folder.exists("GAME.CER"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, console(compiling() + failure.errors + "\n FATAL Error: can't read file GAME.TXT"));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+  EXPECT_EQ(project.folder.read("GAME.CER"), kLogBanner + failure.logEntries);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KvatMidReadFailure,
+    testing::Values(
+        MidReadFailure{"AfterTextsWithoutErrors",
+                       lines({"[0001:010:005:002]", "Hello", "World[End]", "[0003:003:003:002]", "Bye"}), "", ""},
+        MidReadFailure{"AfterAnError",
+                       lines({"[0001:010:005:002]", "Hello", "World[End]", "[bad]", "[0003:003:003:002]", "Bye"}),
+                       "\n GAME.TXT(4): Error: Syntax error in line [bad]",
+                       "\r\n GAME.TXT (4) Error: Syntax error in line [bad]"}),
+    [](const testing::TestParamInfo<MidReadFailure>& param) { return std::string(param.param.name); });
 
 TEST(KvatFault, ALogThatCannotBeWrittenWholeIsToldAndTheOldOneStays) {
   Project normal(sourceWithErrors(40));
