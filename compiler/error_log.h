@@ -8,7 +8,9 @@
 #include "compiler/message.h"
 #include "platform/replace_file.h"
 
-constexpr std::size_t kLogBufferSize = 4096;
+// Entries go out to the file this many bytes at a time: a long list of
+// errors costs few writes.
+constexpr std::size_t kLogBufferSize = 64 * 1024;
 
 // The log being written: a new file beside NAME.CER that takes its place
 // when the pass commits it, and the entries held back for it.

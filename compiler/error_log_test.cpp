@@ -50,7 +50,7 @@ TEST(ErrorLog, EntriesBeyondTheBufferAllArrive) {
   ASSERT_TRUE(createErrorLog(log, name.c_str(), nullptr));
   std::string expected = kLogBanner;
   const std::string words(150, 'w');
-  for (int line = 1; line <= 100; ++line) {
+  for (int line = 1; line <= 1500; ++line) {
     writeLogEntry(log, "\r\n %s (%d) Error: Syntax error in line %s", {"NAME.TXT", line, words.c_str()});
     expected += "\r\n NAME.TXT (" + std::to_string(line) + ") Error: Syntax error in line " + words;
   }
