@@ -14,6 +14,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -109,21 +110,42 @@ const Occupant kLinks[] = {
      }},
 };
 
-class KvatLogInPlaceOfALink : public testing::TestWithParam<Occupant> {};
+// A file kvat writes, and the run that writes it.
+struct WrittenFile {
+  const char* name;
+  std::string source;
+  int status;
+  std::string output;
+  std::string content;
+};
 
-TEST_P(KvatLogInPlaceOfALink, ReplacesTheLinkAndLeavesWhatItLinksTo) {
-  Project project(kErrorSource);
-  GetParam().prepare(project, "GAME.CER");
+void PrintTo(const WrittenFile& file, std::ostream* out) { *out << file.name; }
+
+const WrittenFile kWrittenFiles[] = {
+    {"GAME.CER", kErrorSource, 1, errorRun(), kErrorLog},
+    {"GAME.CXT", kExampleSource, 0, success(), kExampleCompiled},
+};
+
+class KvatFileInPlaceOfALink : public testing::TestWithParam<std::tuple<WrittenFile, Occupant>> {};
+
+TEST_P(KvatFileInPlaceOfALink, ReplacesTheLinkAndLeavesWhatItLinksTo) {
+  const auto& [file, occupant] = GetParam();
+  Project project(file.source);
+  occupant.prepare(project, file.name);
   RunResult run = project.run();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, errorRun());
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(project.at("GAME.CER"))));
-  EXPECT_EQ(project.folder.read("GAME.CER"), kErrorLog);
+  EXPECT_EQ(run.status, file.status);
+  EXPECT_EQ(run.output, file.output);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(project.at(file.name))));
+  EXPECT_EQ(project.folder.read(file.name), file.content);
   EXPECT_EQ(project.folder.read("keep/victim"), kVictim);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, KvatLogInPlaceOfALink, testing::ValuesIn(kLinks),
-                         [](const testing::TestParamInfo<Occupant>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Links, KvatFileInPlaceOfALink,
+                         testing::Combine(testing::ValuesIn(kWrittenFiles), testing::ValuesIn(kLinks)),
+                         [](const testing::TestParamInfo<std::tuple<WrittenFile, Occupant>>& param) {
+                           std::string file = std::get<0>(param.param).name;
+                           return file.substr(file.size() - 3) + std::get<1>(param.param).name;
+                         });
 
 TEST(KvatLog, ALinkToTheSourceIsReplacedAndTheSourceStays) {
   Project project(kErrorSource);
@@ -216,22 +238,6 @@ TEST(KvatCompiledFile, ALinkToASetIdProgramBecomesAPlainFile) {
   EXPECT_EQ(project.folder.read("keep/program"), kVictim);
   EXPECT_EQ(permissionsOf(project.at("keep/program")), static_cast<fs::perms>(06755));
 }
-
-class KvatCompiledFileInPlaceOfALink : public testing::TestWithParam<Occupant> {};
-
-TEST_P(KvatCompiledFileInPlaceOfALink, ReplacesTheLinkAndLeavesWhatItLinksTo) {
-  Project project;
-  GetParam().prepare(project, "GAME.CXT");
-  RunResult run = project.run();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, success());
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(project.at("GAME.CXT"))));
-  EXPECT_EQ(project.folder.read("GAME.CXT"), kExampleCompiled);
-  EXPECT_EQ(project.folder.read("keep/victim"), kVictim);
-}
-
-INSTANTIATE_TEST_SUITE_P(Links, KvatCompiledFileInPlaceOfALink, testing::ValuesIn(kLinks),
-                         [](const testing::TestParamInfo<Occupant>& param) { return std::string(param.param.name); });
 
 // Deciding whether NAME.CXT may be written opens nothing in its place for
 // writing: the host reports every file opened for writing and closed again.
