@@ -33,6 +33,7 @@ constexpr std::size_t kHeaderLength = 18;
 
 struct PassState {
   const char* sourceName;
+  HeaderCheck checkHeader;
   std::uint8_t* image;
   std::uint16_t capacity;
   ErrorLog log;
@@ -101,7 +102,7 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
   pass.inText = true;
   pass.textLines = 1;
   pass.textChars = 0;
-  if (!matchHeader(pass.header, pass.sourceName, pass.lineNumber)) return false;
+  if (!pass.checkHeader(pass.header, pass.sourceName, pass.lineNumber)) return false;
   pass.charBudget = static_cast<std::int16_t>(pass.header.maxChars + pass.header.maxLines);
   return true;
 }
@@ -192,13 +193,14 @@ bool processLine(PassState& pass, char* line, std::size_t length, bool holdsNul)
 
 }  // namespace
 
-std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::uint16_t capacity) {
+std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::uint16_t capacity,
+                            const PassOptions& options) {
   std::FILE* source = openFileForReading(sourceName);
   if (source == nullptr) {
     printMessage("\n FATAL Error: unable to open %s", {sourceName});
     return kPassFailed;
   }
-  if (!loadReferenceTable(sourceName)) {
+  if (options.loadReference && !loadReferenceTable(sourceName)) {
     std::fclose(source);
     return kPassFailed;
   }
@@ -209,8 +211,8 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
     return kPassFailed;
   }
   errorLogName(sourceName, logName.data());
-  PassState pass{sourceName, image, capacity, {}};
-  if (!createErrorLog(pass.log, logName.data())) {
+  PassState pass{sourceName, options.checkHeader, image, capacity, {}};
+  if (options.writeErrorLog && !createErrorLog(pass.log, logName.data())) {
     printMessage("\n FATAL Error: unable to open %s", {logName.data()});
     std::fclose(source);
     return kPassFailed;
@@ -233,6 +235,6 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   std::fclose(source);
   closeErrorLog(pass.log);
   if (pass.errorSeen) return kPassFailed;
-  removeErrorLog(logName.data());
+  if (options.writeErrorLog) removeErrorLog(logName.data());
   return pass.totalBytes;
 }
