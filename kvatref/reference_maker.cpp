@@ -222,10 +222,6 @@ int runReferenceMaker(int argc, char** argv) {
     printMessage("\n FATAL Error: %s would be overwritten by its own output", {name});
     return endRun(1);
   }
-  if (!force && nameTaken(referenceName.data())) {
-    printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
-    return endRun(1);
-  }
   auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
   if (image == nullptr) {
     printMessage(kNotEnoughMemory, {});
@@ -233,6 +229,10 @@ int runReferenceMaker(int argc, char** argv) {
   }
   int count = collectReferences(name, image);
   if (count < 0) return endRun(1);
+  if (!force && nameTaken(referenceName.data())) {
+    printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
+    return endRun(1);
+  }
   if (!writeReferenceFile(referenceName.data(), count)) return endRun(1);
   printMessage("\n%s written: %d records for the texts of %s", {referenceName.data(), count, name});
   return endRun(0);
