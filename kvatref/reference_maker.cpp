@@ -1,24 +1,20 @@
 #include "kvatref/reference_maker.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "compiler/compilation_pass.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_table.h"
 #include "compiler/source_writer.h"
+#include "compiler/tool_support.h"
 #include "platform/allocation.h"
 #include "platform/console.h"
-#include "platform/dos_name.h"
 #include "platform/replace_file.h"
 
 namespace {
 
 constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 
-// The longest name a comment line shows whole.
-constexpr std::size_t kShownNameLength = 100;
 
 int highestHeader = -1;
 
@@ -31,13 +27,7 @@ bool recordHeader(const TextHeader& header, const char* sourceName, std::int64_t
   return true;
 }
 
-int endRun(int status) { return consoleFlush() ? status : 1; }
 
-void upperCaseInPlace(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
-}
 
 void printUsage() {
   printMessage("\nusage: kvatref [--force] FILENAME.TXT", {});
@@ -46,23 +36,7 @@ void printUsage() {
   printMessage("\n       FILENAME.REF requires as the skeleton of a source", {});
 }
 
-// True when something of that name is there, found as kvat would find it; a
-// name whose lookup fails counts as taken.
-bool nameTaken(const char* name) {
-  NameBuffer resolved;
-  if (!resolved.reserve(std::strlen(name))) return true;
-  resolveDosName(name, resolved.data());
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::symlink_status(resolved.data(), error);
-  if (error && status.type() != std::filesystem::file_type::not_found) return true;
-  return std::filesystem::exists(status);
-}
 
-// A name shown in a comment line: long ones are cut to their last part.
-const char* shownName(const char* name) {
-  std::size_t length = std::strlen(name);
-  return length > kShownNameLength ? name + length - kShownNameLength : name;
-}
 
 // Writes the header and the "[End]" of the text a record requires. A text
 // whose line length holds no line (every line is at least empty) can only be
@@ -180,11 +154,11 @@ int runReferenceMaker(int argc, char** argv) {
       force = true;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       printUsage();
-      return endRun(0);
+      return endToolRun(0);
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       printMessage("\n FATAL Error: unknown option %s", {argv[i]});
       printUsage();
-      return endRun(1);
+      return endToolRun(1);
     } else {
       name = argv[i];
       ++operands;
@@ -192,48 +166,48 @@ int runReferenceMaker(int argc, char** argv) {
   }
   if (operands != 1 || (list && force)) {
     printUsage();
-    return endRun(1);
+    return endToolRun(1);
   }
-  upperCaseInPlace(name);
+  upperCaseName(name);
   std::size_t length = std::strlen(name);
   if (length < 3) {
     printMessage("\n FATAL Error: source name %s too short (3 characters at least)", {name});
-    return endRun(1);
+    return endToolRun(1);
   }
 
   referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
   NameBuffer referenceName;
   if (referenceTable == nullptr || !referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
-    return endRun(1);
+    return endToolRun(1);
   }
   referenceFileName(name, referenceName.data());
 
   if (list) {
     int count = 0;
-    if (!loadReferenceTable(name, &count)) return endRun(1);
+    if (!loadReferenceTable(name, &count)) return endToolRun(1);
     if (!consoleFlush()) return 1;
     static PrintedOutput output;
     writeSkeleton(referenceName.data(), count, printedOutputSink, &output);
-    return finishPrintedOutput(output) ? endRun(0) : 1;
+    return finishPrintedOutput(output) ? endToolRun(0) : 1;
   }
 
   if (std::strcmp(name + length - 3, "REF") == 0) {
     printMessage("\n FATAL Error: %s would be overwritten by its own output", {name});
-    return endRun(1);
+    return endToolRun(1);
   }
   auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
   if (image == nullptr) {
     printMessage(kNotEnoughMemory, {});
-    return endRun(1);
+    return endToolRun(1);
   }
   int count = collectReferences(name, image);
-  if (count < 0) return endRun(1);
+  if (count < 0) return endToolRun(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
-    return endRun(1);
+    return endToolRun(1);
   }
-  if (!writeReferenceFile(referenceName.data(), count)) return endRun(1);
+  if (!writeReferenceFile(referenceName.data(), count)) return endToolRun(1);
   printMessage("\n%s written: %d records for the texts of %s", {referenceName.data(), count, name});
-  return endRun(0);
+  return endToolRun(0);
 }

@@ -1,18 +1,14 @@
 #include "unkvat/decompiler.h"
 
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <new>
-#include <system_error>
 
 #include "compiler/compilation_pass.h"
 #include "compiler/line_reader.h"
 #include "compiler/name_buffer.h"
 #include "compiler/source_writer.h"
+#include "compiler/tool_support.h"
 #include "platform/allocation.h"
 #include "platform/console.h"
-#include "platform/dos_name.h"
 #include "platform/files.h"
 
 namespace {
@@ -21,7 +17,6 @@ constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 constexpr char kEndMark[] = "[End]";
 constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 constexpr std::size_t kMaxLine = static_cast<std::size_t>(kMaxSourceLine);
-constexpr std::size_t kShownNameLength = 100;
 
 // One text of the image: the bytes [begin, end), followed by its closing NUL
 // unless the image ends inside it.
@@ -52,10 +47,6 @@ struct Decompilation {
 
 long long fileOffset(std::size_t imageOffset) { return static_cast<long long>(imageOffset) + 2; }
 
-const char* shownName(const char* name) {
-  std::size_t length = std::strlen(name);
-  return length > kShownNameLength ? name + length - kShownNameLength : name;
-}
 
 // The text that starts at `position`; moves `position` past its NUL.
 TextSpan nextText(const Decompilation& work, std::size_t& position) {
@@ -342,13 +333,7 @@ namespace {
 
 constexpr std::size_t kLargestCompiledFile = 2 + kTextImageSize;
 
-int endRun(int status) { return consoleFlush() ? status : 1; }
 
-void upperCaseInPlace(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
-}
 
 void printUsage() {
   printMessage("\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT", {});
@@ -356,17 +341,6 @@ void printUsage() {
   printMessage("\n       FILENAME.REF when there is one; --first N numbers the texts from N without it", {});
 }
 
-// True when something of that name is there, found as kvat would find it; a
-// name whose lookup fails counts as there.
-bool nameTaken(const char* name) {
-  NameBuffer resolved;
-  if (!resolved.reserve(std::strlen(name))) return true;
-  resolveDosName(name, resolved.data());
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::symlink_status(resolved.data(), error);
-  if (error && status.type() != std::filesystem::file_type::not_found) return true;
-  return std::filesystem::exists(status);
-}
 
 // A number of text: decimal digits only, 0 to 1999.
 bool parseFirst(const char* text, int& value) {
@@ -395,17 +369,17 @@ int runDecompiler(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--first") == 0) {
       if (i + 1 >= argc || !parseFirst(argv[i + 1], first)) {
         printMessage("\n FATAL Error: --first takes a text number from 0 to 1999", {});
-        return endRun(1);
+        return endToolRun(1);
       }
       firstGiven = true;
       ++i;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       printUsage();
-      return endRun(0);
+      return endToolRun(0);
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       printMessage("\n FATAL Error: unknown option %s", {argv[i]});
       printUsage();
-      return endRun(1);
+      return endToolRun(1);
     } else {
       name = argv[i];
       ++operands;
@@ -413,13 +387,13 @@ int runDecompiler(int argc, char** argv) {
   }
   if (operands != 1) {
     printUsage();
-    return endRun(1);
+    return endToolRun(1);
   }
-  upperCaseInPlace(name);
+  upperCaseName(name);
   std::size_t length = std::strlen(name);
   if (length < 3) {
     printMessage("\n FATAL Error: file name %s too short (3 characters at least)", {name});
-    return endRun(1);
+    return endToolRun(1);
   }
 
   // One byte more than the largest compiled file tells a longer one.
@@ -427,23 +401,23 @@ int runDecompiler(int argc, char** argv) {
   NameBuffer referenceName;
   if (bytes == nullptr || !referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
-    return endRun(1);
+    return endToolRun(1);
   }
   std::FILE* file = openFileForReading(name);
   if (file == nullptr) {
     printMessage("\n FATAL Error: unable to open %s", {name});
-    return endRun(1);
+    return endToolRun(1);
   }
   std::size_t size = std::fread(bytes, 1, kLargestCompiledFile + 1, file);
   bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
   if (readFailed) {
     printMessage("\n FATAL Error: can't read file %s", {name});
-    return endRun(1);
+    return endToolRun(1);
   }
   if (size > kLargestCompiledFile) {
     printMessage("\n FATAL Error: %s is longer than a compiled file can be (65002 bytes)", {name});
-    return endRun(1);
+    return endToolRun(1);
   }
 
   Numbering numbering;
@@ -453,18 +427,18 @@ int runDecompiler(int argc, char** argv) {
   if (!noReference && nameTaken(referenceName.data())) {
     if (firstGiven) {
       printMessage("\n FATAL Error: %s gives the numbers; --first needs --no-ref", {referenceName.data()});
-      return endRun(1);
+      return endToolRun(1);
     }
     referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
     if (referenceTable == nullptr) {
       printMessage(kNotEnoughMemory, {});
-      return endRun(1);
+      return endToolRun(1);
     }
-    if (!loadReferenceTable(name)) return endRun(1);
+    if (!loadReferenceTable(name)) return endToolRun(1);
     numbering.table = referenceTable;
   }
   static PrintedOutput output;
-  if (!decompileFile(name, bytes, size, numbering, printedOutputSink, &output)) return endRun(1);
+  if (!decompileFile(name, bytes, size, numbering, printedOutputSink, &output)) return endToolRun(1);
   if (!consoleFlush()) return 1;
   return finishPrintedOutput(output) ? 0 : 1;
 }
