@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 
-
 int highestHeader = -1;
 
 // The pass's header check when there is no reference file: every header in
@@ -27,16 +26,12 @@ bool recordHeader(const TextHeader& header, const char* sourceName, std::int64_t
   return true;
 }
 
-
-
 void printUsage() {
   printMessage("\nusage: kvatref [--force] FILENAME.TXT", {});
   printMessage("\n       kvatref --list FILENAME.REF", {});
   printMessage("\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts", {});
   printMessage("\n       FILENAME.REF requires as the skeleton of a source", {});
 }
-
-
 
 // Writes the header and the "[End]" of the text a record requires. A text
 // whose line length holds no line (every line is at least empty) can only be

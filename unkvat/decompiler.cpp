@@ -47,7 +47,6 @@ struct Decompilation {
 
 long long fileOffset(std::size_t imageOffset) { return static_cast<long long>(imageOffset) + 2; }
 
-
 // The text that starts at `position`; moves `position` past its NUL.
 TextSpan nextText(const Decompilation& work, std::size_t& position) {
   TextSpan text;
@@ -333,16 +332,13 @@ namespace {
 
 constexpr std::size_t kLargestCompiledFile = 2 + kTextImageSize;
 
-
-
 void printUsage() {
   printMessage("\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT", {});
   printMessage("\n       prints the source that kvat compiles into FILENAME.CXT, against", {});
   printMessage("\n       FILENAME.REF when there is one; --first N numbers the texts from N without it", {});
 }
 
-
-// A number of text: decimal digits only, 0 to 1999.
+// A text number: decimal digits only, 0 to 1999.
 bool parseFirst(const char* text, int& value) {
   value = 0;
   if (*text == '\0') return false;
