@@ -110,8 +110,10 @@ bool measureText(const Decompilation& work, const TextSpan& text, int number, bo
 bool withinLimits(const TextMeasure& measure, const TextHeader& header) {
   if (!measure.hasLines) return true;
   int budget = static_cast<std::int16_t>(header.maxChars + header.maxLines);
-  // The lines are counted at each line feed only.
-  return measure.longest <= header.maxLineLength && measure.chars + measure.lineFeeds <= budget &&
+  // The budget is held against each character laid, the lines against each
+  // line feed: a text without them meets neither.
+  int laid = measure.chars + measure.lineFeeds;
+  return measure.longest <= header.maxLineLength && (laid == 0 || laid <= budget) &&
          (measure.lineFeeds == 0 || measure.lineFeeds + 1 <= header.maxLines);
 }
 

@@ -120,6 +120,8 @@ TEST(Decompiler, WithReferenceTheTextsTakeTheRequiredNumbersAndLimits) {
        lines({"Source of X.CXT, 1 texts from number 1, against X.REF", "", "[0001:005:005:001]", "Hi[End]", "",
               "[0002:005:005:001]"},
              "\r\n")},
+      {"an empty text meets no budget, not even one below 0", std::string("\0", 1), {{1, -40, 0, 2}},
+       lines({"Source of X.CXT, 1 texts from number 1, against X.REF", "", "[0001:-40:000:002]", "[End]"}, "\r\n")},
       {"no texts: the one required text left open", "", {{3, 1, 1, 1}},
        lines({"Source of X.CXT, 0 texts from number 3, against X.REF", "", "[0003:001:001:001]"}, "\r\n")},
   };
