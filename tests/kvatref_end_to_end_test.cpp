@@ -128,6 +128,13 @@ TEST(Kvatref, ListsTheSkeletonAWriterStartsFrom) {
   EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.ref"}));
 }
 
+TEST(Kvatref, HelpShowsTheUsage) {
+  ScratchFolder folder;
+  RunResult run = kvatref(folder, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(kUsage));
+}
+
 TEST(Kvatref, TheExamplesGoThrough) {
   ScratchFolder folder;
   for (const char* name : {"demo.txt", "demo.ref", "errors.txt"}) {

@@ -103,6 +103,8 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
       {"--first beside a reference file", {"--first", "3", "game.cxt"}, kExampleCompiled, kExampleReference,
        "\n FATAL Error: GAME.REF gives the numbers; --first needs --no-ref"},
       {"no compiled file", {"game.cxt"}, "", "", "\n FATAL Error: unable to open GAME.CXT"},
+      {"a file longer than any compiled file", {"game.cxt"}, std::string(65003, '\0'), "",
+       "\n FATAL Error: GAME.CXT is longer than a compiled file can be (65002 bytes)"},
       {"a length word that disagrees", {"game.cxt"}, std::string("\x09\0Hi\0", 5), "",
        "\n FATAL Error: GAME.CXT: its length word 9 disagrees with the 3 bytes after it"},
       {"no final NUL", {"game.cxt"}, std::string("\x04\0Hi\0x", 6), "",
@@ -128,6 +130,13 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
     EXPECT_EQ(run.output, console(c.output)) << c.what;
     EXPECT_EQ(filesIn(folder), before) << c.what;
   }
+}
+
+TEST(Unkvat, HelpShowsTheUsage) {
+  ScratchFolder folder;
+  RunResult run = unkvat(folder, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(kUsage));
 }
 
 TEST(Unkvat, TheExamplesGoThrough) {
