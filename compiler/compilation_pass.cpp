@@ -35,6 +35,7 @@ constexpr std::size_t kHeaderLength = 18;
 
 struct PassState {
   const char* sourceName;
+  HeaderCheck checkHeader;
   std::uint8_t* image;
   std::uint16_t capacity;
   ErrorLog log;
@@ -116,7 +117,7 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
   pass.inText = true;
   pass.textLines = 1;
   pass.textChars = 0;
-  if (!matchHeader(pass.header, pass.sourceName, pass.lineNumber)) return false;
+  if (!pass.checkHeader(pass.header, pass.sourceName, pass.lineNumber)) return false;
   pass.charBudget = static_cast<std::int16_t>(pass.header.maxChars + pass.header.maxLines);
   return true;
 }
@@ -195,7 +196,7 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
 // Puts the log of a failed pass in place; a log that could not be written
 // whole is told, since the errors it should hold are then lost.
 void keepErrorLog(ErrorLog& log, const char* logName) {
-  if (!commitErrorLog(log)) printMessage("\n FATAL Error: can't write file %s", {logName});
+  if (log.open && !commitErrorLog(log)) printMessage("\n FATAL Error: can't write file %s", {logName});
 }
 
 // Handles one line. False when the pass must end at once.
@@ -214,13 +215,14 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
 
 }  // namespace
 
-std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::uint16_t capacity) {
+std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::uint16_t capacity,
+                            const PassOptions& options) {
   std::FILE* source = openFileForReading(sourceName);
   if (source == nullptr) {
     printMessage("\n FATAL Error: unable to open %s", {sourceName});
     return kPassFailed;
   }
-  if (!loadReferenceTable(sourceName)) {
+  if (options.loadReference && !loadReferenceTable(sourceName)) {
     std::fclose(source);
     return kPassFailed;
   }
@@ -231,8 +233,8 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
     return kPassFailed;
   }
   errorLogName(sourceName, logName.data());
-  PassState pass{sourceName, image, capacity, {}};
-  if (!createErrorLog(pass.log, logName.data(), source)) {
+  PassState pass{sourceName, options.checkHeader, image, capacity, {}};
+  if (options.writeErrorLog && !createErrorLog(pass.log, logName.data(), source)) {
     printMessage("\n FATAL Error: unable to open %s", {logName.data()});
     std::fclose(source);
     return kPassFailed;
@@ -265,6 +267,6 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
     return kPassFailed;
   }
   discardErrorLog(pass.log);
-  removeErrorLog(logName.data());
+  if (options.writeErrorLog) removeErrorLog(logName.data());
   return pass.totalBytes;
 }

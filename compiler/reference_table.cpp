@@ -23,7 +23,7 @@ std::int16_t fromLittleEndian(std::int16_t value) {
   }
 }
 
-bool readTable(std::FILE* file, const char* referenceName) {
+bool readTable(std::FILE* file, const char* referenceName, int* recordCountOut) {
   unsigned char countBytes[2] = {};
   if (std::fread(countBytes, 1, 2, file) != 2) {
     printMessage("\n FATAL Error: can't read file %s", {referenceName});
@@ -46,6 +46,7 @@ bool readTable(std::FILE* file, const char* referenceName) {
     record.maxLineLength = fromLittleEndian(record.maxLineLength);
     record.maxLines = fromLittleEndian(record.maxLines);
   }
+  if (recordCountOut != nullptr) *recordCountOut = static_cast<int>(recordCount);
   return true;
 }
 
@@ -57,7 +58,7 @@ void referenceFileName(const char* sourceName, char* out) {
   if (length >= 3) std::memcpy(out + length - 3, "REF", 3);
 }
 
-bool loadReferenceTable(const char* sourceName) {
+bool loadReferenceTable(const char* sourceName, int* recordCount) {
   NameBuffer name;
   if (!name.reserve(std::strlen(sourceName))) {
     printMessage(kNotEnoughMemory, {});
@@ -69,17 +70,20 @@ bool loadReferenceTable(const char* sourceName) {
     printMessage("\n FATAL Error: unable to open %s", {name.data()});
     return false;
   }
-  bool loaded = readTable(file, name.data());
+  bool loaded = readTable(file, name.data(), recordCount);
   std::fclose(file);
   return loaded;
 }
 
+bool headerNumberInTable(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
+  if (header.textNumber >= 0 && header.textNumber < kReferenceCapacity) return true;
+  printMessage("\n %s(%d): FATAL Error: text number %d out of range (0 to 1999)",
+               {sourceName, lineNumber, header.textNumber});
+  return false;
+}
+
 bool matchHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
-  if (header.textNumber < 0 || header.textNumber >= kReferenceCapacity) {
-    printMessage("\n %s(%d): FATAL Error: text number %d out of range (0 to 1999)",
-                 {sourceName, lineNumber, header.textNumber});
-    return false;
-  }
+  if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
   ReferenceRecord& record = referenceTable[header.textNumber];
   if (record.maxChars != header.maxChars || record.maxLineLength != header.maxLineLength ||
       record.maxLines != header.maxLines || record.textNumber != header.textNumber) {

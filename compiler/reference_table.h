@@ -34,8 +34,13 @@ void referenceFileName(const char* sourceName, char* out);
 
 // Reads the reference file of `sourceName` into the table. False after a
 // FATAL message: the file cannot be opened or read, or it promises more
-// records than the table holds.
-bool loadReferenceTable(const char* sourceName);
+// records than the table holds. On success `recordCount`, when given, gets
+// the number of records the file held.
+bool loadReferenceTable(const char* sourceName, int* recordCount = nullptr);
+
+// True when the table has a record for the header's number; otherwise false
+// after the FATAL message naming the source line.
+bool headerNumberInTable(const TextHeader& header, const char* sourceName, std::int64_t lineNumber);
 
 // Holds `header` against the record of its number and marks the record found
 // on a match. False after a FATAL message naming the source line.

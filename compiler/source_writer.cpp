@@ -1,0 +1,75 @@
+#include "compiler/source_writer.h"
+
+#include <cstring>
+
+#include "compiler/line_reader.h"
+#include "platform/binary_output.h"
+
+namespace {
+
+constexpr std::size_t kCommentRoom = 160;
+
+struct LineText {
+  char bytes[kCommentRoom + 1];
+  std::size_t size = 0;
+};
+
+void lineSink(void* context, const char* bytes, std::size_t size) {
+  auto* line = static_cast<LineText*>(context);
+  for (std::size_t i = 0; i < size && line->size < kCommentRoom; ++i) line->bytes[line->size++] = bytes[i];
+}
+
+}  // namespace
+
+bool limitsFitHeader(std::int16_t maxChars, std::int16_t maxLineLength, std::int16_t maxLines) {
+  auto fits = [](std::int16_t value) { return value >= kHeaderLimitMin && value <= kHeaderLimitMax; };
+  return fits(maxChars) && fits(maxLineLength) && fits(maxLines);
+}
+
+void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_t size) {
+  sink(context, bytes, size);
+  if (size >= static_cast<std::size_t>(kMaxSourceLine)) {
+    sink(context, "\n", 1);
+  } else {
+    sink(context, "\r\n", 2);
+  }
+}
+
+void writeHeaderLine(ByteSink sink, void* context, const TextHeader& header) {
+  LineText line;
+  formatMessage(lineSink, &line, "[%04d:%03d:%03d:%03d]",
+                {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines});
+  writeSourceLine(sink, context, line.bytes, line.size);
+}
+
+void writeCommentLine(ByteSink sink, void* context, const char* format, MessageArgs args) {
+  LineText line;
+  formatMessage(lineSink, &line, format, args);
+  for (std::size_t i = 0; i < line.size; ++i) {
+    if (static_cast<unsigned char>(line.bytes[i]) < 0x20 || line.bytes[i] == 0x7F) line.bytes[i] = '?';
+  }
+  if (line.size > 0 && line.bytes[0] == '[') sink(context, " ", 1);
+  writeSourceLine(sink, context, line.bytes, line.size);
+}
+
+void printedOutputSink(void* context, const char* bytes, std::size_t size) {
+  auto* output = static_cast<PrintedOutput*>(context);
+  while (size > 0) {
+    if (output->fill == PrintedOutput::kBlockSize) {
+      if (!output->failed && !writeBinaryOutput(output->bytes, output->fill)) output->failed = true;
+      output->fill = 0;
+    }
+    std::size_t piece = PrintedOutput::kBlockSize - output->fill;
+    if (piece > size) piece = size;
+    std::memcpy(output->bytes + output->fill, bytes, piece);
+    output->fill += piece;
+    bytes += piece;
+    size -= piece;
+  }
+}
+
+bool finishPrintedOutput(PrintedOutput& output) {
+  if (output.fill > 0 && !output.failed && !writeBinaryOutput(output.bytes, output.fill)) output.failed = true;
+  output.fill = 0;
+  return !output.failed;
+}

@@ -1,0 +1,18 @@
+// What kvatref and unkvat share of a run: names taken as kvat takes them,
+// and the end of the run.
+#pragma once
+
+// Upper-cases the letters a to z of `name` in place, as kvat does with its
+// argument; every other byte stays.
+void upperCaseName(char* name);
+
+// True when something of that name is there (a file, a folder, a link),
+// looked up as kvat looks names up; a name whose lookup fails counts as
+// there, so that nothing is taken for absent on a guess.
+bool nameTaken(const char* name);
+
+// The name as a comment line shows it: a long one by its last 100 bytes.
+const char* shownName(const char* name);
+
+// Ends a run: a console that could not take its output fails it.
+int endToolRun(int status);

@@ -1,0 +1,141 @@
+// The round trip of kvatref, kvat and unkvat, in a scratch folder: a source
+// that kvat compiles comes back from unkvat, with and without its reference
+// file, as a source that compiles into the same bytes; kvatref's reference
+// file compiles every source without errors; a reference file's skeleton
+// gives one that compiles the same sources the same way.
+//
+// Input: [flags][FUZZ.REF][FUZZ.TXT], split as fuzz_compile splits it. Flag
+// bit 0: the source is compiled against the input's reference file; else
+// against the one kvatref makes of it. Bits 1 to 7: the first number unkvat
+// gives the texts without a reference file.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "compiler/compilation_pass.h"
+#include "compiler/reference_table.h"
+#include "fuzz/fuzz_support.h"
+#include "kvatref/reference_maker.h"
+#include "unkvat/decompiler.h"
+
+namespace {
+
+using fuzz_support::fail;
+
+ReferenceRecord* table() {
+  static auto* records = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
+  std::memset(records, 0, kReferenceCapacity * sizeof(ReferenceRecord));
+  return records;
+}
+
+std::uint8_t* image() {
+  static auto* bytes = static_cast<std::uint8_t*>(std::malloc(kTextImageSize));
+  return bytes;
+}
+
+void stringSink(void* context, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(context)->append(bytes, size);
+}
+
+void writeFile(const char* name, const std::string& bytes) {
+  fuzz_support::writeWholeFile(name, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Compiles FUZZ.TXT against FUZZ.REF as kvat does; false when kvat fails.
+bool compileAsKvat(std::string& compiled) {
+  referenceTable = table();
+  std::uint16_t count = compileSource("FUZZ.TXT", image(), kTextImageSize);
+  if (count == kPassFailed || !checkAllTextsFound()) return false;
+  compiled.assign(reinterpret_cast<const char*>(image()), count);
+  return true;
+}
+
+// Runs kvatref on FUZZ.TXT, writing FUZZ.REF; false when the source has errors.
+bool makeReference() {
+  referenceTable = table();
+  int count = collectReferences("FUZZ.TXT", image());
+  if (count < 0) return false;
+  if (!writeReferenceFile("FUZZ.REF", count)) fail("kvatref could not write its reference file");
+  return true;
+}
+
+// The source unkvat prints for `compiled`; fails the run when it refuses.
+std::string decompile(const std::string& compiled, const Numbering& numbering) {
+  std::string file;
+  file.push_back(static_cast<char>(compiled.size() & 0xFF));
+  file.push_back(static_cast<char>(compiled.size() >> 8));
+  file += compiled;
+  std::string source;
+  if (!decompileFile("FUZZ.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering,
+                     stringSink, &source)) {
+    fail("unkvat refused what kvat compiled");
+  }
+  return source;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const bool givenReference = (data[0] & 1) != 0;
+  const int first = data[0] >> 1;
+  const std::uint8_t* reference = data + 1;
+  std::size_t rest = size - 1;
+  std::size_t referenceSize = rest;
+  if (rest >= 2) {
+    std::size_t promised = 2 + 8 * static_cast<std::size_t>(reference[0] | (reference[1] << 8));
+    if (promised < referenceSize) referenceSize = promised;
+  }
+  const std::string source(reinterpret_cast<const char*>(reference + referenceSize), rest - referenceSize);
+
+  fuzz_support::ScratchVisit visit;
+  fuzz_support::removeFile("FUZZ.CER");
+  writeFile("FUZZ.TXT", source);
+  std::string referenceBytes;
+  std::string compiled;
+  if (givenReference) {
+    referenceBytes.assign(reinterpret_cast<const char*>(reference), referenceSize);
+    writeFile("FUZZ.REF", referenceBytes);
+    if (!compileAsKvat(compiled)) return 0;
+  } else {
+    if (!makeReference()) return 0;
+    bool exists = false;
+    referenceBytes = fuzz_support::readWholeFile("FUZZ.REF", exists);
+    if (!compileAsKvat(compiled)) fail("kvat refused a source without errors against kvatref's reference file");
+  }
+
+  // unkvat against the reference file.
+  referenceTable = table();
+  if (!loadReferenceTable("FUZZ.TXT")) fail("the reference file no longer loads");
+  static ReferenceRecord* records = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
+  std::memcpy(records, referenceTable, kReferenceCapacity * sizeof(ReferenceRecord));
+  Numbering withReference;
+  withReference.table = records;
+  withReference.referenceName = "FUZZ.REF";
+  writeFile("FUZZ.TXT", decompile(compiled, withReference));
+  std::string again;
+  if (!compileAsKvat(again) || again != compiled) fail("unkvat's source compiles otherwise against the reference file");
+
+  // unkvat without it, then kvatref of what it printed.
+  Numbering alone;
+  std::size_t texts = 0;
+  for (char byte : compiled) texts += byte == '\0' ? 1 : 0;
+  alone.first = texts + static_cast<std::size_t>(first) <= kReferenceCapacity - 1 ? first : 0;
+  writeFile("FUZZ.TXT", decompile(compiled, alone));
+  if (!makeReference()) fail("kvatref refused unkvat's source");
+  if (!compileAsKvat(again) || again != compiled) fail("unkvat's source compiles otherwise against its own kvatref");
+
+  // The skeleton of the reference file, and kvatref of the skeleton.
+  writeFile("FUZZ.REF", referenceBytes);
+  referenceTable = table();
+  int count = 0;
+  if (!loadReferenceTable("FUZZ.TXT", &count)) fail("the reference file no longer loads");
+  std::string skeleton;
+  writeSkeleton("FUZZ.REF", count, stringSink, &skeleton);
+  writeFile("FUZZ.TXT", skeleton);
+  if (!makeReference()) fail("kvatref refused a skeleton");
+  writeFile("FUZZ.TXT", source);
+  if (!compileAsKvat(again) || again != compiled) fail("the skeleton's reference file compiles the source otherwise");
+  return 0;
+}

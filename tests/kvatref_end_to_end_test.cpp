@@ -1,0 +1,161 @@
+// kvatref as a writer runs it: reference files made from sources, skeletons
+// listed from reference files, and the refusals, in scratch folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::console;
+using test_support::kExampleReference;
+using test_support::kExampleSource;
+using test_support::lines;
+using test_support::referenceFile;
+using test_support::RunResult;
+using test_support::runTool;
+using test_support::ScratchFolder;
+namespace fs = std::filesystem;
+
+const std::string kUsage =
+    "\nusage: kvatref [--force] FILENAME.TXT"
+    "\n       kvatref --list FILENAME.REF"
+    "\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts"
+    "\n       FILENAME.REF requires as the skeleton of a source";
+
+RunResult kvatref(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  return runTool(KVATREF_PROGRAM, arguments, folder.path());
+}
+
+RunResult kvat(const ScratchFolder& folder, const std::string& source) {
+  return runTool(KVAT_PROGRAM, {source}, folder.path());
+}
+
+std::set<std::string> filesIn(const ScratchFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(Kvatref, WritesTheReferenceFileTheSourceDeclares) {
+  ScratchFolder folder;
+  folder.write("game.txt", kExampleSource);
+  RunResult run = kvatref(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console("\nGAME.REF written: 4 records for the texts of GAME.TXT"));
+  EXPECT_EQ(folder.read("GAME.REF"), kExampleReference);
+  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.txt", "GAME.REF"}));
+  EXPECT_EQ(kvat(folder, "game.txt").status, 0);
+  EXPECT_EQ(folder.read("GAME.CXT"), test_support::kExampleCompiled);
+}
+
+TEST(Kvatref, AnExistingReferenceFileIsReplacedOnlyWithForce) {
+  ScratchFolder folder;
+  folder.write("game.txt", kExampleSource);
+  folder.write("game.ref", "the contract of a program");
+  RunResult refused = kvatref(folder, {"game.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.output, console("\n FATAL Error: GAME.REF exists; it is replaced only with --force"));
+  EXPECT_EQ(folder.read("game.ref"), "the contract of a program");
+
+  RunResult forced = kvatref(folder, {"--force", "game.txt"});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(folder.read("game.ref"), kExampleReference);
+  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.txt", "game.ref"}));
+}
+
+TEST(Kvatref, RefusalsAndTheirMessages) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string source;     // GAME.TXT, when not empty
+    std::string reference;  // GAME.REF, when not empty
+    std::string output;     // before console()
+  };
+  const Case cases[] = {
+      {"no argument", {}, "", "", kUsage},
+      {"two names", {"game.txt", "other.txt"}, "", "", kUsage},
+      {"--list with --force", {"--list", "--force", "game.ref"}, "", "", kUsage},
+      {"an unknown option", {"--lsit", "game.ref"}, "", "", "\n FATAL Error: unknown option --lsit" + kUsage},
+      {"a name too short", {"ab"}, "", "", "\n FATAL Error: source name AB too short (3 characters at least)"},
+      {"a source named like its output", {"game.ref"}, "", kExampleReference,
+       "\n FATAL Error: GAME.REF would be overwritten by its own output"},
+      {"no source", {"game.txt"}, "", "", "\n FATAL Error: unable to open GAME.TXT"},
+      {"the source's errors, in kvat's words",
+       {"game.txt"},
+       lines({"[abc]", "[0001:010:005:002]", "Hello!", "[0003:003:003:002]", "B", "y", "[0002:001:001:001]", "x[End]",
+              "[0004:001:001:001]", std::string("\0[End]", 6)}),
+       "",
+       "\n GAME.TXT(1): Error: Syntax error in line [abc]"
+       "\n GAME.TXT(3): Error: in text 0001, line too long: Hello!"
+       "\n GAME.TXT(6): Error: in text 0003, too many lines."
+       "\n GAME.TXT(7): Error: illegal textnumber 2"
+       "\n GAME.TXT(10): Error: NUL byte in line"},
+      {"a header beyond the table", {"game.txt"}, lines({"[2000:001:001:001]", "x[End]"}), "",
+       "\n GAME.TXT(1): FATAL Error: text number 2000 out of range (0 to 1999)"},
+      {"--list without the file", {"--list", "game.ref"}, "", "", "\n FATAL Error: unable to open GAME.REF"},
+      {"--list of a short file", {"--list", "game.ref"}, "", std::string("\x02\0\0\0", 4),
+       "\n FATAL Error: can't read file GAME.REF"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    if (!c.source.empty()) folder.write("game.txt", c.source);
+    if (!c.reference.empty()) folder.write("game.ref", c.reference);
+    std::set<std::string> before = filesIn(folder);
+    RunResult run = kvatref(folder, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.output, console(c.output)) << c.what;
+    EXPECT_EQ(filesIn(folder), before) << c.what;
+    if (!c.reference.empty()) {
+      EXPECT_EQ(folder.read("game.ref"), c.reference) << c.what;
+    }
+  }
+}
+
+TEST(Kvatref, ListsTheSkeletonAWriterStartsFrom) {
+  ScratchFolder folder;
+  folder.write("game.ref", referenceFile({{0, 0, 0, 0}, {1, 60, 30, 3}, {9, 1, 1, 1}, {3, 5, 5, 2}}));
+  RunResult run = kvatref(folder, {"--list", "game.ref"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, lines({"Skeleton of GAME.REF, 4 records: each text goes before its [End].", "[0001:060:030:003]",
+                               "[End]", "Record 2 holds text number 9 (limits 1, 1, 1): no header can match it",
+                               "[0003:005:005:002]", "[End]"},
+                              "\r\n"));
+  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.ref"}));
+}
+
+TEST(Kvatref, HelpShowsTheUsage) {
+  ScratchFolder folder;
+  RunResult run = kvatref(folder, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(kUsage));
+}
+
+TEST(Kvatref, TheExamplesGoThrough) {
+  ScratchFolder folder;
+  for (const char* name : {"demo.txt", "demo.ref", "errors.txt"}) {
+    fs::copy_file(fs::path(EXAMPLES_FOLDER) / name, folder.path() / name);
+  }
+  const std::string demoReference = folder.read("demo.ref");
+  // The skeleton of the example's reference file, made a source, gives it back.
+  RunResult list = kvatref(folder, {"--list", "demo.ref"});
+  ASSERT_EQ(list.status, 0);
+  folder.write("skeleton.txt", list.output);
+  RunResult skeleton = kvatref(folder, {"skeleton.txt"});
+  EXPECT_EQ(skeleton.status, 0);
+  EXPECT_EQ(folder.read("SKELETON.REF"), demoReference);
+  // So does the source.
+  fs::remove(folder.path() / "demo.ref");
+  EXPECT_EQ(kvatref(folder, {"demo.txt"}).status, 0);
+  EXPECT_EQ(folder.read("DEMO.REF"), demoReference);
+  RunResult errors = kvatref(folder, {"errors.txt"});
+  EXPECT_EQ(errors.status, 1);
+  EXPECT_FALSE(folder.exists("ERRORS.REF"));
+  EXPECT_FALSE(folder.exists("ERRORS.CER"));
+}
+
+}  // namespace

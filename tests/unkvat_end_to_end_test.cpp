@@ -1,0 +1,155 @@
+// unkvat as a writer runs it: compiled files turned back into sources that
+// kvat compiles into the same bytes, with and without their reference files,
+// and the refusals, in scratch folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::console;
+using test_support::kExampleCompiled;
+using test_support::kExampleReference;
+using test_support::lines;
+using test_support::referenceFor;
+using test_support::RunResult;
+using test_support::runTool;
+using test_support::ScratchFolder;
+namespace fs = std::filesystem;
+
+const std::string kUsage =
+    "\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT"
+    "\n       prints the source that kvat compiles into FILENAME.CXT, against"
+    "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it";
+
+RunResult unkvat(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  return runTool(UNKVAT_PROGRAM, arguments, folder.path());
+}
+
+std::set<std::string> filesIn(const ScratchFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Compiles `source` as NAME.TXT beside `reference` (NAME.REF; made by kvatref
+// when empty) in a folder of its own and returns NAME.CXT; empty when kvat
+// failed.
+std::string compileBack(const std::string& source, const std::string& reference) {
+  ScratchFolder folder;
+  folder.write("BACK.TXT", source);
+  if (reference.empty()) {
+    if (runTool(KVATREF_PROGRAM, {"BACK.TXT"}, folder.path()).status != 0) return "";
+  } else {
+    folder.write("BACK.REF", reference);
+  }
+  if (runTool(KVAT_PROGRAM, {"BACK.TXT"}, folder.path()).status != 0) return "";
+  return folder.read("BACK.CXT");
+}
+
+TEST(Unkvat, PrintsASourceThatCompilesIntoTheSameBytes) {
+  ScratchFolder folder;
+  folder.write("game.cxt", kExampleCompiled);
+  folder.write("game.ref", kExampleReference);
+  RunResult withReference = unkvat(folder, {"game.cxt"});
+  EXPECT_EQ(withReference.status, 0);
+  EXPECT_EQ(withReference.output,
+            lines({"Source of GAME.CXT, 3 texts from number 1, against GAME.REF", "", "[0001:010:005:002]", "Hello",
+                   "World[End]", "", "[0003:003:003:002]", "Bye", "[End]"},
+                  "\r\n"));
+  EXPECT_EQ(compileBack(withReference.output, kExampleReference), kExampleCompiled);
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--no-ref", "game.cxt"}, {"--no-ref", "--first", "1990", "game.cxt"}}) {
+    RunResult alone = unkvat(folder, arguments);
+    EXPECT_EQ(alone.status, 0) << arguments[1];
+    EXPECT_EQ(compileBack(alone.output, ""), kExampleCompiled) << arguments[1];
+  }
+  RunResult numbered = unkvat(folder, {"--no-ref", "--first", "1990", "game.cxt"});
+  EXPECT_NE(numbered.output.find("\r\n[1990:010:005:002]\r\n"), std::string::npos);
+  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.cxt", "game.ref"}));
+}
+
+TEST(Unkvat, WithoutAReferenceFileTheTextsAreNumberedFromZero) {
+  ScratchFolder folder;
+  folder.write("GAME.CXT", kExampleCompiled);
+  RunResult run = unkvat(folder, {"game.cxt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, lines({"Source of GAME.CXT, 3 texts from number 0", "", "[0000:010:005:002]", "Hello",
+                               "World[End]", "", "[0002:003:003:002]", "Bye", "[End]"},
+                              "\r\n"));
+}
+
+TEST(Unkvat, RefusalsAndTheirMessages) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string compiled;   // GAME.CXT, when not empty
+    std::string reference;  // GAME.REF, when not empty
+    std::string output;     // before console()
+  };
+  const Case cases[] = {
+      {"no argument", {}, "", "", kUsage},
+      {"an unknown option", {"--first=3", "game.cxt"}, "", "", "\n FATAL Error: unknown option --first=3" + kUsage},
+      {"--first without a number", {"game.cxt", "--first"}, "", "",
+       "\n FATAL Error: --first takes a text number from 0 to 1999"},
+      {"--first beyond 1999", {"--first", "2000", "game.cxt"}, "", "",
+       "\n FATAL Error: --first takes a text number from 0 to 1999"},
+      {"--first beside a reference file", {"--first", "3", "game.cxt"}, kExampleCompiled, kExampleReference,
+       "\n FATAL Error: GAME.REF gives the numbers; --first needs --no-ref"},
+      {"no compiled file", {"game.cxt"}, "", "", "\n FATAL Error: unable to open GAME.CXT"},
+      {"a file longer than any compiled file", {"game.cxt"}, std::string(65003, '\0'), "",
+       "\n FATAL Error: GAME.CXT is longer than a compiled file can be (65002 bytes)"},
+      {"a length word that disagrees", {"game.cxt"}, std::string("\x09\0Hi\0", 5), "",
+       "\n FATAL Error: GAME.CXT: its length word 9 disagrees with the 3 bytes after it"},
+      {"no final NUL", {"game.cxt"}, std::string("\x04\0Hi\0x", 6), "",
+       "\n FATAL Error: GAME.CXT, at byte 5: the last text has no final NUL"},
+      {"a line no source holds", {"game.cxt"}, std::string("\x07\0a\0b \nc\0", 9), "",
+       "\n FATAL Error: GAME.CXT, text 1 at byte 4: a line that ends in a blank"},
+      {"texts beyond 1999", {"--first", "1999", "game.cxt"}, std::string("\x04\0a\0b\0", 6), "",
+       "\n FATAL Error: GAME.CXT holds 2 texts: numbered from 1999, they go beyond 1999"},
+      {"a reference file that cannot be read", {"game.cxt"}, kExampleCompiled, std::string("\x05\0", 2),
+       "\n FATAL Error: can't read file GAME.REF"},
+      {"a text that breaks its limits", {"game.cxt"}, kExampleCompiled, referenceFor({{1, 10, 4, 2}, {3, 3, 3, 2}}),
+       "\n FATAL Error: GAME.CXT, text 1 at byte 2 breaks its limits in GAME.REF ([0001:010:004:002])"},
+      {"a required text missing", {"game.cxt"}, kExampleCompiled, referenceFor({{1, 10, 5, 2}, {4, 3, 3, 2}}),
+       "\n FATAL Error: GAME.CXT holds no text 1, which GAME.REF requires"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    if (!c.compiled.empty()) folder.write("game.cxt", c.compiled);
+    if (!c.reference.empty()) folder.write("game.ref", c.reference);
+    std::set<std::string> before = filesIn(folder);
+    RunResult run = unkvat(folder, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.output, console(c.output)) << c.what;
+    EXPECT_EQ(filesIn(folder), before) << c.what;
+  }
+}
+
+TEST(Unkvat, HelpShowsTheUsage) {
+  ScratchFolder folder;
+  RunResult run = unkvat(folder, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console(kUsage));
+}
+
+TEST(Unkvat, TheExamplesGoThrough) {
+  ScratchFolder folder;
+  for (const char* name : {"demo.txt", "demo.ref"}) fs::copy_file(fs::path(EXAMPLES_FOLDER) / name, folder.path() / name);
+  ASSERT_EQ(runTool(KVAT_PROGRAM, {"demo.txt"}, folder.path()).status, 0);
+  const std::string compiled = folder.read("DEMO.CXT");
+  RunResult withReference = unkvat(folder, {"demo.cxt"});
+  EXPECT_EQ(withReference.status, 0);
+  EXPECT_EQ(compileBack(withReference.output, folder.read("demo.ref")), compiled);
+  RunResult alone = unkvat(folder, {"--no-ref", "demo.cxt"});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(compileBack(alone.output, ""), compiled);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "unkvat/decompiler.h"
+
+int main(int argc, char** argv) { return runDecompiler(argc, argv); }
