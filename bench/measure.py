@@ -17,7 +17,11 @@ The micro-benchmark (kvat_bench, when given) adds the line reader over a
 source in memory beside the plain memchr scan of the same bytes: the medians
 of its repetitions.
 
-usage: measure.py KVAT FOLDER [--runs N] [--micro KVAT_BENCH]
+The tools (kvatref and unkvat, when given) add the round trip of the long
+source: kvatref makes a reference file from it, unkvat turns its compiled
+file back into a source; both together are held against kvat's own time.
+
+usage: measure.py KVAT FOLDER [--runs N] [--micro KVAT_BENCH] [--tools KVATREF UNKVAT]
 """
 
 import json
@@ -129,6 +133,7 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--micro", help="the kvat_bench program")
+    parser.add_argument("--tools", nargs=2, metavar=("KVATREF", "UNKVAT"), help="the kvatref and unkvat programs")
     args = parser.parse_args()
     if args.runs < 5:
         sys.exit("--runs: at least 5")
@@ -144,6 +149,15 @@ def main():
         Command("kvat_huge", [kvat, "HUGE.TXT"], 0),
         Command("wc_huge", [which("wc"), "-l", "HUGE.TXT"], 0),
     ]
+    if args.tools:
+        kvatref, unkvat = (os.path.abspath(tool) for tool in args.tools)
+        # The reference file kvatref makes goes beside a second name of the
+        # long source, so that the workload's own stays as it is.
+        round_source = os.path.join(folder, "ROUND.TXT")
+        if not os.path.lexists(round_source):
+            os.symlink("HUGE.TXT", round_source)
+        commands.append(Command("kvatref_huge", [kvatref, "--force", "ROUND.TXT"], 0))
+        commands.append(Command("unkvat_huge", [unkvat, "HUGE.CXT"], 0))
     msgfmt = shutil.which("msgfmt")
     if msgfmt:
         commands.append(Command("msgfmt_full", [msgfmt, "-o", "FULL.MO", "FULL.PO"], 0))
@@ -184,6 +198,12 @@ def main():
         huge <= 1.25 * ms("wc_huge"), "kvat_huge")
     row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 2", errors / full, errors <= 2 * full,
         "kvat_errors")
+
+    if args.tools:
+        round_trip = ms("kvatref_huge") + ms("unkvat_huge")
+        rows.append(f"| huge, round trip | kvatref {ms('kvatref_huge'):.2f} ms + unkvat {ms('unkvat_huge'):.2f} ms "
+                    f"| kvat huge {huge:.2f} ms | {round_trip / huge:.2f} | ≤ 3 | | "
+                    f"{'yes' if round_trip <= 3 * huge else 'NO'} |")
 
     for arg, name in (("0", "full"), ("50", "with comments")):
         reader, scan = micro.get(f"readSourceLines/{arg}"), micro.get(f"memchrScan/{arg}")
