@@ -2,7 +2,8 @@
 #
 # Makes the target <target>, built by default, that compiles each text
 # source with kvat against the reference file beside it (NAME.REF, found as
-# kvat finds it: as spelled in upper case first, then in any letter case).
+# kvat finds it: in the letter case of the source's name first, then in
+# upper case, then in any letter case).
 # kvat writes beside its source, so it runs on copies in
 # ${CMAKE_CURRENT_BINARY_DIR}/<target>/, in the source's folder relative to
 # ${CMAKE_CURRENT_SOURCE_DIR}; the source tree stays as it is. A source is
@@ -50,8 +51,23 @@ function(kvat_add_texts target)
     set(reference_name "${stem}REF")
     set(compiled_name "${stem}C${tail}")
 
+    # The spelling kvat tries first: the source's name as typed, each letter
+    # of REF in the letter case of the one it replaces.
+    string(SUBSTRING "${source_name}" 0 ${stem_length} typed_reference_name)
+    foreach(position RANGE 2)
+      math(EXPR replaced_at "${stem_length} + ${position}")
+      string(SUBSTRING "${source_name}" ${replaced_at} 1 replaced)
+      string(SUBSTRING "REF" ${position} 1 letter)
+      if(replaced MATCHES "^[a-z]$")
+        string(TOLOWER "${letter}" letter)
+      endif()
+      string(APPEND typed_reference_name "${letter}")
+    endforeach()
+
     set(reference_path "")
-    if(EXISTS "${source_folder}/${reference_name}")
+    if(EXISTS "${source_folder}/${typed_reference_name}")
+      set(reference_path "${source_folder}/${typed_reference_name}")
+    elseif(EXISTS "${source_folder}/${reference_name}")
       set(reference_path "${source_folder}/${reference_name}")
     else()
       file(GLOB candidates LIST_DIRECTORIES false "${source_folder}/*")
@@ -67,7 +83,9 @@ function(kvat_add_texts target)
     if(reference_path STREQUAL "")
       message(FATAL_ERROR "kvat_add_texts: no reference file ${reference_name} beside ${source_path}")
     endif()
-    cmake_path(GET reference_path FILENAME reference_copy_name)
+    # The copy takes the spelling kvat tries first, so that kvat reads it
+    # whatever an earlier build left beside it.
+    set(reference_copy_name "${typed_reference_name}")
 
     # Sources of the same name in different folders get folders of their own.
     cmake_path(RELATIVE_PATH source_folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"

@@ -77,6 +77,20 @@ check_good_source() {
 
 check_good_source installed-package -DCMAKE_PREFIX_PATH="$prefix"
 
+# kvat reads game.ref for game.txt even when GAME.REF stands beside it; the
+# build must read the same one. This GAME.REF requires nothing, so text 1 of
+# game.txt would be refused against it.
+echo "== build beside a reference file of the same name in capitals"
+cp -R "$here" "$scratch/two-references"
+printf '\0\0' >"$scratch/two-references/texts/GAME.REF"
+cmake -S "$scratch/two-references" -B "$scratch/two-references-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$scratch/two-references-build" >"$scratch/two-references.log" 2>&1 || {
+  cat "$scratch/two-references.log"
+  fail "the build read GAME.REF where kvat reads game.ref"
+}
+cmp "$scratch/by-hand/GAME.CXT" "$scratch/two-references-build/game_texts/texts/GAME.CXT" ||
+  fail "GAME.CXT beside GAME.REF differs from kvat's by hand"
+
 echo "== configure and build with a source that has an error"
 cmake -S "$project" -B "$scratch/bad" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON >/dev/null
 if cmake --build "$scratch/bad" >"$scratch/bad.log" 2>&1; then
