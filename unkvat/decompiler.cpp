@@ -152,12 +152,14 @@ bool walkTexts(const Decompilation& work, bool report, ByteSink sink, void* cont
   const bool withTable = work.numbering->table != nullptr;
   const int lastNumber = work.first + work.textCount - 1 + (work.emptyOpenTail ? 1 : 0);
   if (sink != nullptr) {
+    const char* texts = work.textCount == 1 ? "text" : "texts";
     if (withTable) {
-      writeCommentLine(sink, context, "Source of %s, %d texts from number %d, against %s",
-                       {shownName(work.fileName), work.textCount, work.first, shownName(work.numbering->referenceName)});
+      writeCommentLine(sink, context, "Source of %s, %d %s from number %d, against %s",
+                       {shownName(work.fileName), work.textCount, texts, work.first,
+                        shownName(work.numbering->referenceName)});
     } else {
-      writeCommentLine(sink, context, "Source of %s, %d texts from number %d",
-                       {shownName(work.fileName), work.textCount, work.first});
+      writeCommentLine(sink, context, "Source of %s, %d %s from number %d",
+                       {shownName(work.fileName), work.textCount, texts, work.first});
     }
   }
   std::size_t position = 0;

@@ -75,17 +75,17 @@ TEST(Decompiler, WithoutReferenceEachHeaderDeclaresTheTightestLimits) {
               "a[End]", "", "[0010:000:000:001]", "[End]"},
              "\r\n")},
       {"the last text left open", "ab\ncd\n", 0,
-       lines({"Source of X.CXT, 1 texts from number 0", "", "[0000:004:002:003]", "ab", "cd"}, "\r\n")},
+       lines({"Source of X.CXT, 1 text from number 0", "", "[0000:004:002:003]", "ab", "cd"}, "\r\n")},
       {"a line ending in CR, a last line ending in blanks", std::string("x\r\ny  \0", 7), 3,
-       lines({"Source of X.CXT, 1 texts from number 3", "", "[0003:005:003:002]", "x\r", "y  [End]"}, "\r\n")},
+       lines({"Source of X.CXT, 1 text from number 3", "", "[0003:005:003:002]", "x\r", "y  [End]"}, "\r\n")},
       {"lines of 200 characters end in LF alone", std::string(200, 'a') + "\n" + std::string(195, 'c') + '\0', 0,
-       lines({"Source of X.CXT, 1 texts from number 0", "", "[0000:395:200:002]"}, "\r\n") + std::string(200, 'a') +
+       lines({"Source of X.CXT, 1 text from number 0", "", "[0000:395:200:002]"}, "\r\n") + std::string(200, 'a') +
            "\n" + std::string(195, 'c') + "[End]\n"},
       {"more than 999 characters: the lines give the rest of the budget",
        line150 + "\n" + line150 + "\n" + line150 + "\n" + line150 + "\n" + line150 + "\n" + line150 + "\n" + line150 +
            "\n" + line150 + '\0',
        0,
-       lines({"Source of X.CXT, 1 texts from number 0", "", "[0000:999:150:208]", line150, line150, line150, line150,
+       lines({"Source of X.CXT, 1 text from number 0", "", "[0000:999:150:208]", line150, line150, line150, line150,
               line150, line150, line150, line150 + "[End]"},
              "\r\n")},
   };
@@ -117,11 +117,11 @@ TEST(Decompiler, WithReferenceTheTextsTakeTheRequiredNumbersAndLimits) {
               "[0002:005:005:001]", "y[End]"},
              "\r\n")},
       {"the highest required text left open and empty", std::string("Hi\0", 3), {{1, 5, 5, 1}, {2, 5, 5, 1}},
-       lines({"Source of X.CXT, 1 texts from number 1, against X.REF", "", "[0001:005:005:001]", "Hi[End]", "",
+       lines({"Source of X.CXT, 1 text from number 1, against X.REF", "", "[0001:005:005:001]", "Hi[End]", "",
               "[0002:005:005:001]"},
              "\r\n")},
       {"an empty text meets no budget, not even one below 0", std::string("\0", 1), {{1, -40, 0, 2}},
-       lines({"Source of X.CXT, 1 texts from number 1, against X.REF", "", "[0001:-40:000:002]", "[End]"}, "\r\n")},
+       lines({"Source of X.CXT, 1 text from number 1, against X.REF", "", "[0001:-40:000:002]", "[End]"}, "\r\n")},
       {"no texts: the one required text left open", "", {{3, 1, 1, 1}},
        lines({"Source of X.CXT, 0 texts from number 3, against X.REF", "", "[0003:001:001:001]"}, "\r\n")},
   };
