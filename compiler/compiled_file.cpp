@@ -11,9 +11,9 @@ void compiledFileName(const char* sourceName, char* out) {
   if (length >= 3) out[length - 3] = 'C';
 }
 
-bool writeCompiledFile(const char* name, const std::uint8_t* image, std::uint16_t count) {
+bool writeCompiledFile(const char* name, const std::uint8_t* image, std::uint16_t count, std::FILE* source) {
   Replacement replacement;
-  if (!beginReplacement(name, replacement)) {
+  if (!beginReplacement(name, replacement, source)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }

@@ -1,6 +1,7 @@
 #include "compiler/driver.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/dos_name.h"
+#include "platform/files.h"
 #include "platform/signals.h"
 
 namespace {
@@ -121,6 +123,11 @@ int runCompiler(int argc, char** argv) {
   printMessage("\n                              Textlength: %d bytes", {byteCount + 2});
   printMessage("\n", {});
   printMessage("\n", {});
-  if (!writeCompiledFile(compiledName.data(), image, byteCount)) return endRun(1);
+  // Open again, the source can be told from the file in the compiled file's
+  // place, which a source name that is a link to it would otherwise lose.
+  std::FILE* source = openFileForReading(sourceName);
+  bool written = writeCompiledFile(compiledName.data(), image, byteCount, source);
+  if (source != nullptr) std::fclose(source);
+  if (!written) return endRun(1);
   return endRun(0);
 }

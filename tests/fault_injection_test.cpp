@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameFault{"LogName", 5, "\n FATAL Error:  not enough memory"},
                     NameFault{"LogFileName", 6, "\n FATAL Error: unable to open {}GAME.CER"},
                     NameFault{"CompiledName", 8, "\n FATAL Error:  not enough memory"},
-                    NameFault{"CompiledFileName", 9,
+                    NameFault{"CompiledFileName", 10,
                               "\n\n\nsuccessfully compiled, writing .CXT File: {}GAME.CXT\n"
                               "                              Textlength: 20 bytes\n\n"
                               "\n FATAL Error: unable to open file {}GAME.CXT"}),

@@ -168,6 +168,17 @@ TEST(KvatLog, ASourceThatIsTheLogIsNeverWritten) {
   EXPECT_EQ(project.folder.read("GAME.CER"), kErrorSource);
 }
 
+TEST(KvatCompiledFile, ASourceThatIsTheCompiledFileIsNeverWritten) {
+  // game.txt leads to the file in the compiled file's place.
+  Project project;
+  fs::rename(project.at("game.txt"), project.at("GAME.CXT"));
+  fs::create_symlink("GAME.CXT", project.at("game.txt"));
+  RunResult run = project.run();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, success() + console("\n FATAL Error: unable to open file GAME.CXT"));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kExampleSource);
+}
+
 const Occupant kNoFiles[] = {
     {"Fifo", [](const Project& p, const std::string& name) { makeFifo(p.at(name)); }},
     {"LinkToAFifo",
