@@ -27,7 +27,8 @@ struct Replacement {
 // replaced and keeps its permission bits, less the set-user-ID, set-group-ID
 // and sticky bits; a missing one is created with the mode the umask gives.
 // Nothing is opened for writing to find this out. In a folder that takes no
-// new file, a writable regular file with no other link is written in place.
+// new file, and in a sticky folder where the file is another user's, a
+// writable regular file with no other link is written in place.
 // False, with nothing created or changed, when the name cannot be written:
 // an existing file the host refuses to write, a folder, device or FIFO of
 // that name (also through a link), a missing folder, the file open as

@@ -198,6 +198,16 @@ bool openInPlace(Replacement& replacement, const struct stat& entry, const struc
   return true;
 }
 
+// True when the folder is sticky and the file in the target's place belongs
+// to another user (of a folder that is not ours either): such a folder lets
+// no one else rename over that file, and the superuser is not bound by it.
+bool stickyFolderKeepsTheName(const Replacement& replacement, const struct stat& entry) {
+  struct stat folder;
+  if (::fstat(replacement.folder, &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return false;
+  uid_t user = ::geteuid();
+  return user != 0 && entry.st_uid != user && folder.st_uid != user;
+}
+
 }  // namespace
 
 bool beginReplacement(const char* name, Replacement& replacement, std::FILE* keep) {
@@ -246,6 +256,13 @@ bool beginReplacement(const char* name, Replacement& replacement, std::FILE* kee
     }
   }
 
+  if (exists && stickyFolderKeepsTheName(replacement, entry)) {
+    if (!openInPlace(replacement, entry, keptFile)) {
+      discard(replacement);
+      return false;
+    }
+    return true;
+  }
   if (!createTemporary(replacement, mode)) {
     bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
     if (!(exists && folderRefuses && openInPlace(replacement, entry, keptFile))) {

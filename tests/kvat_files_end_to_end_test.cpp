@@ -404,4 +404,40 @@ INSTANTIATE_TEST_SUITE_P(
                     kExampleCompiled.substr(0, 10)}),
     [](const testing::TestParamInfo<InPlaceCase>& param) { return std::string(param.param.name); });
 
+// A shared folder where anyone may make files but only their owners may
+// remove or rename over them (sticky, like /tmp): another user's writable
+// log and compiled file are written in place, as kvat of a user who may not
+// rename over them; they stay that user's.
+class KvatInASharedStickyFolder : public testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(KvatInASharedStickyFolder, WritesAnotherUsersWritableFilesInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to give files to another user";
+  constexpr uid_t kOtherUser = 65533;
+  const InPlaceCase& c = GetParam();
+  Project project(c.source);
+  writableFile(project, "GAME.CER", "old log");
+  writableFile(project, "GAME.CXT", "old compiled file");
+  for (const char* name : {"GAME.CER", "GAME.CXT"}) {
+    ASSERT_EQ(::chown(project.at(name).c_str(), kOtherUser, kOtherUser), 0);
+  }
+  fs::permissions(project.folder.path(), fs::perms::all | fs::perms::sticky_bit);
+  std::set<std::string> before = project.entries();
+  RunResult run = project.run({"--unprivileged"});
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(project.folder.read("GAME.CER"), c.log);
+  EXPECT_EQ(project.folder.read("GAME.CXT"), c.compiled);
+  EXPECT_EQ(project.entries(), before);
+  struct stat info;
+  ASSERT_EQ(::stat(project.at("GAME.CXT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOtherUser);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KvatInASharedStickyFolder,
+    testing::Values(InPlaceCase{"CleanPass", kExampleSource, nullptr, {}, 0, success(), "", kExampleCompiled},
+                    InPlaceCase{"PassWithErrors", kErrorSource, nullptr, {}, 1, errorRun(), kErrorLog,
+                                "old compiled file"}),
+    [](const testing::TestParamInfo<InPlaceCase>& param) { return std::string(param.param.name); });
+
 }  // namespace
