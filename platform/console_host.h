@@ -1,4 +1,5 @@
-// What the console needs of its host; used by console_common.cpp only.
+// What the console needs of its host; used by console_common.cpp and by the
+// POSIX binary output, which writes the same way.
 #pragma once
 
 #include <cstddef>
