@@ -74,11 +74,6 @@ struct Project {
     folder.write("GAME.CER", kOldLog);
   }
 
-  std::set<std::string> entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
-    return names;
-  }
 
   // Runs `program` on `source` through fault_runner with the fault `options`.
   RunResult runUnder(const std::vector<std::string>& options, const std::string& program = KVAT_PROGRAM,
@@ -126,7 +121,7 @@ TEST_P(KvatEarlyFault, EndsWithItsMessageAndTouchesNothing) {
   const EarlyFault& fault = GetParam();
   Project project;
   if (fault.prepare) fault.prepare(project.folder);
-  std::set<std::string> before = project.entries();
+  std::set<std::string> before = project.folder.entries();
   if (fault.options.size() > 1 && fault.options[0] == "--terminal") before.insert(fault.options[1]);
   RunResult run = project.runUnder(fault.options, fault.program);
   EXPECT_EQ(run.status, 1);
@@ -135,7 +130,7 @@ TEST_P(KvatEarlyFault, EndsWithItsMessageAndTouchesNothing) {
   if (!fs::is_directory(project.folder.path() / "GAME.CER")) {
     EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
   }
-  EXPECT_EQ(project.entries(), before);
+  EXPECT_EQ(project.folder.entries(), before);
 }
 
 // The reference file delivered up to its first record; the next read fails.
@@ -168,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KvatFault, NoHandleForTheSourceKeepsEverythingAsItWas) {
   Project project;
-  std::set<std::string> before = project.entries();
+  std::set<std::string> before = project.folder.entries();
   RunResult run = project.runUnder({"--nofile", "3"});
   // A program that the system links as it loads needs a handle for that.
   if (run.status == 127 && run.output.empty()) GTEST_SKIP() << "this build of kvat cannot start without a free handle";
@@ -176,7 +171,7 @@ TEST(KvatFault, NoHandleForTheSourceKeepsEverythingAsItWas) {
   EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.TXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
   EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
-  EXPECT_EQ(project.entries(), before);
+  EXPECT_EQ(project.folder.entries(), before);
 }
 
 TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
@@ -247,14 +242,14 @@ TEST(KvatFault, ALogThatCannotBeWrittenWholeIsToldAndTheOldOneStays) {
   ASSERT_GT(normal.folder.read("GAME.CER").size(), 1000u);
 
   Project full(sourceWithErrors(40));
-  std::set<std::string> before = full.entries();
+  std::set<std::string> before = full.folder.entries();
   RunResult run = full.runUnder({"--fsize", "500"});
   EXPECT_EQ(run.status, 1);
   // Every error still reaches the console; the lost log is told once.
   EXPECT_EQ(run.output, whole.output + console("\n FATAL Error: can't write file GAME.CER"));
   EXPECT_EQ(full.folder.read("GAME.CER"), kOldLog);
   EXPECT_EQ(full.folder.read("GAME.CXT"), kOldCompiled);
-  EXPECT_EQ(full.entries(), before);
+  EXPECT_EQ(full.folder.entries(), before);
 }
 
 // An interrupt, a termination or a hang-up while the new log is being
@@ -267,7 +262,7 @@ TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
   fs::path source = project.folder.path() / "game.txt";
   fs::remove(source);
   ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
-  std::set<std::string> before = project.entries();
+  std::set<std::string> before = project.folder.entries();
   // Held open for writing here, so that the program's open does not wait.
   int writer = ::open(source.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
@@ -283,7 +278,7 @@ TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
   // waits for its first line.
   int status = 0;
   bool ended = false;
-  while (project.entries() == before && project.folder.read("GAME.CER") == kOldLog) {
+  while (project.folder.entries() == before && project.folder.read("GAME.CER") == kOldLog) {
     if (::waitpid(child, &status, WNOHANG) == child) {
       ended = true;
       break;
@@ -295,7 +290,7 @@ TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ::close(writer);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
-  EXPECT_EQ(project.entries(), before);
+  EXPECT_EQ(project.folder.entries(), before);
   EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
 }
@@ -318,7 +313,7 @@ TEST_P(KvatOnAFullDisk, KeepsTheOldCompiledFile) {
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
   // Nothing is left behind: the log went with the clean pass, the new file
   // with the failure.
-  EXPECT_EQ(project.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
+  EXPECT_EQ(project.folder.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, KvatOnAFullDisk, testing::Values("1", "500"));
@@ -329,7 +324,7 @@ TEST(KvatFault, AFileSizeLimitThatWouldEndTheProgramFailsTheWriteInstead) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(successReport(1023) + "\n FATAL Error: can't write file GAME.CXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
-  EXPECT_EQ(project.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
+  EXPECT_EQ(project.folder.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
 }
 
 TEST(KvatFault, ACompiledFileNameTakenByADeviceIsNotWritten) {

@@ -53,11 +53,6 @@ struct Project {
     folder.write("game.ref", kExampleReference);
   }
 
-  std::set<std::string> entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
-    return names;
-  }
 
   fs::path at(const std::string& name) const { return folder.path() / name; }
 
@@ -194,13 +189,13 @@ class KvatLogInPlaceOfNoFile : public testing::TestWithParam<Occupant> {};
 TEST_P(KvatLogInPlaceOfNoFile, IsRefusedAtOnce) {
   Project project(kErrorSource);
   GetParam().prepare(project, "GAME.CER");
-  std::set<std::string> before = project.entries();
+  std::set<std::string> before = project.folder.entries();
   fs::file_type type = fs::symlink_status(project.at("GAME.CER")).type();
   RunResult run = project.run();
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.CER"));
   EXPECT_EQ(fs::symlink_status(project.at("GAME.CER")).type(), type);
-  EXPECT_EQ(project.entries(), before);
+  EXPECT_EQ(project.folder.entries(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, KvatLogInPlaceOfNoFile, testing::ValuesIn(kNoFiles),
@@ -350,7 +345,7 @@ TEST_P(KvatInAFolderThatTakesNoNewFile, WritesOnlyWritableRegularFilesInPlace) {
   writeVictim(project);
   makeWritableByAll(project.at("keep/victim"));
   c.prepare(project);
-  std::set<std::string> before = project.entries();
+  std::set<std::string> before = project.folder.entries();
   takeNoNewFile(project);
   std::vector<std::string> options = c.options;
   options.insert(options.begin(), "--unprivileged");
@@ -360,7 +355,7 @@ TEST_P(KvatInAFolderThatTakesNoNewFile, WritesOnlyWritableRegularFilesInPlace) {
   EXPECT_EQ(project.folder.read("GAME.CER"), c.log);
   EXPECT_EQ(project.folder.read("GAME.CXT"), c.compiled);
   EXPECT_EQ(project.folder.read("keep/victim"), kVictim);
-  EXPECT_EQ(project.entries(), before);
+  EXPECT_EQ(project.folder.entries(), before);
 }
 
 void writableFile(const Project& project, const std::string& name, const std::string& bytes) {
@@ -421,13 +416,13 @@ TEST_P(KvatInASharedStickyFolder, WritesAnotherUsersWritableFilesInPlace) {
     ASSERT_EQ(::chown(project.at(name).c_str(), kOtherUser, kOtherUser), 0);
   }
   fs::permissions(project.folder.path(), fs::perms::all | fs::perms::sticky_bit);
-  std::set<std::string> before = project.entries();
+  std::set<std::string> before = project.folder.entries();
   RunResult run = project.run({"--unprivileged"});
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(project.folder.read("GAME.CER"), c.log);
   EXPECT_EQ(project.folder.read("GAME.CXT"), c.compiled);
-  EXPECT_EQ(project.entries(), before);
+  EXPECT_EQ(project.folder.entries(), before);
   struct stat info;
   ASSERT_EQ(::stat(project.at("GAME.CXT").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, kOtherUser);

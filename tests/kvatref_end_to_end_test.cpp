@@ -35,12 +35,6 @@ RunResult kvat(const ScratchFolder& folder, const std::string& source) {
   return runTool(KVAT_PROGRAM, {source}, folder.path());
 }
 
-std::set<std::string> filesIn(const ScratchFolder& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
-  return names;
-}
-
 TEST(Kvatref, WritesTheReferenceFileTheSourceDeclares) {
   ScratchFolder folder;
   folder.write("game.txt", kExampleSource);
@@ -48,7 +42,7 @@ TEST(Kvatref, WritesTheReferenceFileTheSourceDeclares) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, console("\nGAME.REF written: 4 records for the texts of GAME.TXT"));
   EXPECT_EQ(folder.read("GAME.REF"), kExampleReference);
-  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.txt", "GAME.REF"}));
+  EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.txt", "GAME.REF"}));
   EXPECT_EQ(kvat(folder, "game.txt").status, 0);
   EXPECT_EQ(folder.read("GAME.CXT"), test_support::kExampleCompiled);
 }
@@ -65,7 +59,7 @@ TEST(Kvatref, AnExistingReferenceFileIsReplacedOnlyWithForce) {
   RunResult forced = kvatref(folder, {"--force", "game.txt"});
   EXPECT_EQ(forced.status, 0);
   EXPECT_EQ(folder.read("game.ref"), kExampleReference);
-  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.txt", "game.ref"}));
+  EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.txt", "game.ref"}));
 }
 
 TEST(Kvatref, RefusalsAndTheirMessages) {
@@ -105,11 +99,11 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
     ScratchFolder folder;
     if (!c.source.empty()) folder.write("game.txt", c.source);
     if (!c.reference.empty()) folder.write("game.ref", c.reference);
-    std::set<std::string> before = filesIn(folder);
+    std::set<std::string> before = folder.entries();
     RunResult run = kvatref(folder, c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_EQ(run.output, console(c.output)) << c.what;
-    EXPECT_EQ(filesIn(folder), before) << c.what;
+    EXPECT_EQ(folder.entries(), before) << c.what;
     if (!c.reference.empty()) {
       EXPECT_EQ(folder.read("game.ref"), c.reference) << c.what;
     }
@@ -125,7 +119,7 @@ TEST(Kvatref, ListsTheSkeletonAWriterStartsFrom) {
                                "[End]", "Record 2 holds text number 9 (limits 1, 1, 1): no header can match it",
                                "[0003:005:005:002]", "[End]"},
                               "\r\n"));
-  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.ref"}));
+  EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.ref"}));
 }
 
 TEST(Kvatref, HelpShowsTheUsage) {

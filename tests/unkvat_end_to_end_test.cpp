@@ -31,12 +31,6 @@ RunResult unkvat(const ScratchFolder& folder, const std::vector<std::string>& ar
   return runTool(UNKVAT_PROGRAM, arguments, folder.path());
 }
 
-std::set<std::string> filesIn(const ScratchFolder& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
-  return names;
-}
-
 // Compiles `source` as NAME.TXT beside `reference` (NAME.REF; made by kvatref
 // when empty) in a folder of its own and returns NAME.CXT; empty when kvat
 // failed.
@@ -72,7 +66,7 @@ TEST(Unkvat, PrintsASourceThatCompilesIntoTheSameBytes) {
   }
   RunResult numbered = unkvat(folder, {"--no-ref", "--first", "1990", "game.cxt"});
   EXPECT_NE(numbered.output.find("\r\n[1990:010:005:002]\r\n"), std::string::npos);
-  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"game.cxt", "game.ref"}));
+  EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.cxt", "game.ref"}));
 }
 
 TEST(Unkvat, WithoutAReferenceFileTheTextsAreNumberedFromZero) {
@@ -124,11 +118,11 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
     ScratchFolder folder;
     if (!c.compiled.empty()) folder.write("game.cxt", c.compiled);
     if (!c.reference.empty()) folder.write("game.ref", c.reference);
-    std::set<std::string> before = filesIn(folder);
+    std::set<std::string> before = folder.entries();
     RunResult run = unkvat(folder, c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_EQ(run.output, console(c.output)) << c.what;
-    EXPECT_EQ(filesIn(folder), before) << c.what;
+    EXPECT_EQ(folder.entries(), before) << c.what;
   }
 }
 

@@ -51,6 +51,12 @@ std::string ScratchFolder::read(const std::string& name) const {
 
 bool ScratchFolder::exists(const std::string& name) const { return fs::exists(path_ / name); }
 
+std::set<std::string> ScratchFolder::entries() const {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename().string());
+  return names;
+}
+
 namespace {
 
 void appendWord(std::string& bytes, std::int16_t value) {

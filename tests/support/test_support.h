@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class ScratchFolder {
   // The bytes of the file `name`; empty when it does not exist.
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // The names of the entries directly in the folder.
+  std::set<std::string> entries() const;
 
  private:
   std::filesystem::path path_;
