@@ -10,6 +10,7 @@
 #include "compiler/message.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_table.h"
+#include "compiler/tool_support.h"
 #include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/dos_name.h"
@@ -24,15 +25,6 @@ void printUsage() {
   printMessage("\nusage: kvat FILENAME.TXT", {});
   printMessage("\n       (Note: filename WITH extension '.TXT') ", {});
   printMessage("\n       if success: FILENAME.CXT will be created..", {});
-}
-
-// Ends the run: a console that could not take its output fails the run too.
-int endRun(int status) { return consoleFlush() ? status : 1; }
-
-void upperCaseInPlace(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
 }
 
 // The checks that keep a source name from harming its own files: the
@@ -87,7 +79,7 @@ int runCompiler(int argc, char** argv) {
   NameBuffer typedName;
   bool typedNameKept = typedName.reserve(std::strlen(sourceName));
   if (typedNameKept) std::memcpy(typedName.data(), sourceName, std::strlen(sourceName) + 1);
-  upperCaseInPlace(sourceName);
+  upperCaseName(sourceName);
   printMessage("\ncompiling: %s", {sourceName});
   if (!acceptSourceName(sourceName)) return endRun(1);
   if (!typedNameKept) {

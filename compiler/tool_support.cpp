@@ -35,4 +35,4 @@ const char* shownName(const char* name) {
   return length > kShownNameLength ? name + length - kShownNameLength : name;
 }
 
-int endToolRun(int status) { return consoleFlush() ? status : 1; }
+int endRun(int status) { return consoleFlush() ? status : 1; }

@@ -1,5 +1,5 @@
-// What kvatref and unkvat share of a run: names taken as kvat takes them,
-// and the end of the run.
+// What kvat, kvatref and unkvat share of a run: names taken as kvat takes
+// them, and the end of the run.
 #pragma once
 
 // Upper-cases the letters a to z of `name` in place, as kvat does with its
@@ -15,4 +15,4 @@ bool nameTaken(const char* name);
 const char* shownName(const char* name);
 
 // Ends a run: a console that could not take its output fails it.
-int endToolRun(int status);
+int endRun(int status);

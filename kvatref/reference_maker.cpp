@@ -149,11 +149,11 @@ int runReferenceMaker(int argc, char** argv) {
       force = true;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       printUsage();
-      return endToolRun(0);
+      return endRun(0);
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       printMessage("\n FATAL Error: unknown option %s", {argv[i]});
       printUsage();
-      return endToolRun(1);
+      return endRun(1);
     } else {
       name = argv[i];
       ++operands;
@@ -161,48 +161,48 @@ int runReferenceMaker(int argc, char** argv) {
   }
   if (operands != 1 || (list && force)) {
     printUsage();
-    return endToolRun(1);
+    return endRun(1);
   }
   upperCaseName(name);
   std::size_t length = std::strlen(name);
   if (length < 3) {
     printMessage("\n FATAL Error: source name %s too short (3 characters at least)", {name});
-    return endToolRun(1);
+    return endRun(1);
   }
 
   referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
   NameBuffer referenceName;
   if (referenceTable == nullptr || !referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
-    return endToolRun(1);
+    return endRun(1);
   }
   referenceFileName(name, referenceName.data());
 
   if (list) {
     int count = 0;
-    if (!loadReferenceTable(name, &count)) return endToolRun(1);
+    if (!loadReferenceTable(name, &count)) return endRun(1);
     if (!consoleFlush()) return 1;
     static PrintedOutput output;
     writeSkeleton(referenceName.data(), count, printedOutputSink, &output);
-    return finishPrintedOutput(output) ? endToolRun(0) : 1;
+    return finishPrintedOutput(output) ? endRun(0) : 1;
   }
 
   if (std::strcmp(name + length - 3, "REF") == 0) {
     printMessage("\n FATAL Error: %s would be overwritten by its own output", {name});
-    return endToolRun(1);
+    return endRun(1);
   }
   auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
   if (image == nullptr) {
     printMessage(kNotEnoughMemory, {});
-    return endToolRun(1);
+    return endRun(1);
   }
   int count = collectReferences(name, image);
-  if (count < 0) return endToolRun(1);
+  if (count < 0) return endRun(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
-    return endToolRun(1);
+    return endRun(1);
   }
-  if (!writeReferenceFile(referenceName.data(), count)) return endToolRun(1);
+  if (!writeReferenceFile(referenceName.data(), count)) return endRun(1);
   printMessage("\n%s written: %d records for the texts of %s", {referenceName.data(), count, name});
-  return endToolRun(0);
+  return endRun(0);
 }

@@ -369,17 +369,17 @@ int runDecompiler(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--first") == 0) {
       if (i + 1 >= argc || !parseFirst(argv[i + 1], first)) {
         printMessage("\n FATAL Error: --first takes a text number from 0 to 1999", {});
-        return endToolRun(1);
+        return endRun(1);
       }
       firstGiven = true;
       ++i;
     } else if (std::strcmp(argv[i], "--help") == 0) {
       printUsage();
-      return endToolRun(0);
+      return endRun(0);
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       printMessage("\n FATAL Error: unknown option %s", {argv[i]});
       printUsage();
-      return endToolRun(1);
+      return endRun(1);
     } else {
       name = argv[i];
       ++operands;
@@ -387,13 +387,13 @@ int runDecompiler(int argc, char** argv) {
   }
   if (operands != 1) {
     printUsage();
-    return endToolRun(1);
+    return endRun(1);
   }
   upperCaseName(name);
   std::size_t length = std::strlen(name);
   if (length < 3) {
     printMessage("\n FATAL Error: file name %s too short (3 characters at least)", {name});
-    return endToolRun(1);
+    return endRun(1);
   }
 
   // One byte more than the largest compiled file tells a longer one.
@@ -401,23 +401,23 @@ int runDecompiler(int argc, char** argv) {
   NameBuffer referenceName;
   if (bytes == nullptr || !referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
-    return endToolRun(1);
+    return endRun(1);
   }
   std::FILE* file = openFileForReading(name);
   if (file == nullptr) {
     printMessage("\n FATAL Error: unable to open %s", {name});
-    return endToolRun(1);
+    return endRun(1);
   }
   std::size_t size = std::fread(bytes, 1, kLargestCompiledFile + 1, file);
   bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
   if (readFailed) {
     printMessage("\n FATAL Error: can't read file %s", {name});
-    return endToolRun(1);
+    return endRun(1);
   }
   if (size > kLargestCompiledFile) {
     printMessage("\n FATAL Error: %s is longer than a compiled file can be (65002 bytes)", {name});
-    return endToolRun(1);
+    return endRun(1);
   }
 
   Numbering numbering;
@@ -427,18 +427,18 @@ int runDecompiler(int argc, char** argv) {
   if (!noReference && nameTaken(referenceName.data())) {
     if (firstGiven) {
       printMessage("\n FATAL Error: %s gives the numbers; --first needs --no-ref", {referenceName.data()});
-      return endToolRun(1);
+      return endRun(1);
     }
     referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
     if (referenceTable == nullptr) {
       printMessage(kNotEnoughMemory, {});
-      return endToolRun(1);
+      return endRun(1);
     }
-    if (!loadReferenceTable(name)) return endToolRun(1);
+    if (!loadReferenceTable(name)) return endRun(1);
     numbering.table = referenceTable;
   }
   static PrintedOutput output;
-  if (!decompileFile(name, bytes, size, numbering, printedOutputSink, &output)) return endToolRun(1);
+  if (!decompileFile(name, bytes, size, numbering, printedOutputSink, &output)) return endRun(1);
   if (!consoleFlush()) return 1;
   return finishPrintedOutput(output) ? 0 : 1;
 }
