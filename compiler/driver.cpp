@@ -13,7 +13,6 @@
 #include "compiler/tool_support.h"
 #include "platform/allocation.h"
 #include "platform/console.h"
-#include "platform/dos_name.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 
@@ -43,14 +42,6 @@ bool acceptSourceName(const char* sourceName) {
   return true;
 }
 
-// Tells the name lookup the source name as typed while the run lasts.
-struct TypedNameInUse {
-  explicit TypedNameInUse(const char* typed) { setTypedName(typed); }
-  ~TypedNameInUse() { setTypedName(nullptr); }
-  TypedNameInUse(const TypedNameInUse&) = delete;
-  TypedNameInUse& operator=(const TypedNameInUse&) = delete;
-};
-
 }  // namespace
 
 int runCompiler(int argc, char** argv) {
@@ -75,10 +66,8 @@ int runCompiler(int argc, char** argv) {
     return endRun(0);
   }
   char* sourceName = argv[1];
-  // Files are looked up as the user typed their names first.
-  NameBuffer typedName;
-  bool typedNameKept = typedName.reserve(std::strlen(sourceName));
-  if (typedNameKept) std::memcpy(typedName.data(), sourceName, std::strlen(sourceName) + 1);
+  TypedNameInUse typedName;
+  bool typedNameKept = typedName.take(sourceName);
   upperCaseName(sourceName);
   printMessage("\ncompiling: %s", {sourceName});
   if (!acceptSourceName(sourceName)) return endRun(1);
@@ -86,7 +75,6 @@ int runCompiler(int argc, char** argv) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
-  TypedNameInUse typedNameInUse(typedName.data());
 
   auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
   if (image == nullptr) {

@@ -14,6 +14,16 @@ constexpr std::size_t kShownNameLength = 100;
 
 }  // namespace
 
+TypedNameInUse::~TypedNameInUse() { setTypedName(nullptr); }
+
+bool TypedNameInUse::take(const char* argument) {
+  std::size_t length = std::strlen(argument);
+  if (!spelling_.reserve(length)) return false;
+  std::memcpy(spelling_.data(), argument, length + 1);
+  setTypedName(spelling_.data());
+  return true;
+}
+
 void upperCaseName(char* name) {
   for (; *name != '\0'; ++name) {
     if (*name >= 'a' && *name <= 'z') *name = static_cast<char>(*name - 'a' + 'A');

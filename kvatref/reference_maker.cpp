@@ -163,10 +163,16 @@ int runReferenceMaker(int argc, char** argv) {
     printUsage();
     return endRun(1);
   }
+  TypedNameInUse typedName;
+  bool typedNameKept = typedName.take(name);
   upperCaseName(name);
   std::size_t length = std::strlen(name);
   if (length < 3) {
     printMessage("\n FATAL Error: source name %s too short (3 characters at least)", {name});
+    return endRun(1);
+  }
+  if (!typedNameKept) {
+    printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host_expectations.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -45,6 +46,25 @@ TEST(Kvatref, WritesTheReferenceFileTheSourceDeclares) {
   EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.txt", "GAME.REF"}));
   EXPECT_EQ(kvat(folder, "game.txt").status, 0);
   EXPECT_EQ(folder.read("GAME.CXT"), test_support::kExampleCompiled);
+}
+
+// Beside other spellings of the same name, the files are the ones the user
+// typed, as kvat takes them.
+TEST(Kvatref, ReadsTheSourceAsItsNameWasTyped) {
+  if (!host_expectations::kLetterCaseTellsFilesApart) GTEST_SKIP() << "the file system ignores letter case";
+  ScratchFolder folder;
+  folder.write("game.txt", kExampleSource);
+  folder.write("Game.txt", "[abc]\n");
+  RunResult run = kvatref(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.read("GAME.REF"), kExampleReference);
+  folder.write("game.ref", referenceFile({{0, 1, 1, 1}}));
+  RunResult list = kvatref(folder, {"--list", "game.ref"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.output, lines({"Skeleton of GAME.REF, 1 records: each text goes before its [End].",
+                                "Text 0 is never required; these are the limits it must declare",
+                                "[0000:001:001:001]", "[End]"},
+                               "\r\n"));
 }
 
 TEST(Kvatref, AnExistingReferenceFileIsReplacedOnlyWithForce) {

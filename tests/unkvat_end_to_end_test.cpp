@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host_expectations.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -44,6 +45,20 @@ std::string compileBack(const std::string& source, const std::string& reference)
   }
   if (runTool(KVAT_PROGRAM, {"BACK.TXT"}, folder.path()).status != 0) return "";
   return folder.read("BACK.CXT");
+}
+
+// Beside other spellings of the same names, the compiled file and its
+// reference file are the ones the user typed, as kvat takes them.
+TEST(Unkvat, ReadsTheFilesAsTheirNamesWereTyped) {
+  if (!host_expectations::kLetterCaseTellsFilesApart) GTEST_SKIP() << "the file system ignores letter case";
+  ScratchFolder folder;
+  folder.write("game.cxt", kExampleCompiled);
+  folder.write("game.ref", kExampleReference);
+  folder.write("Game.cxt", std::string("\x09\0", 2));
+  folder.write("Game.ref", referenceFor({{4, 1, 1, 1}}));
+  RunResult run = unkvat(folder, {"game.cxt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.rfind("Source of GAME.CXT, 3 texts from number 1, against GAME.REF\r\n", 0), 0u);
 }
 
 TEST(Unkvat, PrintsASourceThatCompilesIntoTheSameBytes) {

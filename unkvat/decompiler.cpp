@@ -389,10 +389,16 @@ int runDecompiler(int argc, char** argv) {
     printUsage();
     return endRun(1);
   }
+  TypedNameInUse typedName;
+  bool typedNameKept = typedName.take(name);
   upperCaseName(name);
   std::size_t length = std::strlen(name);
   if (length < 3) {
     printMessage("\n FATAL Error: file name %s too short (3 characters at least)", {name});
+    return endRun(1);
+  }
+  if (!typedNameKept) {
+    printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
 
