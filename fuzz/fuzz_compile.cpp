@@ -28,11 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint16_t capacity = data[0] < 128 ? data[0] : kTextImageSize;
   const std::uint8_t* reference = data + 1;
   std::size_t rest = size - 1;
-  std::size_t referenceSize = rest;
-  if (rest >= 2) {
-    std::size_t promised = 2 + 8 * static_cast<std::size_t>(reference[0] | (reference[1] << 8));
-    if (promised < referenceSize) referenceSize = promised;
-  }
+  std::size_t referenceSize = fuzz_support::referenceFileSize(reference, rest);
   const std::uint8_t* source = reference + referenceSize;
   std::size_t sourceSize = rest - referenceSize;
 

@@ -82,11 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int first = data[0] >> 1;
   const std::uint8_t* reference = data + 1;
   std::size_t rest = size - 1;
-  std::size_t referenceSize = rest;
-  if (rest >= 2) {
-    std::size_t promised = 2 + 8 * static_cast<std::size_t>(reference[0] | (reference[1] << 8));
-    if (promised < referenceSize) referenceSize = promised;
-  }
+  std::size_t referenceSize = fuzz_support::referenceFileSize(reference, rest);
   const std::string source(reinterpret_cast<const char*>(reference + referenceSize), rest - referenceSize);
 
   fuzz_support::ScratchVisit visit;

@@ -73,6 +73,12 @@ std::string readWholeFile(const char* name, bool& exists) {
   return bytes;
 }
 
+std::size_t referenceFileSize(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 2) return size;
+  std::size_t promised = 2 + 8 * static_cast<std::size_t>(bytes[0] | (bytes[1] << 8));
+  return promised < size ? promised : size;
+}
+
 void removeFile(const char* name) {
   if (::unlink(name) != 0 && errno != ENOENT) fail("cannot remove a file");
 }

@@ -32,6 +32,11 @@ void writeWholeFile(const char* name, const std::uint8_t* bytes, std::size_t siz
 // The bytes of the file `name`; `exists` tells whether it could be read.
 std::string readWholeFile(const char* name, bool& exists);
 
+// How many of the `size` bytes at `bytes` make the reference file of an input
+// that holds a reference file and then a source: as many as its record count
+// promises, or all of them when they are fewer.
+std::size_t referenceFileSize(const std::uint8_t* bytes, std::size_t size);
+
 // Removes the file `name` if it is there.
 void removeFile(const char* name);
 
