@@ -31,8 +31,8 @@ void consoleSink(void*, const char* bytes, std::size_t size) { consoleWrite(byte
 // The pieces of one message gathered, so that the sink is called once for a
 // message of ordinary length rather than once per piece.
 struct Gathered {
-  ByteSink sink;
-  void* context;
+  ByteSink sink = nullptr;
+  void* context = nullptr;
   std::size_t fill = 0;
   char bytes[512];
 };
@@ -92,7 +92,10 @@ void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs 
 }  // namespace
 
 void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args) {
-  Gathered gathered{sink, context, 0, {}};
+  // Left as it is, the buffer costs nothing until bytes arrive.
+  Gathered gathered;
+  gathered.sink = sink;
+  gathered.context = context;
   formatPieces(gatherBytes, &gathered, format, args);
   flushGathered(gathered);
 }
