@@ -22,18 +22,29 @@ bool markBlock(SourceReader& reader) {
   return holdsNul;
 }
 
+// Reads the next block of the file or of the bytes in memory; a short count
+// is the end (or a failed read of the file).
+std::size_t readBlock(SourceReader& reader) {
+  if (reader.file != nullptr) return std::fread(reader.block, 1, kReadBlockSize, reader.file);
+  std::size_t count = reader.memoryLeft < kReadBlockSize ? reader.memoryLeft : kReadBlockSize;
+  if (count > 0) std::memcpy(reader.block, reader.memory, count);
+  reader.memory += count;
+  reader.memoryLeft -= count;
+  return count;
+}
+
 // Makes sure an unread byte is in the block; false at the end of the file
 // and after a failed read.
 bool refill(SourceReader& reader) {
   if (reader.position < reader.end) return true;
   if (reader.exhausted) return false;
   reader.position = 0;
-  reader.end = std::fread(reader.block, 1, kReadBlockSize, reader.file);
+  reader.end = readBlock(reader);
   // A short count means the end of the file or a failed read: the bytes that
   // came are still lines, and no further read is made.
   if (reader.end < kReadBlockSize) {
     reader.exhausted = true;
-    reader.readFailed = std::ferror(reader.file) != 0;
+    reader.readFailed = reader.file != nullptr && std::ferror(reader.file) != 0;
   }
   // One scan of the block finds its line ends and spares a search for NUL
   // bytes in every line.
@@ -97,7 +108,16 @@ int readLineAcrossBlocks(SourceReader& reader, std::size_t room) {
 }  // namespace
 
 void openSourceReader(SourceReader& reader, std::FILE* file) {
+  openSourceReader(reader, nullptr, 0);
   reader.file = file;
+  // The block above is the only buffer a source needs.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size) {
+  reader.file = nullptr;
+  reader.memory = bytes;
+  reader.memoryLeft = size;
   reader.line = reader.straddling;
   reader.lineLength = 0;
   reader.position = 0;
@@ -108,8 +128,6 @@ void openSourceReader(SourceReader& reader, std::FILE* file) {
   reader.readFailed = false;
   reader.blockHoldsNul = false;
   reader.lineMayHoldNul = false;
-  // The block above is the only buffer a source needs.
-  std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
 int readSourceLineSlowly(SourceReader& reader, std::size_t room) {

@@ -12,6 +12,8 @@ constexpr std::size_t kReadBlockSize = 64 * 1024;
 // A source file and the block of it read ahead; lines are cut from the block.
 struct SourceReader {
   std::FILE* file = nullptr;
+  const char* memory = nullptr;  // without a file: the bytes not read yet
+  std::size_t memoryLeft = 0;
   const char* line = nullptr;  // the last line readSourceLine delivered
   std::size_t lineLength = 0;  // its bytes (a CR that was dropped not counted)
   std::size_t position = 0;    // next unread byte of `block`
@@ -33,6 +35,10 @@ struct SourceReader {
 // Binds `reader` to `file` (open for reading in binary mode); the reader does
 // the buffering from here on.
 void openSourceReader(SourceReader& reader, std::FILE* file);
+
+// Binds `reader` to the `size` bytes at `bytes`, read as a file holding them
+// would be; they must stay until the last line is read.
+void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size);
 
 // Delivers the next line in `reader.line` and `reader.lineLength` and returns
 // 1; a line ends at a LF (a CR just before it is dropped) or after `limit`

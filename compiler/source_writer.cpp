@@ -21,11 +21,6 @@ void lineSink(void* context, const char* bytes, std::size_t size) {
 
 }  // namespace
 
-bool limitsFitHeader(std::int16_t maxChars, std::int16_t maxLineLength, std::int16_t maxLines) {
-  auto fits = [](std::int16_t value) { return value >= kHeaderLimitMin && value <= kHeaderLimitMax; };
-  return fits(maxChars) && fits(maxLineLength) && fits(maxLines);
-}
-
 void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_t size) {
   sink(context, bytes, size);
   if (size >= static_cast<std::size_t>(kMaxSourceLine)) {

@@ -7,14 +7,7 @@
 
 #include "compiler/message.h"
 #include "compiler/reference_table.h"
-
-// The widest values the three-character limit fields of a header line can
-// declare.
-constexpr int kHeaderLimitMin = -99;
-constexpr int kHeaderLimitMax = 999;
-
-// True when every limit fits the three characters of its header field.
-bool limitsFitHeader(std::int16_t maxChars, std::int16_t maxLineLength, std::int16_t maxLines);
+#include "compiler/source_format.h"
 
 // Writes `size` bytes (no LF among them) as one line. It ends in CR LF; a line
 // of kMaxSourceLine characters ends in LF alone, since the CR would be cut

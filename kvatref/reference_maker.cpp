@@ -15,14 +15,19 @@ namespace {
 
 constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 
-int highestHeader = -1;
+// What the pass's headers make of a table when there is no reference file.
+struct Recorder {
+  ReferenceRecord* table;
+  int highestHeader = -1;
+};
 
 // The pass's header check when there is no reference file: every header in
 // the table's range is the record of its number.
-bool recordHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
+bool recordHeader(void* context, const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
+  auto& recorder = *static_cast<Recorder*>(context);
   if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
-  referenceTable[header.textNumber] = {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines};
-  highestHeader = header.textNumber;
+  recorder.table[header.textNumber] = {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines};
+  recorder.highestHeader = header.textNumber;
   return true;
 }
 
@@ -60,13 +65,16 @@ void writeOpenText(ByteSink sink, void* context, const ReferenceRecord& record, 
 }  // namespace
 
 int collectReferences(const char* sourceName, std::uint8_t* image) {
-  highestHeader = -1;
+  Recorder recorder{referenceTable};
+  PassHooks hooks;
+  hooks.context = &recorder;
+  hooks.checkHeader = recordHeader;
   PassOptions options;
   options.loadReference = false;
-  options.checkHeader = recordHeader;
   options.writeErrorLog = false;
+  options.hooks = &hooks;
   if (compileSource(sourceName, image, kTextImageSize, options) == kPassFailed) return -1;
-  return highestHeader + 1;
+  return recorder.highestHeader + 1;
 }
 
 bool writeReferenceFile(const char* name, int count) {

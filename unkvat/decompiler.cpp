@@ -14,8 +14,6 @@
 namespace {
 
 constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
-constexpr char kEndMark[] = "[End]";
-constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 constexpr std::size_t kMaxLine = static_cast<std::size_t>(kMaxSourceLine);
 
 // One text of the image: the bytes [begin, end), followed by its closing NUL
