@@ -167,7 +167,9 @@ void openText(PassState& pass, const TextHeader& header) {
 }
 
 // Handles a header line outside a text. False when the pass must end (the
-// header contradicts the reference table).
+// header contradicts the reference table). The functions that handle lines
+// are made twice: kvat's pass calls no hook, so it tests for none.
+template <bool kWatched>
 bool processHeader(PassState& pass, const char* line, std::size_t length) {
   std::int16_t number = numberField(line, length, kNumberColumn);
   if (pass.previousNumber != -1) {
@@ -189,16 +191,19 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
   openText(pass, {number, numberField(line, length, kMaxCharsColumn), numberField(line, length, kMaxLineLengthColumn),
                   numberField(line, length, kMaxLinesColumn)});
   if (!checkHeader(pass)) return false;
-  if (pass.hooks.header != nullptr) {
+  if (kWatched && pass.hooks.header != nullptr) {
     pass.hooks.header(pass.hooks.context, HeaderSeen{pass.header, {pass.lineNumber, line, length}});
   }
   return true;
 }
 
 // Handles a line outside a text. False when the pass must end.
+template <bool kWatched>
 bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
   if (length == 0 || line[0] != '[') {
-    if (pass.hooks.comment != nullptr) pass.hooks.comment(pass.hooks.context, LineSeen{pass.lineNumber, line, length});
+    if constexpr (kWatched) {
+      if (pass.hooks.comment != nullptr) pass.hooks.comment(pass.hooks.context, LineSeen{pass.lineNumber, line, length});
+    }
     return true;
   }
   bool isEndLine = length == kEndMarkLength && std::memcmp(line, kEndMark, kEndMarkLength) == 0;
@@ -207,7 +212,7 @@ bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
     report(pass, kSyntaxError, errorAt(pass, PassErrorKind::syntaxError, line, length), true);
     return true;
   }
-  return processHeader(pass, line, length);
+  return processHeader<kWatched>(pass, line, length);
 }
 
 // Counts one character or line feed of the current text against its budget;
@@ -223,6 +228,7 @@ bool countTextChar(PassState& pass, const char* line, std::size_t length) {
   return false;
 }
 
+template <bool kWatched>
 void processBodyLine(PassState& pass, const char* line, std::size_t length) {
   std::size_t read = length;
   while (length > 0 && line[length - 1] == ' ') --length;
@@ -232,7 +238,7 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
     contentLength = length - kEndMarkLength;
     closing = true;
   }
-  if (pass.hooks.bodyLine != nullptr) {
+  if (kWatched && pass.hooks.bodyLine != nullptr) {
     pass.hooks.bodyLine(pass.hooks.context, BodyLineSeen{pass.header.textNumber, pass.textLines,
                                                          {pass.lineNumber, line, read}, contentLength});
   }
@@ -301,6 +307,7 @@ void keepErrorLog(ErrorLog& log, const char* logName) {
 }
 
 // Handles one line. False when the pass must end at once.
+template <bool kWatched>
 bool processLine(PassState& pass, const char* line, std::size_t length, bool holdsNul) {
   // A NUL would cut the line short here and shift every later text of the
   // image; the line is refused instead.
@@ -312,18 +319,19 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
     }
     return true;
   }
-  if (!pass.inText) return processOutsideLine(pass, line, length);
-  processBodyLine(pass, line, length);
+  if (!pass.inText) return processOutsideLine<kWatched>(pass, line, length);
+  processBodyLine<kWatched>(pass, line, length);
   return true;
 }
 
 // The line loop. False when a header ended the pass at once.
+template <bool kWatched>
 bool readLines(PassState& pass, SourceReader& reader) {
   while (readSourceLine(reader, kMaxSourceLine) == 1) {
     bool holdsNul = reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr;
-    if (!processLine(pass, reader.line, reader.lineLength, holdsNul)) return false;
+    if (!processLine<kWatched>(pass, reader.line, reader.lineLength, holdsNul)) return false;
     ++pass.lineNumber;
-    if (pass.singleText && !pass.inText) break;
+    if (kWatched && pass.singleText && !pass.inText) break;
   }
   if (pass.inText) finishText(pass, TextEnd::open, pass.totalBytes);
   return true;
@@ -382,7 +390,7 @@ std::uint16_t passOverText(const TextHeader& limits, const char* body, std::size
   openText(pass, limits);
   SourceReader reader;
   openSourceReader(reader, body, size);
-  readLines(pass, reader);
+  readLines<true>(pass, reader);
   return pass.errorSeen ? kPassFailed : pass.totalBytes;
 }
 
@@ -430,7 +438,8 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   } else {
     openSourceReader(reader, options.sourceBytes, options.sourceSize);
   }
-  if (!readLines(pass, reader)) {
+  bool watched = options.hooks != nullptr;
+  if (!(watched ? readLines<true>(pass, reader) : readLines<false>(pass, reader))) {
     // A contradicting header ends the pass; the log keeps what it holds.
     closeSource();
     keepErrorLog(log, logName.data());
