@@ -213,7 +213,9 @@ template <bool kWatched>
 bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
   if (length == 0 || line[0] != '[') {
     if constexpr (kWatched) {
-      if (pass.hooks.comment != nullptr) pass.hooks.comment(pass.hooks.context, LineSeen{pass.lineNumber, line, length});
+      if (pass.hooks.comment != nullptr) {
+        pass.hooks.comment(pass.hooks.context, LineSeen{pass.lineNumber, line, length});
+      }
     }
     return true;
   }

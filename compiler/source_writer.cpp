@@ -25,6 +25,17 @@ void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_
   sink(context, "\r\n", 2);
 }
 
+void writeTextLines(ByteSink sink, void* context, const char* text, std::size_t size) {
+  const char* end = text + size;
+  while (const void* lineFeed = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) {
+    const char* lineEnd = static_cast<const char*>(lineFeed);
+    writeSourceLine(sink, context, text, static_cast<std::size_t>(lineEnd - text));
+    text = lineEnd + 1;
+  }
+  sink(context, text, static_cast<std::size_t>(end - text));
+  writeSourceLine(sink, context, kEndMark, kEndMarkLength);
+}
+
 void writeHeaderLine(ByteSink sink, void* context, const TextHeader& header) {
   LineText line;
   formatMessage(lineSink, &line, "[%04d:%03d:%03d:%03d]",

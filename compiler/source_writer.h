@@ -14,6 +14,10 @@
 // whole.
 void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_t size);
 
+// Writes the `size` bytes of one text as the body lines that lay them: a
+// line for each LF, then the rest with the end mark.
+void writeTextLines(ByteSink sink, void* context, const char* text, std::size_t size);
+
 // Writes the header line [NNNN:AAA:BBB:CCC] of `header` (values that fit
 // their fields: see limitsFitHeader).
 void writeHeaderLine(ByteSink sink, void* context, const TextHeader& header);

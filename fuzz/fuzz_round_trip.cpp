@@ -66,8 +66,9 @@ std::string decompile(const std::string& compiled, const Numbering& numbering) {
   file.push_back(static_cast<char>(compiled.size() & 0xFF));
   file.push_back(static_cast<char>(compiled.size() >> 8));
   file += compiled;
+  static auto* space = new DecompilerSpace;
   std::string source;
-  if (!decompileFile("FUZZ.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering,
+  if (!decompileFile("FUZZ.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
                      stringSink, &source)) {
     fail("unkvat refused what kvat compiled");
   }

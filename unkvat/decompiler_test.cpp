@@ -38,8 +38,9 @@ struct Table {
 };
 
 bool decompile(const std::string& file, const Numbering& numbering, std::string& source) {
+  static auto* space = new DecompilerSpace;
   source.clear();
-  return decompileFile("X.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering,
+  return decompileFile("X.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
                        stringSink, &source);
 }
 
