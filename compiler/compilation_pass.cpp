@@ -414,6 +414,8 @@ std::uint16_t passOverText(const TextHeader& limits, const char* body, std::size
   openText(pass, limits);
   SourceReader reader;
   openSourceReader(reader, body, size);
+  // The lines follow the text's header: no byte-order mark can lead them.
+  reader.atStart = false;
   readLines<true>(pass, reader);
   endOfSource(pass);
   return pass.errorSeen ? kPassFailed : pass.totalBytes;

@@ -226,11 +226,12 @@ TEST(CompileText, ErrorsOfTheBudgetAndTheLinesCarryWhatTheWholeTextNeeds) {
 }
 
 TEST(CompileText, LaysTheTextAndStopsAtItsEnd) {
-  std::string body = lines({"Hallo", "Welt[End]", "[zzz] not read"});
+  // Bytes of a byte-order mark at the start of a text are its characters.
+  std::string body = lines({"\xEF\xBB\xBFHallo", "Welt[End]", "[zzz] not read"});
   std::vector<std::uint8_t> image(kTextImageSize);
   std::uint16_t laid = compileText({3, 20, 10, 2}, body.data(), body.size(), image.data(), kTextImageSize);
-  ASSERT_EQ(laid, 11);
-  EXPECT_EQ(std::string(image.begin(), image.begin() + laid), std::string("Hallo\nWelt\0", 11));
+  ASSERT_EQ(laid, 14);
+  EXPECT_EQ(std::string(image.begin(), image.begin() + laid), std::string("\xEF\xBB\xBFHallo\nWelt\0", 14));
 }
 
 // The tightest header holds its text and declares its characters; one less
