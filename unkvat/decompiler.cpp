@@ -414,13 +414,13 @@ int runDecompiler(int argc, char** argv) {
       printMessage("\n FATAL Error: %s gives the numbers; --first needs --no-ref", {referenceName.data()});
       return endRun(1);
     }
-    referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
-    if (referenceTable == nullptr) {
+    auto* table = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
+    if (table == nullptr) {
       printMessage(kNotEnoughMemory, {});
       return endRun(1);
     }
-    if (!loadReferenceTable(name)) return endRun(1);
-    numbering.table = referenceTable;
+    if (!loadReferenceTable(table, name, nullptr)) return endRun(1);
+    numbering.table = table;
   }
   auto* space = static_cast<DecompilerSpace*>(allocateZeroed(1, sizeof(DecompilerSpace)));
   if (space == nullptr) {
