@@ -9,10 +9,13 @@
 # in the form editors link to (path:line: error: message), naming the source
 # the writer edits. Each build is done with Makefiles and with Ninja.
 # With a second argument, kvat's source tree, the same project is also built
-# with kvat pulled in by add_subdirectory.
+# with kvat pulled in by add_subdirectory: there it installs its own files
+# only, and kvat's too with KVAT_INSTALL=ON.
 #
 #   tests/consumer/run.sh BUILD [KVAT_SOURCE_DIR]
 set -euo pipefail
+# As many build jobs as a shared machine allows, for either generator.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-8}
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 BUILD [KVAT_SOURCE_DIR]" >&2
@@ -122,6 +125,18 @@ done
 if [ -n "$kvat_source" ]; then
   check_good_source subdirectory -G "Unix Makefiles" -DKVAT_SOURCE_DIR="$kvat_source"
   check_good_source subdirectory-ninja -G Ninja -DKVAT_SOURCE_DIR="$kvat_source"
+  # The project installs its own files only, unless it asks for kvat's.
+  installed=$(cd "$scratch/subdirectory-ninja/installed" && find . -type f | sort)
+  [ "$installed" = "./share/game/AB.CAT
+./share/game/AB.CXT
+./share/game/GAME.CXT" ] || fail "a project that adds kvat's source tree installed: $installed"
+  echo "== the same project with KVAT_INSTALL=ON"
+  cmake -S "$project" -B "$scratch/subdirectory-ninja" -DKVAT_INSTALL=ON >/dev/null
+  cmake --build "$scratch/subdirectory-ninja" >/dev/null
+  cmake --install "$scratch/subdirectory-ninja" --prefix "$scratch/with-kvat" >/dev/null
+  for file in bin/kvat bin/kvatref share/doc/kvat/copyright lib/cmake/kvat/kvat-config.cmake share/game/GAME.CXT; do
+    [ -f "$scratch/with-kvat/$file" ] || fail "KVAT_INSTALL=ON did not install $file"
+  done
 fi
 
 echo "consumer project: all checks passed"
