@@ -1,5 +1,10 @@
 # The kvat package: the programs as imported targets kvat::kvat,
 # kvat::parclear, kvat::scrclear (and the others that were installed), and
 # kvat_add_texts, which compiles an application's text sources with kvat.
+if(CMAKE_VERSION VERSION_LESS 3.25)
+  set(kvat_FOUND FALSE)
+  set(kvat_NOT_FOUND_MESSAGE "the kvat package needs CMake 3.25 or later (this is ${CMAKE_VERSION})")
+  return()
+endif()
 include("${CMAKE_CURRENT_LIST_DIR}/kvat-targets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/kvat_texts.cmake")

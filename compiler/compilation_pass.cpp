@@ -27,6 +27,8 @@ constexpr ErrorMessage kTooManyLines = {"\n %s(%d): Error: in text %04d, too man
                                         "\r\n %s (%d) Error: in text %04d, too many lines."};
 constexpr ErrorMessage kNulInLine = {"\n %s(%d): Error: NUL byte in line",
                                      "\r\n %s (%d) Error: NUL byte in line"};
+constexpr ErrorMessage kNoEndMark = {"\n %s(%d): Error: in text %04d, no [End] before the end of the source",
+                                     "\r\n %s (%d) Error: in text %04d, no [End] before the end of the source"};
 
 constexpr char kCantReadSource[] = "\n FATAL Error: can't read file %s";
 
@@ -35,6 +37,10 @@ constexpr char kCantReadSource[] = "\n FATAL Error: can't read file %s";
 constexpr TextHeader kWidestLimits = {0, 32767, 32767, 32767};
 
 const PassHooks kNoHooks = {};
+// A condensed line keeps every line whose content can be laid (see
+// readSourceLine).
+static_assert(kKeptLineLength >= kMaxSourceLine + kEndMarkLength);
+
 
 struct PassState {
   const char* sourceName;
@@ -61,13 +67,15 @@ struct PassState {
 };
 
 // A line of the source as a NUL-terminated text, for a message: the line
-// itself lies in the reader's block, which the pass only reads.
+// itself lies in the reader's block, which the pass only reads. A message
+// quotes at most a line's first kMaxSourceLine characters.
 struct QuotedLine {
   char text[kMaxSourceLine + 1];
 };
 
 QuotedLine quoteLine(const char* line, std::size_t length) {
   QuotedLine quoted;
+  if (length > static_cast<std::size_t>(kMaxSourceLine)) length = kMaxSourceLine;
   std::memcpy(quoted.text, line, length);
   quoted.text[length] = '\0';
   return quoted;
@@ -91,13 +99,13 @@ void report(PassState& pass, const ErrorMessage& message, PassError error, bool 
   }
   MessageArg number(error.textNumber);
   if (namesText && quotesLine) {
-    reportError(*pass.log, message, {pass.sourceName, pass.lineNumber, number, quoted});
+    reportError(*pass.log, message, {pass.sourceName, error.lineNumber, number, quoted});
   } else if (namesText) {
-    reportError(*pass.log, message, {pass.sourceName, pass.lineNumber, number});
+    reportError(*pass.log, message, {pass.sourceName, error.lineNumber, number});
   } else if (quotesLine) {
-    reportError(*pass.log, message, {pass.sourceName, pass.lineNumber, quoted});
+    reportError(*pass.log, message, {pass.sourceName, error.lineNumber, quoted});
   } else {
-    reportError(*pass.log, message, {pass.sourceName, pass.lineNumber});
+    reportError(*pass.log, message, {pass.sourceName, error.lineNumber});
   }
 }
 
@@ -167,8 +175,13 @@ void openText(PassState& pass, const TextHeader& header) {
 }
 
 // Handles a header line outside a text. False when the pass must end (the
-// header contradicts the reference table).
+// header contradicts the reference table). The functions that handle lines
+// are made twice: kvat's pass calls no hook, so it tests for none.
+template <bool kWatched>
 bool processHeader(PassState& pass, const char* line, std::size_t length) {
+  // Only the header's columns are read; what follows them is a note.
+  std::size_t written = length;
+  if (length > kHeaderLength) length = kHeaderLength;
   std::int16_t number = numberField(line, length, kNumberColumn);
   if (pass.previousNumber != -1) {
     int gap = number - pass.previousNumber;
@@ -189,16 +202,21 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
   openText(pass, {number, numberField(line, length, kMaxCharsColumn), numberField(line, length, kMaxLineLengthColumn),
                   numberField(line, length, kMaxLinesColumn)});
   if (!checkHeader(pass)) return false;
-  if (pass.hooks.header != nullptr) {
-    pass.hooks.header(pass.hooks.context, HeaderSeen{pass.header, {pass.lineNumber, line, length}});
+  if (kWatched && pass.hooks.header != nullptr) {
+    pass.hooks.header(pass.hooks.context, HeaderSeen{pass.header, {pass.lineNumber, line, written}});
   }
   return true;
 }
 
 // Handles a line outside a text. False when the pass must end.
+template <bool kWatched>
 bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
   if (length == 0 || line[0] != '[') {
-    if (pass.hooks.comment != nullptr) pass.hooks.comment(pass.hooks.context, LineSeen{pass.lineNumber, line, length});
+    if constexpr (kWatched) {
+      if (pass.hooks.comment != nullptr) {
+        pass.hooks.comment(pass.hooks.context, LineSeen{pass.lineNumber, line, length});
+      }
+    }
     return true;
   }
   bool isEndLine = length == kEndMarkLength && std::memcmp(line, kEndMark, kEndMarkLength) == 0;
@@ -207,7 +225,7 @@ bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
     report(pass, kSyntaxError, errorAt(pass, PassErrorKind::syntaxError, line, length), true);
     return true;
   }
-  return processHeader(pass, line, length);
+  return processHeader<kWatched>(pass, line, length);
 }
 
 // Counts one character or line feed of the current text against its budget;
@@ -223,6 +241,7 @@ bool countTextChar(PassState& pass, const char* line, std::size_t length) {
   return false;
 }
 
+template <bool kWatched>
 void processBodyLine(PassState& pass, const char* line, std::size_t length) {
   std::size_t read = length;
   while (length > 0 && line[length - 1] == ' ') --length;
@@ -232,14 +251,16 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
     contentLength = length - kEndMarkLength;
     closing = true;
   }
-  if (pass.hooks.bodyLine != nullptr) {
+  if (kWatched && pass.hooks.bodyLine != nullptr) {
     pass.hooks.bodyLine(pass.hooks.context, BodyLineSeen{pass.header.textNumber, pass.textLines,
                                                          {pass.lineNumber, line, read}, contentLength});
   }
-  if (static_cast<long>(contentLength) > pass.header.maxLineLength) {
+  // No header allows a line longer than a text line can be.
+  if (static_cast<long>(contentLength) > pass.header.maxLineLength ||
+      contentLength > static_cast<std::size_t>(kMaxSourceLine)) {
     PassError error = errorAt(pass, PassErrorKind::lineTooLong, line, length, true);
     error.measured = static_cast<long>(contentLength);
-    error.limit = pass.header.maxLineLength;
+    error.limit = pass.header.maxLineLength < kMaxSourceLine ? pass.header.maxLineLength : kMaxSourceLine;
     report(pass, kLineTooLong, error, true, true);
     pass.inText = false;
     finishText(pass, TextEnd::abandoned, pass.totalBytes);
@@ -301,6 +322,7 @@ void keepErrorLog(ErrorLog& log, const char* logName) {
 }
 
 // Handles one line. False when the pass must end at once.
+template <bool kWatched>
 bool processLine(PassState& pass, const char* line, std::size_t length, bool holdsNul) {
   // A NUL would cut the line short here and shift every later text of the
   // image; the line is refused instead.
@@ -312,21 +334,31 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
     }
     return true;
   }
-  if (!pass.inText) return processOutsideLine(pass, line, length);
-  processBodyLine(pass, line, length);
+  if (!pass.inText) return processOutsideLine<kWatched>(pass, line, length);
+  processBodyLine<kWatched>(pass, line, length);
   return true;
 }
 
 // The line loop. False when a header ended the pass at once.
+template <bool kWatched>
 bool readLines(PassState& pass, SourceReader& reader) {
-  while (readSourceLine(reader, kMaxSourceLine) == 1) {
+  while (readSourceLine(reader) == 1) {
     bool holdsNul = reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr;
-    if (!processLine(pass, reader.line, reader.lineLength, holdsNul)) return false;
+    if (!processLine<kWatched>(pass, reader.line, reader.lineLength, holdsNul)) return false;
     ++pass.lineNumber;
-    if (pass.singleText && !pass.inText) break;
+    if (kWatched && pass.singleText && !pass.inText) break;
   }
-  if (pass.inText) finishText(pass, TextEnd::open, pass.totalBytes);
   return true;
+}
+
+// The end of the source: a text whose [End] never came would run into
+// whatever follows the image.
+void endOfSource(PassState& pass) {
+  if (!pass.inText) return;
+  PassError error = errorAt(pass, PassErrorKind::noEndMark, nullptr, 0);
+  error.lineNumber = pass.headerLine;
+  report(pass, kNoEndMark, error, false, true);
+  finishText(pass, TextEnd::open, pass.totalBytes);
 }
 
 struct MeasureContext {
@@ -382,7 +414,10 @@ std::uint16_t passOverText(const TextHeader& limits, const char* body, std::size
   openText(pass, limits);
   SourceReader reader;
   openSourceReader(reader, body, size);
-  readLines(pass, reader);
+  // The lines follow the text's header: no byte-order mark can lead them.
+  reader.atStart = false;
+  readLines<true>(pass, reader);
+  endOfSource(pass);
   return pass.errorSeen ? kPassFailed : pass.totalBytes;
 }
 
@@ -430,7 +465,8 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   } else {
     openSourceReader(reader, options.sourceBytes, options.sourceSize);
   }
-  if (!readLines(pass, reader)) {
+  bool watched = options.hooks != nullptr;
+  if (!(watched ? readLines<true>(pass, reader) : readLines<false>(pass, reader))) {
     // A contradicting header ends the pass; the log keeps what it holds.
     closeSource();
     keepErrorLog(log, logName.data());
@@ -446,6 +482,7 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   }
 
   closeSource();
+  endOfSource(pass);
   if (pass.errorSeen) {
     keepErrorLog(log, logName.data());
     return kPassFailed;

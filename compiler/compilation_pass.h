@@ -25,10 +25,11 @@ enum class PassErrorKind : std::uint8_t {
   syntaxError,        // outside a text, a line that begins with "[" and is no header
   imageFull,          // a byte that no longer fits the image
   illegalTextNumber,  // a header number not above the one before
-  lineTooLong,        // measured: the line's characters; limit: the longest line allowed
+  lineTooLong,        // measured: the line's characters; limit: maxLineLength, or 200 when less
   textTooLong,        // measured: characters and line feeds laid; limit: maxChars + maxLines
   tooManyLines,       // measured: lines begun; limit: maxLines
   nulInLine,          // a NUL byte in the line
+  noEndMark,          // a text still open at the end of the source; lineNumber: its header's
 };
 
 // One non-fatal error as the pass found it. The line's bytes are valid for

@@ -100,10 +100,10 @@ TEST_F(PassHooksTest, AnInMemorySourceCompilesAsItsFileDoesAgainstTheTableGiven)
   EXPECT_EQ(firstMissingText(table_.data()), -1);
   EXPECT_EQ(folder_.entries(), std::set<std::string>{"NAME.REF"});
 
-  // A source longer than one block of the reader.
+  // A source longer than one block of the reader, led by a byte-order mark.
   std::string source = lines({"[0001:010:005:002]", "Hello", "World[End]"});
   std::string comment(70000, 'c');
-  source = comment.substr(0, 199) + "\n" + std::string(100000, '\n') + source;
+  source = "\xEF\xBB\xBF" + comment + "\n" + std::string(100000, '\n') + source;
   table_[1] = {1, 10, 5, 2};
   options.sourceBytes = source.data();
   options.sourceSize = source.size();
@@ -170,7 +170,7 @@ TEST_P(PassErrorRecords, NameTheLimitTheLineAndTheNumbers) {
   EXPECT_EQ(e.textLine, c.textLine);
   EXPECT_EQ(e.measured, c.measured);
   EXPECT_EQ(e.limit, c.limit);
-  EXPECT_EQ(std::string(e.line, e.lineLength), c.line);
+  EXPECT_EQ(e.line == nullptr ? std::string() : std::string(e.line, e.lineLength), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,6 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                   2, 8, 7, "efg[End]"},
         ErrorCase{"TooManyLines", lines({"[0007:050:010:002]", "a", "b", "c[End]"}), PassErrorKind::tooManyLines, 3,
                   7, 2, 3, 2, "b"},
+        ErrorCase{"LineLongerThanAnyHeaderAllows", lines({"[0012:999:999:004]", std::string(201, 'x')}),
+                  PassErrorKind::lineTooLong, 2, 12, 1, 201, 200, std::string(201, 'x')},
+        ErrorCase{"NoEndMarkIsToldAtTheHeader", lines({"[0001:010:010:002]", "a[End]", "[0002:010:010:002]", "b"}),
+                  PassErrorKind::noEndMark, 3, 2, 2, 0, 0, ""},
         ErrorCase{"NulInLine", std::string("[0001:010:010:002]\na\0b\n", 23), PassErrorKind::nulInLine, 2, 1, 1, 0, 0,
                   std::string("a\0b", 3)}),
     [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
@@ -222,11 +226,12 @@ TEST(CompileText, ErrorsOfTheBudgetAndTheLinesCarryWhatTheWholeTextNeeds) {
 }
 
 TEST(CompileText, LaysTheTextAndStopsAtItsEnd) {
-  std::string body = lines({"Hallo", "Welt[End]", "[zzz] not read"});
+  // Bytes of a byte-order mark at the start of a text are its characters.
+  std::string body = lines({"\xEF\xBB\xBFHallo", "Welt[End]", "[zzz] not read"});
   std::vector<std::uint8_t> image(kTextImageSize);
   std::uint16_t laid = compileText({3, 20, 10, 2}, body.data(), body.size(), image.data(), kTextImageSize);
-  ASSERT_EQ(laid, 11);
-  EXPECT_EQ(std::string(image.begin(), image.begin() + laid), std::string("Hallo\nWelt\0", 11));
+  ASSERT_EQ(laid, 14);
+  EXPECT_EQ(std::string(image.begin(), image.begin() + laid), std::string("\xEF\xBB\xBFHallo\nWelt\0", 14));
 }
 
 // The tightest header holds its text and declares its characters; one less

@@ -33,3 +33,17 @@ constexpr bool limitsFitHeader(std::int16_t maxChars, std::int16_t maxLineLength
 
 // The characters and line feeds a text of `header` may lay together.
 constexpr int charBudget(const TextHeader& header) { return header.maxChars + header.maxLines; }
+
+// True when no source compiles against a reference file that holds `record`
+// at `position`: it requires a text under another number, which no header
+// can match, or it requires its own text with limits no header can declare.
+constexpr bool recordBarsEverySource(const ReferenceRecord& record, int position) {
+  if (record.textNumber == 0) return false;
+  return record.textNumber != position || !limitsFitHeader(record.maxChars, record.maxLineLength, record.maxLines);
+}
+
+// True when record 0, which requires nothing, has limits no header can
+// declare: every text 0 is then refused.
+constexpr bool recordRefusesTextZero(const ReferenceRecord& record) {
+  return record.textNumber == 0 && !limitsFitHeader(record.maxChars, record.maxLineLength, record.maxLines);
+}

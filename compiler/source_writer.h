@@ -9,10 +9,14 @@
 #include "compiler/reference_table.h"
 #include "compiler/source_format.h"
 
-// Writes `size` bytes (no LF among them) as one line. It ends in CR LF; a line
-// of kMaxSourceLine characters ends in LF alone, since the CR would be cut
-// off as its 201st character and the LF would make an empty line of its own.
+// Writes `size` bytes (no LF among them) as one line, ended by CR LF: the
+// reader drops the CR, so a line that ends in a CR of its own comes back
+// whole.
 void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_t size);
+
+// Writes the `size` bytes of one text as the body lines that lay them: a
+// line for each LF, then the rest with the end mark.
+void writeTextLines(ByteSink sink, void* context, const char* text, std::size_t size);
 
 // Writes the header line [NNNN:AAA:BBB:CCC] of `header` (values that fit
 // their fields: see limitsFitHeader).

@@ -6,6 +6,7 @@
 #include "compiler/compilation_pass.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_table.h"
+#include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
 #include "platform/allocation.h"
@@ -40,33 +41,33 @@ const ProgramAbout kKvatref = {
     "\n       FILENAME.REF requires as the skeleton of a source"};
 
 // Writes the header and the "[End]" of the text a record requires. A text
-// whose line length holds no line (every line is at least empty) can only be
-// left open, as the last text of its source: that one is written by
-// writeOpenText after every other line.
-void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& record, int position, bool last) {
+// whose line length holds no line (every line is at least empty, and every
+// text ends in its [End]) is in no source: a comment says so.
+void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& record, int position) {
   if (record.maxLineLength < 0) {
-    if (!last) {
-      writeCommentLine(sink, context, "Text %d: its line length %d holds no line, and no text but the last stays open",
-                       {position, record.maxLineLength});
-    }
+    writeCommentLine(sink, context, "Text %d: its line length %d holds no line, so no source can hold it",
+                     {position, record.maxLineLength});
     return;
   }
   writeHeaderLine(sink, context, {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength,
                                   record.maxLines});
-  writeSourceLine(sink, context, "[End]", 5);
+  writeSourceLine(sink, context, kEndMark, kEndMarkLength);
 }
 
-void writeOpenText(ByteSink sink, void* context, const ReferenceRecord& record, int position) {
-  writeCommentLine(sink, context, "Text %d: its line length %d holds no line; it stays open, with no [End]",
-                   {position, record.maxLineLength});
-  writeHeaderLine(sink, context, {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength,
-                                  record.maxLines});
+// True when the pass takes the emptiest text, a lone end mark, under the
+// limits of `record` as text `position`: then a source can hold that text,
+// since every other lays as much or more.
+bool holdsAnyText(const ReferenceRecord& record, int position) {
+  static constexpr char kEmptiestText[] = "[End]";
+  std::uint8_t nul[1];
+  TextHeader header = {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength, record.maxLines};
+  return compileText(header, kEmptiestText, sizeof kEmptiestText - 1, nul, 1) != kPassFailed;
 }
 
 }  // namespace
 
-int collectReferences(const char* sourceName, std::uint8_t* image) {
-  Recorder recorder{referenceTable};
+int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8_t* image) {
+  Recorder recorder{table};
   PassHooks hooks;
   hooks.context = &recorder;
   hooks.checkHeader = recordHeader;
@@ -78,7 +79,7 @@ int collectReferences(const char* sourceName, std::uint8_t* image) {
   return recorder.highestHeader + 1;
 }
 
-bool writeReferenceFile(const char* name, int count) {
+bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count) {
   Replacement replacement;
   if (!beginReplacement(name, replacement)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
@@ -93,7 +94,7 @@ bool writeReferenceFile(const char* name, int count) {
   };
   put(static_cast<std::int16_t>(count));
   for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = referenceTable[i];
+    const ReferenceRecord& record = table[i];
     put(record.textNumber);
     put(record.maxChars);
     put(record.maxLineLength);
@@ -107,22 +108,14 @@ bool writeReferenceFile(const char* name, int count) {
   return true;
 }
 
-void writeSkeleton(const char* referenceName, int count, ByteSink sink, void* context) {
+void writeSkeleton(const char* referenceName, const ReferenceRecord* table, int count, ByteSink sink,
+                   void* context) {
   writeCommentLine(sink, context, "Skeleton of %s, %d records: each text goes before its [End].",
                    {shownName(referenceName), count});
   // A header shows a record only when the record requires its own number
   // (text 0: requires nothing) with limits a header can declare.
-  auto showable = [](const ReferenceRecord& record, int position) {
-    return record.textNumber == position && limitsFitHeader(record.maxChars, record.maxLineLength, record.maxLines);
-  };
-  int lastShown = -1;
   for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = referenceTable[i];
-    bool hasLimits = record.maxChars != 0 || record.maxLineLength != 0 || record.maxLines != 0;
-    if (showable(record, i) && (i != 0 || hasLimits)) lastShown = i;
-  }
-  for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = referenceTable[i];
+    const ReferenceRecord& record = table[i];
     bool hasLimits = record.maxChars != 0 || record.maxLineLength != 0 || record.maxLines != 0;
     if (record.textNumber == 0 && !hasLimits) continue;
     if (record.textNumber != 0 && record.textNumber != i) {
@@ -137,12 +130,22 @@ void writeSkeleton(const char* referenceName, int count, ByteSink sink, void* co
                        {i, record.maxChars, record.maxLineLength, record.maxLines});
     } else {
       if (i == 0) writeCommentLine(sink, context, "Text 0 is never required; these are the limits it must declare", {});
-      writeSkeletonText(sink, context, record, i, i == lastShown);
+      writeSkeletonText(sink, context, record, i);
     }
   }
-  if (lastShown >= 0 && referenceTable[lastShown].maxLineLength < 0) {
-    writeOpenText(sink, context, referenceTable[lastShown], lastShown);
+}
+
+ReferenceVerdict judgeReference(const ReferenceRecord* table, int count) {
+  ReferenceVerdict verdict;
+  for (int i = 0; i < count; ++i) {
+    const ReferenceRecord& record = table[i];
+    bool required = record.textNumber != 0 && record.textNumber == i;
+    if (recordBarsEverySource(record, i) || (required && !holdsAnyText(record, i))) return {ReferenceFault::noSource, i};
+    if (i == 0 && record.textNumber == 0 && (recordRefusesTextZero(record) || !holdsAnyText(record, 0))) {
+      verdict = {ReferenceFault::textZeroRefused, 0};
+    }
   }
+  return verdict;
 }
 
 int runReferenceMaker(int argc, char** argv) {
@@ -171,9 +174,9 @@ int runReferenceMaker(int argc, char** argv) {
     return endRun(1);
   }
 
-  referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
+  auto* table = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
   NameBuffer referenceName;
-  if (referenceTable == nullptr || !referenceName.reserve(length)) {
+  if (table == nullptr || !referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
@@ -181,11 +184,23 @@ int runReferenceMaker(int argc, char** argv) {
 
   if (list) {
     int count = 0;
-    if (!loadReferenceTable(name, &count)) return endRun(1);
+    if (!loadReferenceTable(table, name, &count)) return endRun(1);
     if (!consoleFlush()) return 1;
     static PrintedOutput output;
-    writeSkeleton(referenceName.data(), count, printedOutputSink, &output);
-    return finishPrintedOutput(output) ? endRun(0) : 1;
+    writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);
+    if (!finishPrintedOutput(output)) return 1;
+    // The skeleton's reference file would compile sources this one refuses:
+    // no script may take the skeleton for the contract.
+    ReferenceVerdict verdict = judgeReference(table, count);
+    if (verdict.fault == ReferenceFault::noSource) {
+      printMessage("\n FATAL Error: %s can compile no source (record %d)", {referenceName.data(), verdict.record});
+      return endRun(1);
+    }
+    if (verdict.fault == ReferenceFault::textZeroRefused) {
+      printMessage("\n FATAL Error: %s refuses every text 0 (record 0)", {referenceName.data()});
+      return endRun(1);
+    }
+    return endRun(0);
   }
 
   if (std::strcmp(name + length - 3, "REF") == 0) {
@@ -197,13 +212,13 @@ int runReferenceMaker(int argc, char** argv) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
-  int count = collectReferences(name, image);
+  int count = collectReferences(name, table, image);
   if (count < 0) return endRun(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
     return endRun(1);
   }
-  if (!writeReferenceFile(referenceName.data(), count)) return endRun(1);
+  if (!writeReferenceFile(referenceName.data(), table, count)) return endRun(1);
   printMessage("\n%s written: %d records for the texts of %s", {referenceName.data(), count, name});
   return endRun(0);
 }

@@ -4,12 +4,18 @@
 # checks kvat_add_texts as a user meets it: the compiled file is the one kvat
 # makes by hand, the source tree stays clean, nothing is rebuilt when nothing
 # changed, a touched reference file compiles again, the compiled files
-# install, and a source with an error fails the build with kvat's message.
+# install, two sources that share a reference file both compile, and a
+# source with an error fails the build with kvat's messages, each error also
+# in the form editors link to (path:line: error: message), naming the source
+# the writer edits. Each build is done with Makefiles and with Ninja.
 # With a second argument, kvat's source tree, the same project is also built
-# with kvat pulled in by add_subdirectory.
+# with kvat pulled in by add_subdirectory: there it installs its own files
+# only, and kvat's too with KVAT_INSTALL=ON.
 #
 #   tests/consumer/run.sh BUILD [KVAT_SOURCE_DIR]
 set -euo pipefail
+# As many build jobs as a shared machine allows, for either generator.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-8}
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 BUILD [KVAT_SOURCE_DIR]" >&2
@@ -50,6 +56,8 @@ check_good_source() {
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "build of the good source"
   local compiled=$folder/game_texts/texts/GAME.CXT
   cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs from kvat's by hand"
+  [ -s "$folder/shared_texts/texts/AB.CXT" ] && [ -s "$folder/shared_texts/texts/AB.CAT" ] ||
+    fail "ab.txt and ab.dat, which share AB.REF, did not both compile"
   if [ -n "$(find "$project" -iname '*.cxt' -o -iname '*.cer')" ]; then
     fail "compiled files or logs in the source tree"
   fi
@@ -75,7 +83,9 @@ check_good_source() {
   cmp "$scratch/by-hand/GAME.CXT" "$folder/installed/share/game/GAME.CXT" || fail "installed GAME.CXT"
 }
 
-check_good_source installed-package -DCMAKE_PREFIX_PATH="$prefix"
+command -v ninja >/dev/null || fail "Ninja is needed (Debian: ninja-build)"
+check_good_source installed-package -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
+check_good_source installed-package-ninja -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
 
 # kvat reads game.ref for game.txt even when GAME.REF stands beside it; the
 # build must read the same one. This GAME.REF requires nothing, so text 1 of
@@ -91,18 +101,42 @@ cmake --build "$scratch/two-references-build" >"$scratch/two-references.log" 2>&
 cmp "$scratch/by-hand/GAME.CXT" "$scratch/two-references-build/game_texts/texts/GAME.CXT" ||
   fail "GAME.CXT beside GAME.REF differs from kvat's by hand"
 
-echo "== configure and build with a source that has an error"
-cmake -S "$project" -B "$scratch/bad" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON >/dev/null
-if cmake --build "$scratch/bad" >"$scratch/bad.log" 2>&1; then
+# Each of kvat's errors also as "<the writer's source>:<line>: error: ...",
+# also one whose quoted line holds a semicolon, a bracket and a backslash.
+for generator in "Unix Makefiles" Ninja; do
+  echo "== configure and build with a source that has an error ($generator)"
+  bad=$scratch/bad-${generator// /-}
+  cmake -S "$project" -B "$bad" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON >/dev/null
+  if cmake --build "$bad" >"$scratch/bad.log" 2>&1; then
+    cat "$scratch/bad.log"
+    fail "the build of a source with an error succeeded"
+  fi
   cat "$scratch/bad.log"
-  fail "the build of a source with an error succeeded"
-fi
-cat "$scratch/bad.log"
-grep -qF " MENU.TXT(6): Error: in text 0002, line too long:" "$scratch/bad.log" || fail "kvat's message is not in the output"
-[ -f "$scratch/bad/menu_texts/broken/MENU.CER" ] || fail "no error log beside the copy"
+  grep -qF " MENU.TXT(6): Error: in text 0002, line too long:" "$scratch/bad.log" || fail "kvat's message is not in the output"
+  grep -qxF "$project/broken/menu.txt:6: error: in text 0002, line too long: This line is too long" "$scratch/bad.log" ||
+    fail "the first error is not in the form editors link to"
+  grep -qxF "$project/broken/menu.txt:8: error: Syntax error in line [Menu; see C:\\" "$scratch/bad.log" ||
+    fail "the second error is not in the form editors link to"
+  grep -qF "kvat could not compile $project/broken/menu.txt;" "$scratch/bad.log" ||
+    fail "the failure does not name the writer's source"
+  [ -f "$bad/menu_texts/broken/MENU.CER" ] || fail "no error log beside the copy"
+done
 
 if [ -n "$kvat_source" ]; then
-  check_good_source subdirectory -DKVAT_SOURCE_DIR="$kvat_source"
+  check_good_source subdirectory -G "Unix Makefiles" -DKVAT_SOURCE_DIR="$kvat_source"
+  check_good_source subdirectory-ninja -G Ninja -DKVAT_SOURCE_DIR="$kvat_source"
+  # The project installs its own files only, unless it asks for kvat's.
+  installed=$(cd "$scratch/subdirectory-ninja/installed" && find . -type f | sort)
+  [ "$installed" = "./share/game/AB.CAT
+./share/game/AB.CXT
+./share/game/GAME.CXT" ] || fail "a project that adds kvat's source tree installed: $installed"
+  echo "== the same project with KVAT_INSTALL=ON"
+  cmake -S "$project" -B "$scratch/subdirectory-ninja" -DKVAT_INSTALL=ON >/dev/null
+  cmake --build "$scratch/subdirectory-ninja" >/dev/null
+  cmake --install "$scratch/subdirectory-ninja" --prefix "$scratch/with-kvat" >/dev/null
+  for file in bin/kvat bin/kvatref share/doc/kvat/copyright lib/cmake/kvat/kvat-config.cmake share/game/GAME.CXT; do
+    [ -f "$scratch/with-kvat/$file" ] || fail "KVAT_INSTALL=ON did not install $file"
+  done
 fi
 
 echo "consumer project: all checks passed"
