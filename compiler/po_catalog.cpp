@@ -18,6 +18,7 @@ namespace {
 struct LibraryCall {
   const char* shownName = nullptr;
   bool showWarnings = true;
+  bool quiet = false;  // nothing printed at all
   int errors = 0;
   std::jmp_buf abandon;
 };
@@ -47,8 +48,9 @@ void printProblem(int severity, const char* filename, std::size_t line, std::siz
 
 void handleProblem(int severity, po_message_t, const char* filename, std::size_t line, std::size_t column, int,
                    const char* text) {
-  if (severity == PO_SEVERITY_WARNING && !currentCall->showWarnings) return;
-  printProblem(severity, filename, line, column, text);
+  if (!currentCall->quiet && (severity != PO_SEVERITY_WARNING || currentCall->showWarnings)) {
+    printProblem(severity, filename, line, column, text);
+  }
   if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
   // The library demands that a fatal error not return.
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);
@@ -57,9 +59,10 @@ void handleProblem(int severity, po_message_t, const char* filename, std::size_t
 void handleProblemPair(int severity, po_message_t, const char* filename1, std::size_t line1, std::size_t column1,
                        int, const char* text1, po_message_t, const char* filename2, std::size_t line2,
                        std::size_t column2, int, const char* text2) {
-  if (severity == PO_SEVERITY_WARNING && !currentCall->showWarnings) return;
-  printProblem(severity, filename1, line1, column1, text1);
-  printProblem(severity == PO_SEVERITY_WARNING ? severity : PO_SEVERITY_ERROR, filename2, line2, column2, text2);
+  if (!currentCall->quiet && (severity != PO_SEVERITY_WARNING || currentCall->showWarnings)) {
+    printProblem(severity, filename1, line1, column1, text1);
+    printProblem(severity == PO_SEVERITY_WARNING ? severity : PO_SEVERITY_ERROR, filename2, line2, column2, text2);
+  }
   if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);
 }
@@ -98,6 +101,30 @@ bool readWithLibrary(const char* hostName, LibraryCall& call, po_file_t& file) {
   return file != nullptr && call.errors == 0;
 }
 
+// The header's charset and the entries of a file the library has read.
+void collectEntries(po_file_t file, PoCatalog& catalog) {
+  // The library hands out a copy of the header, which is the caller's.
+  const char* header = po_file_domain_header(file, nullptr);
+  catalog.charset = headerCharset(header);
+  std::free(const_cast<char*>(header));
+  po_message_iterator_t iterator = po_message_iterator(file, nullptr);
+  for (po_message_t message = po_next_message(iterator); message != nullptr; message = po_next_message(iterator)) {
+    const char* context = po_message_msgctxt(message);
+    const char* original = po_message_msgid(message);
+    if (context == nullptr && *original == '\0') continue;  // the header entry
+    PoEntry entry;
+    entry.hasContext = context != nullptr;
+    entry.context = orEmpty(context);
+    entry.original = original;
+    entry.translation = orEmpty(po_message_msgstr(message));
+    entry.plural = po_message_msgid_plural(message) != nullptr;
+    entry.fuzzy = po_message_is_fuzzy(message) != 0;
+    entry.obsolete = po_message_is_obsolete(message) != 0;
+    catalog.entries.push_back(std::move(entry));
+  }
+  po_message_iterator_free(iterator);
+}
+
 }  // namespace
 
 bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog) {
@@ -120,26 +147,7 @@ bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catal
     if (call.errors == 0) printMessage("\n%s: cannot read the file", {shownName});
     return false;
   }
-  // The library hands out a copy of the header, which is the caller's.
-  const char* header = po_file_domain_header(file, nullptr);
-  catalog.charset = headerCharset(header);
-  std::free(const_cast<char*>(header));
-  po_message_iterator_t iterator = po_message_iterator(file, nullptr);
-  for (po_message_t message = po_next_message(iterator); message != nullptr; message = po_next_message(iterator)) {
-    const char* context = po_message_msgctxt(message);
-    const char* original = po_message_msgid(message);
-    if (context == nullptr && *original == '\0') continue;  // the header entry
-    PoEntry entry;
-    entry.hasContext = context != nullptr;
-    entry.context = orEmpty(context);
-    entry.original = original;
-    entry.translation = orEmpty(po_message_msgstr(message));
-    entry.plural = po_message_msgid_plural(message) != nullptr;
-    entry.fuzzy = po_message_is_fuzzy(message) != 0;
-    entry.obsolete = po_message_is_obsolete(message) != 0;
-    catalog.entries.push_back(std::move(entry));
-  }
-  po_message_iterator_free(iterator);
+  collectEntries(file, catalog);
   po_file_free(file);
   return read;
 }
@@ -169,6 +177,13 @@ void PoWriter::add(const PoNewEntry& entry) {
   po_message_set_extracted_comments(message, entry.extractedComments);
   if (entry.fuzzy) po_message_set_fuzzy(message, 1);
   po_message_insert(iterator_, message);
+  PoEntry added;
+  added.hasContext = entry.context != nullptr;
+  added.context = orEmpty(entry.context);
+  added.original = entry.original;
+  added.translation = entry.translation;
+  added.fuzzy = entry.fuzzy;
+  added_.push_back(std::move(added));
 }
 
 namespace {
@@ -188,6 +203,36 @@ bool writeWithLibrary(po_file_t file, const char* name, LibraryCall& call) {
 
 }  // namespace
 
+namespace {
+
+bool sameEntry(const PoEntry& left, const PoEntry& right) {
+  return left.hasContext == right.hasContext && left.context == right.context && left.original == right.original &&
+         left.translation == right.translation && left.fuzzy == right.fuzzy && !right.plural && !right.obsolete;
+}
+
+// True when the file `name` reads back as exactly the entries `added`: the
+// library's writer does not tell every failed write.
+bool readsBackAs(const char* name, const std::vector<PoEntry>& added) {
+  LibraryCall call;
+  call.shownName = name;
+  call.quiet = true;
+  po_file_t file = nullptr;
+  if (!readWithLibrary(name, call, file)) {
+    if (file != nullptr) po_file_free(file);
+    return false;
+  }
+  PoCatalog catalog;
+  collectEntries(file, catalog);
+  po_file_free(file);
+  if (catalog.entries.size() != added.size()) return false;
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    if (!sameEntry(added[i], catalog.entries[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PoWriter::write(std::string& text) {
   // The library writes to a file it opens by name (its standard output
   // would be closed after it): a private one, read back, so that the
@@ -202,8 +247,8 @@ bool PoWriter::write(std::string& text) {
   // What the library warns of in texts it writes (a CR among them) is the
   // writing program's to tell.
   call.showWarnings = false;
-  bool written = writeWithLibrary(file_, scratch.path.c_str(), call);
+  bool written = writeWithLibrary(file_, scratch.path.c_str(), call) && readsBackAs(scratch.path.c_str(), added_);
   bool taken = takePrivateFile(scratch, text);
-  if (written && !taken) printMessage("\n FATAL Error: can't read the PO file back from %s", {scratch.path.c_str()});
+  if (!written || !taken) printMessage("\n FATAL Error: can't write the PO file through %s", {scratch.path.c_str()});
   return written && taken;
 }
