@@ -8,6 +8,7 @@
 #include "compiler/message.h"
 #include "compiler/po_catalog.h"
 #include "compiler/product_file.h"
+#include "compiler/reference_table.h"
 #include "compiler/source_format.h"
 #include "compiler/tool_support.h"
 #include "platform/console.h"
@@ -194,6 +195,9 @@ int runTemplateMaker(int argc, char** argv) {
 
   SourceTexts source;
   if (!readNamedSource(commandLine.operands[0], true, source)) return endRun(1);
+  std::string referenceName = commandLine.operands[0];
+  referenceFileName(commandLine.operands[0], referenceName.data());
+  if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
   if (options[1].given && !readNamedSource(translationName.data(), false, translation)) return endRun(1);

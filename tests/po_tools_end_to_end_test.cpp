@@ -391,6 +391,15 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, console("\nGAME.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
+  std::string commented = kTemplate;
+  commented.replace(commented.find("; two lines"), 1, "\x81");
+  folder.write("commented.txt", commented);
+  folder.write("commented.ref", kReference);
+  RunResult comment = kvat2po(folder, {"--charset", "CP1252", "commented.txt"});
+  EXPECT_EQ(comment.status, 1);
+  EXPECT_EQ(comment.errors,
+            console("\nCOMMENTED.TXT(4): comment above text 0001: byte 0x81 has no character in CP1252"
+                    "\nCOMMENTED.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
   RunResult latin = kvat2po(folder, {"--charset=CP850", "game.txt"});
   EXPECT_EQ(latin.status, 0);
   EXPECT_NE(latin.output.find("msgid \"Grüße \""), std::string::npos);
@@ -457,6 +466,8 @@ TEST(PoTools, OutputFilesReplaceLinksAndNeverTheFilesRead) {
        "\n FATAL Error: game.ref is the file GAME.REF; it is not written over"},
       {KVAT2PO_PROGRAM, {"-o", "game.txt", "game.txt"},
        "\n FATAL Error: game.txt is the file game.txt; it is not written over"},
+      {KVAT2PO_PROGRAM, {"-o", "game.ref", "game.txt"},
+       "\n FATAL Error: game.ref is the file GAME.REF; it is not written over"},
       {KVAT2PO_PROGRAM, {"--translation", "de/game.txt", "-o", "de/game.txt", "game.txt"},
        "\n FATAL Error: de/game.txt is the file de/game.txt; it is not written over"},
   };
@@ -469,6 +480,44 @@ TEST(PoTools, OutputFilesReplaceLinksAndNeverTheFilesRead) {
   EXPECT_EQ(folder.read("game.ref"), kReference);
   EXPECT_EQ(folder.read("de/game.txt"), kTranslated);
   EXPECT_NE(folder.read("game.pot").find("msgctxt \"0007\""), std::string::npos);
+}
+
+// A command line the programs cannot run is told with the usage; asked
+// for, the usage is the answer.
+TEST(PoTools, TellTheirUsage) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  const std::string kvat2poUsage =
+      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [-o FILE] NAME.TXT"
+      "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
+      "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
+      "\n       file in UTF-8, on the standard output unless -o names a file";
+  const std::string po2kvatUsage =
+      "\nusage: po2kvat --template NAME.TXT [--charset CHARSET] [--use-fuzzy] [-o FILE] LANG.PO"
+      "\n       writes a source of the texts of NAME.TXT with the translations of LANG.PO,"
+      "\n       in CHARSET (default CP437), that compiles against NAME.REF; on the standard"
+      "\n       output unless -o names a file";
+  struct Case {
+    std::string program;
+    std::vector<std::string> arguments;
+    const std::string& usage;
+  };
+  const Case cases[] = {{KVAT2PO_PROGRAM, {}, kvat2poUsage},
+                        {KVAT2PO_PROGRAM, {"game.txt", "other.txt"}, kvat2poUsage},
+                        {PO2KVAT_PROGRAM, {"de.po"}, po2kvatUsage},
+                        {PO2KVAT_PROGRAM, {"--template", "game.txt"}, po2kvatUsage}};
+  for (const Case& c : cases) {
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    EXPECT_EQ(run.status, 1) << c.usage;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, console(c.usage));
+  }
+  for (const std::string& program : {std::string(KVAT2PO_PROGRAM), std::string(PO2KVAT_PROGRAM)}) {
+    RunResult help = runTool(program, {"--help"}, folder.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output, console((program == KVAT2PO_PROGRAM ? kvat2poUsage : po2kvatUsage) + "\n"));
+    EXPECT_EQ(help.errors, "");
+  }
 }
 
 }  // namespace
