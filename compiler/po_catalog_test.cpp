@@ -42,7 +42,8 @@ TEST(PoCatalog, TellsPluralObsoleteAndContextlessEntries) {
   ScratchFolder folder;
   folder.write("fr.po",
                "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
-               "msgctxt \"0001\"\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"pomme\"\nmsgstr[1] \"pommes\"\n\n"
+               "msgctxt \"0001\"\nmsgid \"apple\"\nmsgid_plural \"apples\"\n"
+               "msgstr[0] \"pomme\"\nmsgstr[1] \"pommes\"\n\n"
                "msgid \"no context\"\nmsgstr \"sans contexte\"\n\n"
                "#~ msgctxt \"0002\"\n#~ msgid \"old\"\n#~ msgstr \"vieux\"\n");
   PoCatalog catalog;

@@ -79,8 +79,10 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   texts.imageSize = size;
   // The pass marked each record it matched as found; a matched record held
   // its own number, which it gets back.
-  for (const SourceText& text : texts.texts) {
-    if (withReference) texts.table[static_cast<std::size_t>(text.header.textNumber)].textNumber = text.header.textNumber;
+  if (withReference) {
+    for (const SourceText& text : texts.texts) {
+      texts.table[static_cast<std::size_t>(text.header.textNumber)].textNumber = text.header.textNumber;
+    }
   }
   return true;
 }

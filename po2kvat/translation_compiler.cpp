@@ -2,8 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
@@ -42,14 +45,6 @@ std::vector<std::string> textLines(const std::string& bytes) {
   }
   lines.push_back(bytes.substr(start));
   return lines;
-}
-
-// Writes the body of a text: its lines, the last one closed by "[End]".
-void writeTextBody(ByteSink sink, void* context, const std::string& bytes) {
-  std::vector<std::string> lines = textLines(bytes);
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) writeSourceLine(sink, context, lines[i].data(), lines[i].size());
-  std::string last = lines.back() + kEndMark;
-  writeSourceLine(sink, context, last.data(), last.size());
 }
 
 // A piece of outside text in a message: its first line, at most 40 bytes,
@@ -174,7 +169,7 @@ bool checkText(Work& work, const SourceText& original, const std::string& bytes,
     }
   }
   std::string body;
-  writeTextBody(stringSink, &body, bytes);
+  writeTextLines(stringSink, &body, bytes.data(), bytes.size());
   BodyCheck check{&work, number, &lines, std::vector<std::size_t>(lines.size(), 0), false, 0, false};
   PassHooks hooks;
   hooks.context = &check;
@@ -359,10 +354,13 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
                    {shownName(options.templateName), shownName(options.poName), options.charset});
   for (std::size_t i = 0; i < templateTexts.texts.size(); ++i) {
     const SourceText& original = templateTexts.texts[i];
+    const std::string& body = translation.texts[i].bytes;
     writeSourceLine(stringSink, &source, "", 0);
-    for (const std::string& comment : original.comments) writeSourceLine(stringSink, &source, comment.data(), comment.size());
+    for (const std::string& comment : original.comments) {
+      writeSourceLine(stringSink, &source, comment.data(), comment.size());
+    }
     writeSourceLine(stringSink, &source, original.headerLineBytes.data(), original.headerLineBytes.size());
-    writeTextBody(stringSink, &source, translation.texts[i].bytes);
+    writeTextLines(stringSink, &source, body.data(), body.size());
   }
   return checkSource(work, translation, image);
 }

@@ -251,7 +251,8 @@ TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
   writeFixture(folder);
   folder.write("de.po",
                "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-               "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Hallo\\tdu\\nliebe Welt da drau\xC3\x9F" "en\"\n\n"
+               "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\n"
+               "msgstr \"Hallo\\tdu\\nliebe Welt da drau\xC3\x9F" "en\"\n\n"
                "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tsch\xC3\xBC\xC3\x9F\\nund\\n\"\n\n"
                "msgctxt \"0005\"\nmsgid \"Grüße \"\nmsgstr \"Grüße und 5 \xE2\x82\xAC\"\n\n"
                "msgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\nmsgstr \"Zeile eins \\nZeile zwei\\n\"\n");
@@ -310,7 +311,8 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
                "msgctxt \"0003\"\nmsgid \"x\"\nmsgstr \"nicht leer\"\n\n"
                "msgctxt \"0004\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
                "msgid \"no context\"\nmsgstr \"kein Kontext\"\n\n"
-               "msgctxt \"0005\"\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\nmsgstr[1] \"\xC3\x84pfel\"\n\n"
+               "msgctxt \"0005\"\nmsgid \"apple\"\nmsgid_plural \"apples\"\n"
+               "msgstr[0] \"Apfel\"\nmsgstr[1] \"\xC3\x84pfel\"\n\n"
                "#, fuzzy\nmsgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\nmsgstr \"Zeile\\n\"\n\n"
                "#~ msgctxt \"0001\"\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
@@ -339,7 +341,8 @@ TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
     const char* charset;
     std::string body;  // of text 2 in the source written
   };
-  const Case cases[] = {{"fr.po", "CP850", "\xB7 bient\x93t\r\n[End]"}, {"ru.po", "CP866", "\x8F\xAE\xAA\xA0\r\n[End]"}};
+  const Case cases[] = {{"fr.po", "CP850", "\xB7 bient\x93t\r\n[End]"},
+                        {"ru.po", "CP866", "\x8F\xAE\xAA\xA0\r\n[End]"}};
   for (const Case& c : cases) {
     RunResult run = po2kvat(folder, {"--template", "game.txt", "--charset", c.charset, c.po});
     EXPECT_EQ(run.status, 0) << c.po << c.charset << run.errors;
