@@ -1,25 +1,9 @@
 #include "platform/private_file.h"
 
-#include <cstdio>
+#include <string>
 
 #include <direct.h>
-#include <io.h>
 #include <windows.h>
-
-namespace {
-
-bool readWhole(const char* name, std::string& bytes) {
-  std::FILE* file = std::fopen(name, "rb");
-  if (file == nullptr) return false;
-  char block[16 * 1024];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-  bool read = std::ferror(file) == 0;
-  std::fclose(file);
-  return read;
-}
-
-}  // namespace
 
 bool createPrivateFile(PrivateFile& file) {
   // The user's own temporary folder, which other users cannot enter.
@@ -36,12 +20,4 @@ bool createPrivateFile(PrivateFile& file) {
     }
   }
   return false;
-}
-
-bool takePrivateFile(PrivateFile& file, std::string& bytes) {
-  bytes.clear();
-  bool read = readWhole(file.path.c_str(), bytes);
-  _unlink(file.path.c_str());
-  _rmdir(file.folder.c_str());
-  return read;
 }
