@@ -18,7 +18,6 @@ namespace {
 struct LibraryCall {
   const char* shownName = nullptr;
   bool showWarnings = true;
-  bool quiet = false;  // nothing printed at all
   int errors = 0;
   std::jmp_buf abandon;
 };
@@ -48,9 +47,7 @@ void printProblem(int severity, const char* filename, std::size_t line, std::siz
 
 void handleProblem(int severity, po_message_t, const char* filename, std::size_t line, std::size_t column, int,
                    const char* text) {
-  if (!currentCall->quiet && (severity != PO_SEVERITY_WARNING || currentCall->showWarnings)) {
-    printProblem(severity, filename, line, column, text);
-  }
+  if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) printProblem(severity, filename, line, column, text);
   if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
   // The library demands that a fatal error not return.
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);
@@ -59,7 +56,7 @@ void handleProblem(int severity, po_message_t, const char* filename, std::size_t
 void handleProblemPair(int severity, po_message_t, const char* filename1, std::size_t line1, std::size_t column1,
                        int, const char* text1, po_message_t, const char* filename2, std::size_t line2,
                        std::size_t column2, int, const char* text2) {
-  if (!currentCall->quiet && (severity != PO_SEVERITY_WARNING || currentCall->showWarnings)) {
+  if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) {
     printProblem(severity, filename1, line1, column1, text1);
     printProblem(severity == PO_SEVERITY_WARNING ? severity : PO_SEVERITY_ERROR, filename2, line2, column2, text2);
   }
@@ -177,13 +174,6 @@ void PoWriter::add(const PoNewEntry& entry) {
   po_message_set_extracted_comments(message, entry.extractedComments);
   if (entry.fuzzy) po_message_set_fuzzy(message, 1);
   po_message_insert(iterator_, message);
-  PoEntry added;
-  added.hasContext = entry.context != nullptr;
-  added.context = orEmpty(entry.context);
-  added.original = entry.original;
-  added.translation = entry.translation;
-  added.fuzzy = entry.fuzzy;
-  added_.push_back(std::move(added));
 }
 
 namespace {
@@ -205,29 +195,17 @@ bool writeWithLibrary(po_file_t file, const char* name, LibraryCall& call) {
 
 namespace {
 
-bool sameEntry(const PoEntry& left, const PoEntry& right) {
-  return left.hasContext == right.hasContext && left.context == right.context && left.original == right.original &&
-         left.translation == right.translation && left.fuzzy == right.fuzzy && !right.plural && !right.obsolete;
-}
+// The library writes obsolete entries after all others, and tells no
+// failed write: the text is whole when it ends in this entry, which no
+// program of ours writes otherwise.
+constexpr char kEndContext[] = "end of the file";
+constexpr char kEndEntry[] = "\n#~ msgctxt \"end of the file\"\n#~ msgid \"end\"\n#~ msgstr \"end\"\n";
 
-// True when the file `name` reads back as exactly the entries `added`: the
-// library's writer does not tell every failed write.
-bool readsBackAs(const char* name, const std::vector<PoEntry>& added) {
-  LibraryCall call;
-  call.shownName = name;
-  call.quiet = true;
-  po_file_t file = nullptr;
-  if (!readWithLibrary(name, call, file)) {
-    if (file != nullptr) po_file_free(file);
-    return false;
-  }
-  PoCatalog catalog;
-  collectEntries(file, catalog);
-  po_file_free(file);
-  if (catalog.entries.size() != added.size()) return false;
-  for (std::size_t i = 0; i < added.size(); ++i) {
-    if (!sameEntry(added[i], catalog.entries[i])) return false;
-  }
+// Takes the end entry off `text`; false when it does not end in it.
+bool takeEndEntry(std::string& text) {
+  constexpr std::size_t size = sizeof kEndEntry - 1;
+  if (text.size() < size || text.compare(text.size() - size, size, kEndEntry) != 0) return false;
+  text.resize(text.size() - size);
   return true;
 }
 
@@ -242,13 +220,20 @@ bool PoWriter::write(std::string& text) {
     printMessage("\n FATAL Error: no temporary folder for the PO file", {});
     return false;
   }
+  po_message_t end = po_message_create();
+  po_message_set_msgctxt(end, kEndContext);
+  po_message_set_msgid(end, "end");
+  po_message_set_msgstr(end, "end");
+  po_message_set_obsolete(end, 1);
+  po_message_insert(iterator_, end);
   LibraryCall call;
   call.shownName = scratch.path.c_str();
   // What the library warns of in texts it writes (a CR among them) is the
   // writing program's to tell.
   call.showWarnings = false;
-  bool written = writeWithLibrary(file_, scratch.path.c_str(), call) && readsBackAs(scratch.path.c_str(), added_);
+  bool written = writeWithLibrary(file_, scratch.path.c_str(), call);
   bool taken = takePrivateFile(scratch, text);
-  if (!written || !taken) printMessage("\n FATAL Error: can't write the PO file through %s", {scratch.path.c_str()});
-  return written && taken;
+  bool whole = written && taken && takeEndEntry(text);
+  if (!whole) printMessage("\n FATAL Error: can't write the PO file through %s", {scratch.path.c_str()});
+  return whole;
 }

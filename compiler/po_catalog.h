@@ -59,12 +59,10 @@ class PoWriter {
   void add(const PoNewEntry& entry);
 
   // The PO file's text, as the library writes it, in `text`. False after a
-  // message when the library could not write it, or the text does not read
-  // back as the entries added.
+  // message when the library could not write it whole. Once only.
   bool write(std::string& text);
 
  private:
   po_file* file_;
   po_message_iterator* iterator_;
-  std::vector<PoEntry> added_;
 };
