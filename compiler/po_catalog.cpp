@@ -47,7 +47,9 @@ void printProblem(int severity, const char* filename, std::size_t line, std::siz
 
 void handleProblem(int severity, po_message_t, const char* filename, std::size_t line, std::size_t column, int,
                    const char* text) {
-  if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) printProblem(severity, filename, line, column, text);
+  if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) {
+    printProblem(severity, filename, line, column, text);
+  }
   if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
   // The library demands that a fatal error not return.
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);
