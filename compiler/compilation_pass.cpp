@@ -445,7 +445,7 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   ErrorLog log;
   if (options.writeErrorLog) {
     if (!logName.reserve(std::strlen(sourceName))) {
-      printMessage("\n FATAL Error:  not enough memory", {});
+      printMessage(kNotEnoughMemory, {});
       closeSource();
       return kPassFailed;
     }
