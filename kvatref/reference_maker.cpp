@@ -55,10 +55,9 @@ void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& reco
 // limits of `record` as text `position`: then a source can hold that text,
 // since every other lays as much or more.
 bool holdsAnyText(const ReferenceRecord& record, int position) {
-  static constexpr char kEmptiestText[] = "[End]";
   std::uint8_t nul[1];
   TextHeader header = {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength, record.maxLines};
-  return compileText(header, kEmptiestText, sizeof kEmptiestText - 1, nul, 1) != kPassFailed;
+  return compileText(header, kEndMark, kEndMarkLength, nul, 1) != kPassFailed;
 }
 
 }  // namespace
