@@ -304,6 +304,12 @@ bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t 
   }
   BufferSink source{space.source, sizeof space.source};
   if (!printSource(work, source)) return false;
+  // The space holds the source of any image (see DecompilerSpace); a source
+  // cut short is never held against the file.
+  if (source.overflowed) {
+    printMessage("\n FATAL Error: %s: its source is longer than unkvat can hold", {fileName});
+    return false;
+  }
   if (!compilesBack(work, source)) return false;
   sink(context, source.bytes, source.size);
   return true;
