@@ -34,8 +34,9 @@ constexpr char kCantReadSource[] = "\n FATAL Error: can't read file %s";
 constexpr char kEndMark[] = "[End]";
 constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 constexpr std::size_t kHeaderLength = 18;
-// A condensed line keeps every line whose content can be laid (see
-// readSourceLine).
+// The reader hands out whole every line whose content may be laid (200
+// characters and an [End], trailing blanks aside); of a longer one, what it
+// hands out is trimmed, quoted and refused as the line itself would be.
 static_assert(kKeptLineLength >= kMaxSourceLine + kEndMarkLength);
 
 struct PassState {
