@@ -38,8 +38,9 @@ constexpr TextHeader kWidestLimits = {0, 32767, 32767, 32767};
 
 const PassHooks kNoHooks = {};
 
-// A condensed line keeps every line whose content can be laid (see
-// readSourceLine).
+// The reader hands out whole every line whose content may be laid (200
+// characters and an [End], trailing blanks aside); of a longer one, what it
+// hands out is trimmed, quoted and refused as the line itself would be.
 static_assert(kKeptLineLength >= kMaxSourceLine + kEndMarkLength);
 
 struct PassState {
