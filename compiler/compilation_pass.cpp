@@ -37,10 +37,11 @@ constexpr char kCantReadSource[] = "\n FATAL Error: can't read file %s";
 constexpr TextHeader kWidestLimits = {0, 32767, 32767, 32767};
 
 const PassHooks kNoHooks = {};
-// A condensed line keeps every line whose content can be laid (see
-// readSourceLine).
-static_assert(kKeptLineLength >= kMaxSourceLine + kEndMarkLength);
 
+// The reader hands out whole every line whose content may be laid (200
+// characters and an [End], trailing blanks aside); of a longer one, what it
+// hands out is trimmed, quoted and refused as the line itself would be.
+static_assert(kKeptLineLength >= kMaxSourceLine + kEndMarkLength);
 
 struct PassState {
   const char* sourceName;
@@ -52,6 +53,7 @@ struct PassState {
   std::uint8_t* image;
   std::uint16_t capacity;
   ErrorLog* log;
+  const SourceReader* reader = nullptr;
   bool singleText = false;  // compileText: the pass ends with its text
   std::uint16_t totalBytes = 0;
   std::int16_t previousNumber = -1;
@@ -82,8 +84,8 @@ QuotedLine quoteLine(const char* line, std::size_t length) {
 }
 
 // Reports one non-fatal error: to the error hook, or on the console and in
-// the log. `args` follow the source name and the line number of the
-// message; a quoted line is the error's own.
+// the log, where the message takes the source name and the line number,
+// then the text's number (`namesText`) and the error's line (`quotesLine`).
 void report(PassState& pass, const ErrorMessage& message, PassError error, bool quotesLine = false,
             bool namesText = false) {
   pass.errorSeen = true;
@@ -251,15 +253,18 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
     contentLength = length - kEndMarkLength;
     closing = true;
   }
+  // A line longer than the reader keeps has the length it told of it.
+  std::size_t lineChars = contentLength;
+  if (length > kKeptLineLength) lineChars += pass.reader->condensedLength - length;
   if (kWatched && pass.hooks.bodyLine != nullptr) {
     pass.hooks.bodyLine(pass.hooks.context, BodyLineSeen{pass.header.textNumber, pass.textLines,
-                                                         {pass.lineNumber, line, read}, contentLength});
+                                                         {pass.lineNumber, line, read}, lineChars});
   }
   // No header allows a line longer than a text line can be.
   if (static_cast<long>(contentLength) > pass.header.maxLineLength ||
       contentLength > static_cast<std::size_t>(kMaxSourceLine)) {
     PassError error = errorAt(pass, PassErrorKind::lineTooLong, line, length, true);
-    error.measured = static_cast<long>(contentLength);
+    error.measured = static_cast<long>(lineChars);
     error.limit = pass.header.maxLineLength < kMaxSourceLine ? pass.header.maxLineLength : kMaxSourceLine;
     report(pass, kLineTooLong, error, true, true);
     pass.inText = false;
@@ -416,6 +421,7 @@ std::uint16_t passOverText(const TextHeader& limits, const char* body, std::size
   openSourceReader(reader, body, size);
   // The lines follow the text's header: no byte-order mark can lead them.
   reader.atStart = false;
+  pass.reader = &reader;
   readLines<true>(pass, reader);
   endOfSource(pass);
   return pass.errorSeen ? kPassFailed : pass.totalBytes;
@@ -445,7 +451,7 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   ErrorLog log;
   if (options.writeErrorLog) {
     if (!logName.reserve(std::strlen(sourceName))) {
-      printMessage("\n FATAL Error:  not enough memory", {});
+      printMessage(kNotEnoughMemory, {});
       closeSource();
       return kPassFailed;
     }
@@ -465,6 +471,7 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   } else {
     openSourceReader(reader, options.sourceBytes, options.sourceSize);
   }
+  pass.reader = &reader;
   bool watched = options.hooks != nullptr;
   if (!(watched ? readLines<true>(pass, reader) : readLines<false>(pass, reader))) {
     // A contradicting header ends the pass; the log keeps what it holds.

@@ -65,7 +65,8 @@ struct BodyLineSeen {
   std::int16_t textNumber;
   int textLine;  // from 1
   LineSeen line;
-  std::size_t contentLength;
+  std::size_t contentLength;  // of a line longer than the reader keeps: its length less trailing blanks,
+                              // and less an end mark the pass took it to close with
 };
 
 // How a text stopped being open.

@@ -170,7 +170,10 @@ TEST_P(PassErrorRecords, NameTheLimitTheLineAndTheNumbers) {
   EXPECT_EQ(e.textLine, c.textLine);
   EXPECT_EQ(e.measured, c.measured);
   EXPECT_EQ(e.limit, c.limit);
-  EXPECT_EQ(e.line == nullptr ? std::string() : std::string(e.line, e.lineLength), c.line);
+  // Of a long line, the record holds what the reader kept; its first 200
+  // characters are what a message quotes.
+  std::string line = e.line == nullptr ? std::string() : std::string(e.line, e.lineLength);
+  EXPECT_EQ(line.substr(0, 200), c.line.substr(0, 200));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                   7, 2, 3, 2, "b"},
         ErrorCase{"LineLongerThanAnyHeaderAllows", lines({"[0012:999:999:004]", std::string(201, 'x')}),
                   PassErrorKind::lineTooLong, 2, 12, 1, 201, 200, std::string(201, 'x')},
+        ErrorCase{"ALongLineIsMeasuredWhole", lines({"[0012:999:040:004]", std::string(70000, 'x') + "   "}),
+                  PassErrorKind::lineTooLong, 2, 12, 1, 70000, 40, std::string(200, 'x')},
         ErrorCase{"NoEndMarkIsToldAtTheHeader", lines({"[0001:010:010:002]", "a[End]", "[0002:010:010:002]", "b"}),
                   PassErrorKind::noEndMark, 3, 2, 2, 0, 0, ""},
         ErrorCase{"NulInLine", std::string("[0001:010:010:002]\na\0b\n", 23), PassErrorKind::nulInLine, 2, 1, 1, 0, 0,

@@ -76,6 +76,8 @@ struct LineAssembly {
   std::size_t kept = 0;        // bytes in `assembled`
   bool restHoldsNul = false;   // a NUL beyond the kept bytes
   char restLast = ' ';         // the last byte beyond them that is no blank, or a blank
+  std::size_t restLength = 0;  // bytes beyond them
+  std::size_t restToLast = 0;  // of those, up to and with `restLast`
   char heldBack = 0;           // a CR or 0x1A that ended a block: what it is depends
   bool holding = false;        // on what follows it
 };
@@ -93,7 +95,11 @@ void append(SourceReader& reader, LineAssembly& line, const char* bytes, std::si
   // piece that holds more than blanks ends the search at its last such byte.
   std::size_t last = size;
   while (last > 0 && bytes[last - 1] == ' ') --last;
-  if (last > 0) line.restLast = bytes[last - 1];
+  if (last > 0) {
+    line.restLast = bytes[last - 1];
+    line.restToLast = line.restLength + last;
+  }
+  line.restLength += size;
 }
 
 // Puts a byte held back at the end of a block into the line.
@@ -110,6 +116,7 @@ int deliverAssembled(SourceReader& reader, LineAssembly& line) {
   } else if (line.restLast != ' ') {
     reader.assembled[length++] = line.restLast;
   }
+  reader.condensedLength = line.kept + line.restToLast;
   reader.line = reader.assembled;
   reader.lineLength = length;
   return 1;

@@ -29,6 +29,9 @@ struct SourceReader {
   bool readFailed = false;     // a read of the file failed (not its end)
   bool blockHoldsNul = false;  // a NUL byte is somewhere in `block`
   bool lineMayHoldNul = false; // the last line may hold a NUL (see readSourceLine)
+  // The length of the last line delivered condensed, its trailing blanks
+  // not counted; set for such lines only.
+  std::size_t condensedLength = 0;
   alignas(64) char block[kReadBlockSize];
   // Bit i of word w marks a LF at byte 64 w + i of `block`; none from
   // `end` to the end of its word. The words after that hold what an earlier

@@ -12,8 +12,6 @@ ReferenceRecord* referenceTable = nullptr;
 
 namespace {
 
-constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
-
 std::int16_t fromLittleEndian(std::int16_t value) {
   if constexpr (std::endian::native == std::endian::little) {
     return value;

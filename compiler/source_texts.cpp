@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include <cstring>
-
 #include "compiler/compilation_pass.h"
-#include "compiler/message.h"
 #include "compiler/tool_support.h"
 
 namespace {
@@ -88,18 +85,10 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
 }
 
 bool readNamedSource(char* name, bool withReference, SourceTexts& texts) {
-  TypedNameInUse typedName;
-  bool typedNameKept = typedName.take(name);
-  upperCaseName(name);
-  if (std::strlen(name) < 3) {
-    printMessage("\n FATAL Error: source name %s too short (3 characters at least)", {name});
-    return false;
-  }
-  if (!typedNameKept) {
-    printMessage("\n FATAL Error:  not enough memory", {});
-    return false;
-  }
-  return readSourceTexts(name, withReference, texts);
+  RunName runName;
+  runName.take(name);
+  if (!runName.accept(NameRules{})) return false;
+  return readSourceTexts(runName.name(), withReference, texts);
 }
 
 const SourceText* findSourceText(const SourceTexts& texts, int number) {

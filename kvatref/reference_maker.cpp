@@ -9,13 +9,10 @@
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
-#include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/replace_file.h"
 
 namespace {
-
-constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 
 // What the pass's headers make of a table when there is no reference file.
 struct Recorder {
@@ -58,10 +55,9 @@ void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& reco
 // limits of `record` as text `position`: then a source can hold that text,
 // since every other lays as much or more.
 bool holdsAnyText(const ReferenceRecord& record, int position) {
-  static constexpr char kEmptiestText[] = "[End]";
   std::uint8_t nul[1];
   TextHeader header = {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength, record.maxLines};
-  return compileText(header, kEmptiestText, sizeof kEmptiestText - 1, nul, 1) != kPassFailed;
+  return compileText(header, kEndMark, kEndMarkLength, nul, 1) != kPassFailed;
 }
 
 }  // namespace
@@ -160,23 +156,19 @@ int runReferenceMaker(int argc, char** argv) {
     printMessage(kKvatref.usage, {});
     return endRun(1);
   }
-  char* name = commandLine.operands[0];
-  TypedNameInUse typedName;
-  bool typedNameKept = typedName.take(name);
-  upperCaseName(name);
+  RunName runName;
+  runName.take(commandLine.operands[0]);
+  char* name = runName.name();
+  // A source is named as kvat takes it; its output is never the source.
+  NameRules rules = {"source name", true, "\n FATAL Error: %s would be overwritten by the compiled file kvat makes of it",
+                     "REF"};
+  if (!runName.accept(list ? NameRules{} : rules)) return endRun(1);
   std::size_t length = std::strlen(name);
-  if (length < 3) {
-    printMessage("\n FATAL Error: source name %s too short (3 characters at least)", {name});
-    return endRun(1);
-  }
-  if (!typedNameKept) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
 
-  auto* table = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
+  auto* table = static_cast<ReferenceRecord*>(allocateForRun(kReferenceCapacity, sizeof(ReferenceRecord)));
+  if (table == nullptr) return endRun(1);
   NameBuffer referenceName;
-  if (table == nullptr || !referenceName.reserve(length)) {
+  if (!referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
@@ -203,15 +195,8 @@ int runReferenceMaker(int argc, char** argv) {
     return endRun(0);
   }
 
-  if (std::strcmp(name + length - 3, "REF") == 0) {
-    printMessage("\n FATAL Error: %s would be overwritten by its own output", {name});
-    return endRun(1);
-  }
-  auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
-  if (image == nullptr) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
+  auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
+  if (image == nullptr) return endRun(1);
   int count = collectReferences(name, table, image);
   if (count < 0) return endRun(1);
   if (!force && nameTaken(referenceName.data())) {

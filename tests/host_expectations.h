@@ -37,6 +37,10 @@ extern const int kReadOnlyParameterFileStatus;
 // the file system ignores case, so such names cannot stand side by side).
 extern const bool kLetterCaseTellsFilesApart;
 
+// A backslash separates folders in a path, and a colon ends a drive's name
+// (false where only '/' separates folders and both are characters of names).
+extern const bool kBackslashAndColonSeparateFolders;
+
 // Makes a FIFO named `name`; false where the host has none.
 bool makeFifo(const std::string& name);
 

@@ -15,6 +15,7 @@ const bool kSignalsEndInterpreters = true;
 const char kPathListSeparator = ':';
 const int kReadOnlyParameterFileStatus = 0;
 const bool kLetterCaseTellsFilesApart = true;
+const bool kBackslashAndColonSeparateFolders = false;
 const char* const kTimeLimitProgram = "/usr/bin/timeout";
 
 bool makeFifo(const std::string& name) { return ::mkfifo(name.c_str(), 0600) == 0; }

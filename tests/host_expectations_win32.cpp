@@ -14,6 +14,7 @@ const bool kSignalsEndInterpreters = false;
 const char kPathListSeparator = ';';
 const int kReadOnlyParameterFileStatus = 255;
 const bool kLetterCaseTellsFilesApart = false;
+const bool kBackslashAndColonSeparateFolders = true;
 // Wine starts Linux programs too, so the Windows side must not name timeout.
 const char* const kTimeLimitProgram = "";
 

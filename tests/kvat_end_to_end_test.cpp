@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -258,18 +259,36 @@ void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
 
 class KvatFatal : public testing::TestWithParam<FatalCase> {};
 
+// Every file under `folder` with its bytes, folders with a trailing '/'.
+std::map<std::string, std::string> everything(const ScratchFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+    std::string name = fs::relative(entry.path(), folder.path()).generic_string();
+    files[entry.is_directory() ? name + "/" : name] = entry.is_directory() ? "" : folder.read(name);
+  }
+  return files;
+}
+
 TEST_P(KvatFatal, EndsWithItsMessage) {
   const FatalCase& c = GetParam();
   ScratchFolder folder;
   if (!c.source.empty()) folder.write("game.txt", c.source);
   if (!c.reference.empty()) folder.write("game.ref", c.reference);
   folder.write("game.cer", "old log");
+  // Where the names derived from a name too short in its last part would
+  // reach: LIB/X to LIREF and LIC/X, D/AB to DREF, DCER and DCAB.
+  folder.write("lib/x", kExampleSource);
+  folder.write("LIREF", kExampleReference);
+  folder.write("lic/x", "precious");
+  folder.write("d/ab", kExampleSource);
+  folder.write("DREF", kExampleReference);
+  std::map<std::string, std::string> before = everything(folder);
   RunResult run = kvat(folder, {c.argument});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(compiling(c.shownName) + c.messages));
   EXPECT_FALSE(folder.exists("GAME.CXT"));
   if (!c.logTouched) {
-    EXPECT_EQ(folder.read("game.cer"), "old log");
+    EXPECT_EQ(everything(folder), before);
   }
 }
 
@@ -301,6 +320,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "\n GAME.TXT(1): FATAL Error: text number -12 out of range (0 to 1999)", true},
         FatalCase{"NameTooShort", "ab", kExampleSource, kExampleReference, "AB",
                   "\n FATAL Error: source name AB too short (3 characters at least)", false},
+        FatalCase{"LastNameTooShortInAFolder", "lib/x", kExampleSource, kExampleReference, "LIB/X",
+                  "\n FATAL Error: source name LIB/X too short (3 characters at least)", false},
+        FatalCase{"LastNameOfTwoInAFolder", "d/ab", kExampleSource, kExampleReference, "D/AB",
+                  "\n FATAL Error: source name D/AB too short (3 characters at least)", false},
+        FatalCase{"LastNameAfterABackslash", "d\\ab", kExampleSource, kExampleReference, "D\\AB",
+                  host_expectations::kBackslashAndColonSeparateFolders
+                      ? "\n FATAL Error: source name D\\AB too short (3 characters at least)"
+                      : "\n FATAL Error: unable to open D\\AB",
+                  false},
+        FatalCase{"LastNameAfterADrive", "c:ab", kExampleSource, kExampleReference, "C:AB",
+                  host_expectations::kBackslashAndColonSeparateFolders
+                      ? "\n FATAL Error: source name C:AB too short (3 characters at least)"
+                      : "\n FATAL Error: unable to open C:AB",
+                  false},
         FatalCase{"SourceWouldBeItsOwnCompiledFile", "game.cxt", kExampleSource, kExampleReference, "GAME.CXT",
                   "\n FATAL Error: GAME.CXT would be overwritten by its own output", false},
         FatalCase{"SourceWouldBeItsOwnLog", "game.cer", kExampleSource, kExampleReference, "GAME.CER",

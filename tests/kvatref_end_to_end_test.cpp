@@ -108,6 +108,16 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
       {"--list with --force", {"--list", "--force", "game.ref"}, "", "", kUsage},
       {"an unknown option", {"--lsit", "game.ref"}, "", "", "\n FATAL Error: unknown option --lsit" + kUsage},
       {"a name too short", {"ab"}, "", "", "\n FATAL Error: source name AB too short (3 characters at least)"},
+      {"a last name too short in a folder", {"lib/x"}, "", "",
+       "\n FATAL Error: source name LIB/X too short (3 characters at least)"},
+      {"a last name of two in a folder", {"d/ab"}, "", "",
+       "\n FATAL Error: source name D/AB too short (3 characters at least)"},
+      {"a name after a backslash", {"d\\ab"}, "", "",
+       host_expectations::kBackslashAndColonSeparateFolders
+           ? "\n FATAL Error: source name D\\AB too short (3 characters at least)"
+           : "\n FATAL Error: unable to open D\\AB"},
+      {"a source kvat would replace by its compiled file", {"ab.cat"}, "", "",
+       "\n FATAL Error: AB.CAT would be overwritten by the compiled file kvat makes of it"},
       {"a source named like its output", {"game.ref"}, "", kExampleReference,
        "\n FATAL Error: GAME.REF would be overwritten by its own output"},
       {"no source", {"game.txt"}, "", "", "\n FATAL Error: unable to open GAME.TXT"},
@@ -142,6 +152,39 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
     if (!c.reference.empty()) {
       EXPECT_EQ(folder.read("game.ref"), c.reference) << c.what;
     }
+  }
+}
+
+// The three-character minimum holds for the file's own name, wherever its
+// folder is: a shorter one is refused before any file is touched, in the
+// words of each program, as a name without a folder is.
+TEST(NamedRuns, AShortOwnNameAfterAnAbsoluteFolderIsRefusedByEveryProgram) {
+  ScratchFolder folder;
+  folder.write("sub/ab", kExampleSource);
+  folder.write("SUBREF", kExampleReference);
+  folder.write("SUBCER", "old log");
+  std::string name = folder.file("sub/ab");
+  std::string shown = name;
+  for (char& c : shown) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  struct Case {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string errors;  // kvat: the console after its "compiling:" line
+  };
+  const Case cases[] = {
+      {KVAT_PROGRAM, {name}, "\n FATAL Error: source name " + shown + " too short (3 characters at least)"},
+      {KVATREF_PROGRAM, {"--force", name}, "\n FATAL Error: source name " + shown + " too short (3 characters at least)"},
+      {KVATREF_PROGRAM, {"--list", name}, "\n FATAL Error: source name " + shown + " too short (3 characters at least)"},
+      {UNKVAT_PROGRAM, {name}, "\n FATAL Error: file name " + shown + " too short (3 characters at least)"},
+  };
+  std::set<std::string> before = folder.entries();
+  for (const Case& c : cases) {
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    EXPECT_EQ(run.status, 1) << c.program;
+    std::string said = c.program == std::string(KVAT_PROGRAM) ? run.output : run.errors;
+    EXPECT_NE(said.find(console(c.errors)), std::string::npos) << c.program << said;
+    EXPECT_EQ(folder.entries(), before) << c.program;
+    EXPECT_EQ(folder.read("SUBCER"), "old log") << c.program;
   }
 }
 

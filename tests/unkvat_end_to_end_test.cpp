@@ -116,6 +116,12 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
        "\n FATAL Error: --first takes a text number from 0 to 1999"},
       {"--first beside a reference file", {"--first", "3", "game.cxt"}, kExampleCompiled, kExampleReference,
        "\n FATAL Error: GAME.REF gives the numbers; --first needs --no-ref"},
+      {"a last name too short in a folder", {"d/ab"}, "", "",
+       "\n FATAL Error: file name D/AB too short (3 characters at least)"},
+      {"a name after a drive", {"c:ab"}, "", "",
+       host_expectations::kBackslashAndColonSeparateFolders
+           ? "\n FATAL Error: file name C:AB too short (3 characters at least)"
+           : "\n FATAL Error: unable to open C:AB"},
       {"no compiled file", {"game.cxt"}, "", "", "\n FATAL Error: unable to open GAME.CXT"},
       {"a file longer than any compiled file", {"game.cxt"}, std::string(65003, '\0'), "",
        "\n FATAL Error: GAME.CXT is longer than a compiled file can be (65002 bytes)"},

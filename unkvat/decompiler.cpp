@@ -8,13 +8,10 @@
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
-#include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
 namespace {
-
-constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 
 // Bytes gathered in a buffer of the space; one that would overflow it is
 // told, not written.
@@ -307,6 +304,12 @@ bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t 
   }
   BufferSink source{space.source, sizeof space.source};
   if (!printSource(work, source)) return false;
+  // The space holds the source of any image (see DecompilerSpace); a source
+  // cut short is never held against the file.
+  if (source.overflowed) {
+    printMessage("\n FATAL Error: %s: its source is longer than unkvat can hold", {fileName});
+    return false;
+  }
   if (!compilesBack(work, source)) return false;
   sink(context, source.bytes, source.size);
   return true;
@@ -353,24 +356,17 @@ int runDecompiler(int argc, char** argv) {
     printMessage(kUnkvat.usage, {});
     return endRun(1);
   }
-  char* name = commandLine.operands[0];
-  TypedNameInUse typedName;
-  bool typedNameKept = typedName.take(name);
-  upperCaseName(name);
+  RunName runName;
+  runName.take(commandLine.operands[0]);
+  char* name = runName.name();
+  if (!runName.accept(NameRules{"file name"})) return endRun(1);
   std::size_t length = std::strlen(name);
-  if (length < 3) {
-    printMessage("\n FATAL Error: file name %s too short (3 characters at least)", {name});
-    return endRun(1);
-  }
-  if (!typedNameKept) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
 
   // One byte more than the largest compiled file tells a longer one.
-  auto* bytes = static_cast<std::uint8_t*>(allocateZeroed(kLargestCompiledFile + 1, 1));
+  auto* bytes = static_cast<std::uint8_t*>(allocateForRun(kLargestCompiledFile + 1, 1));
+  if (bytes == nullptr) return endRun(1);
   NameBuffer referenceName;
-  if (bytes == nullptr || !referenceName.reserve(length)) {
+  if (!referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
@@ -400,19 +396,13 @@ int runDecompiler(int argc, char** argv) {
       printMessage("\n FATAL Error: %s gives the numbers; --first needs --no-ref", {referenceName.data()});
       return endRun(1);
     }
-    auto* table = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
-    if (table == nullptr) {
-      printMessage(kNotEnoughMemory, {});
-      return endRun(1);
-    }
+    auto* table = static_cast<ReferenceRecord*>(allocateForRun(kReferenceCapacity, sizeof(ReferenceRecord)));
+    if (table == nullptr) return endRun(1);
     if (!loadReferenceTable(table, name, nullptr)) return endRun(1);
     numbering.table = table;
   }
-  auto* space = static_cast<DecompilerSpace*>(allocateZeroed(1, sizeof(DecompilerSpace)));
-  if (space == nullptr) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
+  auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));
+  if (space == nullptr) return endRun(1);
   static PrintedOutput output;
   if (!decompileFile(name, bytes, size, numbering, *space, printedOutputSink, &output)) return endRun(1);
   if (!consoleFlush()) return 1;
