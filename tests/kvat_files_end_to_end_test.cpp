@@ -160,7 +160,8 @@ TEST_P(KvatFileInPlaceOfALink, ReplacesTheLinkAndLeavesWhatItLinksTo) {
   RunResult run = project.run();
   EXPECT_EQ(run.status, file.status);
   EXPECT_EQ(run.output, file.output);
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(project.at(file.name))));
+  // Read only once it is a file: a link to a FIFO left in place would hang the read.
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(project.at(file.name))));
   EXPECT_EQ(project.folder.read(file.name), file.content);
   EXPECT_EQ(project.folder.read("keep/victim"), kVictim);
   if (project.folder.exists("pipe")) {
@@ -359,7 +360,7 @@ TEST_P(KvatProbe, OpensNothingForWriting) {
   if (reader >= 0) ::close(reader);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, success());
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(project.at("GAME.CXT"))));
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(project.at("GAME.CXT"))));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kExampleCompiled);
 }
 
