@@ -10,6 +10,7 @@
 #include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -321,6 +322,7 @@ bool parseFirst(const char* text, int& value) {
 
 int runDecompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
+  ignoreWriteSignals();
   bool noReference = false;
   bool firstGiven = false;
   int first = 0;
