@@ -222,6 +222,7 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
     printMessage("\n FATAL Error: unable to open %s", {sourceName});
     return kPassFailed;
   }
+  if (options.sourceIdentity != nullptr) *options.sourceIdentity = identifyOpenFile(source);
   if (options.loadReference && !loadReferenceTable(sourceName)) {
     std::fclose(source);
     return kPassFailed;

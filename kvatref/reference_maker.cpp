@@ -11,6 +11,7 @@
 #include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/replace_file.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -60,9 +61,10 @@ void writeOpenText(ByteSink sink, void* context, const ReferenceRecord& record, 
 
 }  // namespace
 
-int collectReferences(const char* sourceName, std::uint8_t* image) {
+int collectReferences(const char* sourceName, std::uint8_t* image, FileIdentity* source) {
   highestHeader = -1;
   PassOptions options;
+  options.sourceIdentity = source;
   options.loadReference = false;
   options.checkHeader = recordHeader;
   options.writeErrorLog = false;
@@ -70,9 +72,9 @@ int collectReferences(const char* sourceName, std::uint8_t* image) {
   return highestHeader + 1;
 }
 
-bool writeReferenceFile(const char* name, int count) {
+bool writeReferenceFile(const char* name, int count, const FileIdentity* source) {
   Replacement replacement;
-  if (!beginReplacement(name, replacement)) {
+  if (!beginReplacement(name, replacement, source)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }
@@ -139,6 +141,7 @@ void writeSkeleton(const char* referenceName, int count, ByteSink sink, void* co
 
 int runReferenceMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
+  ignoreWriteSignals();
   ToolOption options[] = {{"--list", false}, {"--force", false}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatref, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
@@ -189,13 +192,14 @@ int runReferenceMaker(int argc, char** argv) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
-  int count = collectReferences(name, image);
+  FileIdentity source;
+  int count = collectReferences(name, image, &source);
   if (count < 0) return endRun(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
     return endRun(1);
   }
-  if (!writeReferenceFile(referenceName.data(), count)) return endRun(1);
+  if (!writeReferenceFile(referenceName.data(), count, &source)) return endRun(1);
   printMessage("\n%s written: %d records for the texts of %s", {referenceName.data(), count, name});
   return endRun(0);
 }

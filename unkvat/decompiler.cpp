@@ -11,6 +11,7 @@
 #include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -359,6 +360,7 @@ bool parseFirst(const char* text, int& value) {
 
 int runDecompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
+  ignoreWriteSignals();
   ToolOption options[] = {{"--no-ref", false}, {"--first", true}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kUnkvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
