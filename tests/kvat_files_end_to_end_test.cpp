@@ -40,14 +40,6 @@ const std::string kVictim = "a file that must stay as it is";
 
 std::string compiling() { return kConsoleBanner + "\ncompiling: GAME.TXT"; }
 
-// What `program` said: kvat's console is its standard output, a tool's
-// messages go to standard error and its standard output stays empty.
-std::string said(const std::string& program, const RunResult& run) {
-  if (program == KVAT_PROGRAM) return run.output;
-  EXPECT_EQ(run.output, "") << program;
-  return run.errors;
-}
-
 std::string errorRun() { return console(compiling() + "\n GAME.TXT(1): Error: Syntax error in line [abc]"); }
 
 std::string success() {
@@ -195,6 +187,13 @@ TEST(KvatLog, ALinkToTheSourceIsReplacedAndTheSourceStays) {
   EXPECT_EQ(project.folder.read("GAME.CER"), kErrorLog);
 }
 
+// The messages of a run: kvat's console on its standard output, a tool's
+// messages on its standard error, beside nothing on its standard output.
+std::string messagesOf(const std::string& program, const RunResult& run) {
+  if (program == KVAT_PROGRAM) return run.output;
+  return run.output.empty() ? run.errors : "standard output: " + run.output;
+}
+
 // A source name that leads to the file in the place of a file the run
 // writes: that file is refused under its own name, and the source stays.
 struct SourceInPlace {
@@ -218,7 +217,7 @@ TEST_P(SourceThatIsTheOutput, IsNeverWritten) {
   std::set<std::string> before = project.folder.entries();
   RunResult run = runTool(c.program, c.arguments, project.folder.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(said(c.program, run), c.output);
+  EXPECT_EQ(messagesOf(c.program, run), c.output);
   EXPECT_EQ(project.folder.read(c.file), c.source);
   EXPECT_EQ(project.folder.entries(), before);
 }
@@ -515,7 +514,7 @@ TEST_P(InASharedStickyFolder, AnotherUsersFileIsNeverWritten) {
   options.insert(options.end(), c.arguments.begin(), c.arguments.end());
   RunResult run = runTool(FAULT_RUNNER, options, project.folder.path());
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(said(c.program, run), c.output);
+  EXPECT_EQ(messagesOf(c.program, run), c.output);
   EXPECT_EQ(project.folder.read(c.file), c.content);
   EXPECT_EQ(project.folder.entries(), before);
   if (c.othersFile) {
