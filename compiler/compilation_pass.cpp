@@ -442,6 +442,7 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   auto closeSource = [&] {
     if (source != nullptr) std::fclose(source);
   };
+  if (options.sourceIdentity != nullptr && source != nullptr) *options.sourceIdentity = identifyOpenFile(source);
   ReferenceRecord* table = options.table != nullptr ? options.table : referenceTable;
   if (options.loadReference && !loadReferenceTable(table, sourceName, nullptr)) {
     closeSource();

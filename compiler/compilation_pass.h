@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "compiler/reference_table.h"
+#include "platform/files.h"
 
 constexpr std::uint16_t kTextImageSize = 65000;
 
@@ -121,6 +122,10 @@ struct PassOptions {
   const char* sourceBytes = nullptr;
   std::size_t sourceSize = 0;
   const PassHooks* hooks = nullptr;
+  // Where to note the identity of the source the pass opened (nullptr: not
+  // noted), so that a file written after the pass never replaces it and the
+  // source is never opened again.
+  FileIdentity* sourceIdentity = nullptr;
 };
 
 // Compiles the source `sourceName` against its reference file into `image`

@@ -78,7 +78,10 @@ int runCompiler(int argc, char** argv) {
   referenceTable = static_cast<ReferenceRecord*>(allocateForRun(kReferenceCapacity, sizeof(ReferenceRecord)));
   if (referenceTable == nullptr) return endRun(1);
 
-  std::uint16_t byteCount = compileSource(sourceName, image, kTextImageSize);
+  FileIdentity source;
+  PassOptions options;
+  options.sourceIdentity = &source;
+  std::uint16_t byteCount = compileSource(sourceName, image, kTextImageSize, options);
   if (byteCount == kPassFailed) return endRun(1);
   if (!checkAllTextsFound()) return endRun(1);
 
@@ -94,11 +97,8 @@ int runCompiler(int argc, char** argv) {
   printMessage("\n                              Textlength: %d bytes", {byteCount + 2});
   printMessage("\n", {});
   printMessage("\n", {});
-  // Open again, the source can be told from the file in the compiled file's
-  // place, which a source name that is a link to it would otherwise lose.
-  std::FILE* source = openFileForReading(sourceName);
-  bool written = writeCompiledFile(compiledName.data(), image, byteCount, source);
-  if (source != nullptr) std::fclose(source);
-  if (!written) return endRun(1);
+  // A source name that leads to the file in the compiled file's place would
+  // otherwise lose the source.
+  if (!writeCompiledFile(compiledName.data(), image, byteCount, &source)) return endRun(1);
   return endRun(0);
 }

@@ -163,4 +163,16 @@ TEST(LineReader, ALineLongerThanABlockIsCondensedAcrossBlocks) {
   EXPECT_EQ(readAll(bytes), expected);
 }
 
+TEST(LineReader, ACrOr0x1AThatEndsABlockIsTakenByWhatFollows) {
+  // A CR that ends the first block before the LF that begins the second, and
+  // a 0x1A that ends the second before a LF, then a 0x1A that ends the file.
+  std::string bytes = std::string(kReadBlockSize - 2, 'f') + "\n\r" + "\n" + std::string(kReadBlockSize - 2, 'g') +
+                      "\x1a" + "\n" + "\x1a";
+  ASSERT_EQ(bytes[kReadBlockSize - 1], '\r');
+  ASSERT_EQ(bytes[2 * kReadBlockSize - 1], '\x1a');
+  std::vector<std::string> expected = {std::string(kKeptLineLength, 'f') + "f", "",
+                                       std::string(kKeptLineLength, 'g') + "\x1a"};
+  EXPECT_EQ(readAll(bytes), expected);
+}
+
 }  // namespace

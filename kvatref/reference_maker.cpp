@@ -11,6 +11,7 @@
 #include "compiler/tool_support.h"
 #include "platform/console.h"
 #include "platform/replace_file.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -62,12 +63,13 @@ bool holdsAnyText(const ReferenceRecord& record, int position) {
 
 }  // namespace
 
-int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8_t* image) {
+int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8_t* image, FileIdentity* source) {
   Recorder recorder{table};
   PassHooks hooks;
   hooks.context = &recorder;
   hooks.checkHeader = recordHeader;
   PassOptions options;
+  options.sourceIdentity = source;
   options.loadReference = false;
   options.writeErrorLog = false;
   options.hooks = &hooks;
@@ -75,9 +77,9 @@ int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8
   return recorder.highestHeader + 1;
 }
 
-bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count) {
+bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count, const FileIdentity* source) {
   Replacement replacement;
-  if (!beginReplacement(name, replacement)) {
+  if (!beginReplacement(name, replacement, source)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }
@@ -146,6 +148,7 @@ ReferenceVerdict judgeReference(const ReferenceRecord* table, int count) {
 
 int runReferenceMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
+  ignoreWriteSignals();
   ToolOption options[] = {{"--list", false}, {"--force", false}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatref, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
@@ -197,13 +200,14 @@ int runReferenceMaker(int argc, char** argv) {
 
   auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
   if (image == nullptr) return endRun(1);
-  int count = collectReferences(name, table, image);
+  FileIdentity source;
+  int count = collectReferences(name, table, image, &source);
   if (count < 0) return endRun(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
     return endRun(1);
   }
-  if (!writeReferenceFile(referenceName.data(), table, count)) return endRun(1);
+  if (!writeReferenceFile(referenceName.data(), table, count, &source)) return endRun(1);
   printMessage("\n%s written: %d records for the texts of %s", {referenceName.data(), count, name});
   return endRun(0);
 }

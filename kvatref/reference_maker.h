@@ -6,6 +6,7 @@
 
 #include "compiler/message.h"
 #include "compiler/reference_table.h"
+#include "platform/files.h"
 
 // Compiles `sourceName` into `image` (kTextImageSize bytes) with no
 // reference file: every header that passes the numbering rule is recorded in
@@ -13,13 +14,17 @@
 // record with the number 0. Returns the record count of a reference file
 // that requires exactly those texts (the highest header's number + 1; 0
 // without a header), or -1 after the source's errors were reported on the
-// console. No error log is written.
-int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8_t* image);
+// console. No error log is written. The identity of the source read goes to
+// `source` when it is not nullptr.
+int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8_t* image,
+                      FileIdentity* source = nullptr);
 
 // Writes the first `count` records of `table` as the reference file `name`,
-// replacing a file of that name whole. False after a FATAL message; an
-// existing file then stands as it was.
-bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count);
+// replacing a file of that name whole, never the file whose identity is
+// `source` (nullptr: none). False after a FATAL message; an existing file
+// then stands as it was.
+bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count,
+                        const FileIdentity* source = nullptr);
 
 // Writes to `sink` the skeleton of a source for the first `count` records
 // of `table`, read from `referenceName`: a comment naming the file and the

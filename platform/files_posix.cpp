@@ -20,6 +20,15 @@ std::FILE* openFileForReading(const char* name) {
   return file;
 }
 
+FileIdentity identifyOpenFile(std::FILE* file) {
+  FileIdentity identity;
+  struct stat info;
+  if (file != nullptr && ::fstat(::fileno(file), &info) == 0) {
+    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+  }
+  return identity;
+}
+
 bool canOpenForReading(const char* name) {
   ResolvedName resolved(name);
   if (!resolved.valid()) return false;

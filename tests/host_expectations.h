@@ -63,6 +63,11 @@ extern const char* const kImmutableFlagProgram;
 // opened for writing by this process (everywhere but for root on POSIX).
 bool readOnlyFilesRefuseWriting();
 
+// Gives the file or link `name` to a user other than this process's and the
+// superuser, where the host has owners of files and this process may give
+// them away (root on POSIX); false otherwise.
+bool giveToAnotherUser(const std::string& name);
+
 // True when this process may remove files whatever the folder's permissions
 // say (root on POSIX).
 bool hasAllRights();

@@ -22,6 +22,11 @@ bool makeFifo(const std::string& name) { return ::mkfifo(name.c_str(), 0600) == 
 
 bool hasAllRights() { return ::geteuid() == 0; }
 
+bool giveToAnotherUser(const std::string& name) {
+  constexpr uid_t kOtherUser = 65533;
+  return hasAllRights() && ::lchown(name.c_str(), kOtherUser, kOtherUser) == 0;
+}
+
 bool readOnlyFilesRefuseWriting() { return !hasAllRights(); }
 
 // A shell script does it here.

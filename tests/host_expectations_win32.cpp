@@ -22,6 +22,9 @@ bool makeFifo(const std::string&) { return false; }
 
 bool hasAllRights() { return false; }
 
+// Files carry no owner that the programs look at here.
+bool giveToAnotherUser(const std::string&) { return false; }
+
 bool readOnlyFilesRefuseWriting() { return true; }
 
 // Scripts are no programs here: a copy of the fake interpreter program, with

@@ -10,6 +10,7 @@
 #include "compiler/tool_support.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -341,6 +342,7 @@ bool parseFirst(const char* text, int& value) {
 
 int runDecompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
+  ignoreWriteSignals();
   ToolOption options[] = {{"--no-ref", false}, {"--first", true}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kUnkvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);

@@ -75,6 +75,8 @@ TEST(Decompiler, WithoutReferenceEachHeaderDeclaresTheTightestLimits) {
        lines({"Source of X.CXT, 4 texts from number 7", "", "[0007:000:000:001]", "[End]", "", "[0008:001:001:001]",
               "a[End]", "", "[0010:000:000:001]", "[End]"},
              "\r\n")},
+      {"a text that begins with the bytes of a byte-order mark", std::string("\xEF\xBB\xBFle\0", 6), 40,
+       lines({"Source of X.CXT, 1 text from number 40", "", "[0040:005:005:001]", "\xEF\xBB\xBFle[End]"}, "\r\n")},
       {"a line ending in CR, a last line ending in blanks", std::string("x\r\ny  \0", 7), 3,
        lines({"Source of X.CXT, 1 text from number 3", "", "[0003:005:003:002]", "x\r", "y  [End]"}, "\r\n")},
       {"lines of 200 characters, one ending in CR, and a last one of 200 before its [End]",
