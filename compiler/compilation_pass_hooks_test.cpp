@@ -19,6 +19,7 @@ using test_support::ScratchFolder;
 struct Seen {
   std::vector<std::string> events;
   std::vector<PassError> errors;
+  std::vector<std::string> errorLines;  // the errors' lines, which live only for the call
   int refuseNumber = -1;  // the header check refuses this number
 };
 
@@ -57,6 +58,7 @@ PassHooks watching(Seen& seen) {
   hooks.error = [](void* context, const PassError& error) {
     auto& s = *static_cast<Seen*>(context);
     s.errors.push_back(error);
+    s.errorLines.push_back(error.line == nullptr ? std::string() : std::string(error.line, error.lineLength));
     s.events.push_back("error at " + std::to_string(error.lineNumber));
   };
   return hooks;
@@ -172,8 +174,7 @@ TEST_P(PassErrorRecords, NameTheLimitTheLineAndTheNumbers) {
   EXPECT_EQ(e.limit, c.limit);
   // Of a long line, the record holds what the reader kept; its first 200
   // characters are what a message quotes.
-  std::string line = e.line == nullptr ? std::string() : std::string(e.line, e.lineLength);
-  EXPECT_EQ(line.substr(0, 200), c.line.substr(0, 200));
+  EXPECT_EQ(seen.errorLines[0].substr(0, 200), c.line.substr(0, 200));
 }
 
 INSTANTIATE_TEST_SUITE_P(
