@@ -244,22 +244,23 @@ struct SourceCheck {
   Work* work;
   const std::vector<TranslatedText>* texts;
   const std::uint8_t* image;
+  std::size_t next = 0;  // the text the pass is to finish next, in the order written
   bool imageFull = false;
   bool differs = false;
 };
 
 void checkSourceText(void* context, const TextSeen& seen) {
   auto& check = *static_cast<SourceCheck*>(context);
-  for (const TranslatedText& text : *check.texts) {
-    if (text.number != seen.header.textNumber) continue;
-    std::size_t size = static_cast<std::size_t>(seen.end - seen.begin);
-    if (seen.how != TextEnd::closed || size != text.bytes.size() ||
-        std::memcmp(check.image + seen.begin, text.bytes.data(), size) != 0) {
-      check.differs = true;
-    }
+  if (check.next >= check.texts->size()) {
+    check.differs = true;
     return;
   }
-  check.differs = true;
+  const TranslatedText& text = (*check.texts)[check.next++];
+  std::size_t size = static_cast<std::size_t>(seen.end - seen.begin);
+  if (text.number != seen.header.textNumber || seen.how != TextEnd::closed || size != text.bytes.size() ||
+      std::memcmp(check.image + seen.begin, text.bytes.data(), size) != 0) {
+    check.differs = true;
+  }
 }
 
 void checkSourceError(void* context, const PassError& error) {
@@ -273,7 +274,7 @@ void checkSourceError(void* context, const PassError& error) {
 
 bool checkSource(Work& work, const Translation& translation, std::vector<std::uint8_t>& image) {
   std::vector<ReferenceRecord> table = work.templateTexts.table;
-  SourceCheck check{&work, &translation.texts, image.data(), false, false};
+  SourceCheck check{&work, &translation.texts, image.data(), 0, false, false};
   PassHooks hooks;
   hooks.context = &check;
   hooks.text = checkSourceText;
@@ -291,7 +292,8 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
                  {work.options.poName, kTextImageSize});
     return false;
   }
-  if (laid == kPassFailed || check.differs || !checkAllTextsFound(table.data())) {
+  if (laid == kPassFailed || check.differs || check.next != translation.texts.size() ||
+      !checkAllTextsFound(table.data())) {
     printMessage("\n%s: the source written would not compile into the texts translated", {work.options.poName});
     return false;
   }
