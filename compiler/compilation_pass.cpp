@@ -52,6 +52,7 @@ struct PassState {
   bool inText = false;
   TextHeader header = {};
   std::int64_t headerLine = 0;  // the line of the current text's header
+  std::int16_t lineLimit = 0;   // the longest line of the current text
   std::int16_t charBudget = 0;
   std::int16_t textChars = 0;
   std::int16_t textLines = 0;
@@ -131,6 +132,8 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
   pass.textChars = 0;
   if (!pass.checkHeader(pass.header, pass.sourceName, pass.lineNumber)) return false;
   pass.charBudget = static_cast<std::int16_t>(pass.header.maxChars + pass.header.maxLines);
+  // No header allows a line longer than a text line can be.
+  pass.lineLimit = pass.header.maxLineLength < kMaxSourceLine ? pass.header.maxLineLength : kMaxSourceLine;
   return true;
 }
 
@@ -163,9 +166,7 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
     contentLength = length - kEndMarkLength;
     pass.inText = false;
   }
-  // No header allows a line longer than a text line can be.
-  if (static_cast<long>(contentLength) > pass.header.maxLineLength ||
-      contentLength > static_cast<std::size_t>(kMaxSourceLine)) {
+  if (static_cast<long>(contentLength) > pass.lineLimit) {
     report(pass, kLineTooLong,
            {pass.sourceName, pass.lineNumber, pass.header.textNumber, quoteLine(line, length).text});
     pass.inText = false;
