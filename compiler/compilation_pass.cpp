@@ -26,12 +26,18 @@ constexpr ErrorMessage kTooManyLines = {"\n %s(%d): Error: in text %04d, too man
                                         "\r\n %s (%d) Error: in text %04d, too many lines."};
 constexpr ErrorMessage kNulInLine = {"\n %s(%d): Error: NUL byte in line",
                                      "\r\n %s (%d) Error: NUL byte in line"};
+constexpr ErrorMessage kNoEndMark = {"\n %s(%d): Error: in text %04d, no [End] before the end of the source",
+                                     "\r\n %s (%d) Error: in text %04d, no [End] before the end of the source"};
 
 constexpr char kCantReadSource[] = "\n FATAL Error: can't read file %s";
 
 constexpr char kEndMark[] = "[End]";
 constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 constexpr std::size_t kHeaderLength = 18;
+// The reader hands out whole every line whose content may be laid (200
+// characters and an [End], trailing blanks aside); of a longer one, what it
+// hands out is trimmed, quoted and refused as the line itself would be.
+static_assert(kKeptLineLength >= kMaxSourceLine + kEndMarkLength);
 
 struct PassState {
   const char* sourceName;
@@ -45,6 +51,8 @@ struct PassState {
   bool errorSeen = false;
   bool inText = false;
   TextHeader header = {};
+  std::int64_t headerLine = 0;  // the line of the current text's header
+  std::int16_t lineLimit = 0;   // the longest line of the current text
   std::int16_t charBudget = 0;
   std::int16_t textChars = 0;
   std::int16_t textLines = 0;
@@ -56,13 +64,15 @@ void report(PassState& pass, const ErrorMessage& message, MessageArgs args) {
 }
 
 // A line of the source as a NUL-terminated text, for a message: the line
-// itself lies in the reader's block, which the pass only reads.
+// itself lies in the reader's block, which the pass only reads. A message
+// quotes at most a line's first kMaxSourceLine characters.
 struct QuotedLine {
   char text[kMaxSourceLine + 1];
 };
 
 QuotedLine quoteLine(const char* line, std::size_t length) {
   QuotedLine quoted;
+  if (length > static_cast<std::size_t>(kMaxSourceLine)) length = kMaxSourceLine;
   std::memcpy(quoted.text, line, length);
   quoted.text[length] = '\0';
   return quoted;
@@ -97,6 +107,8 @@ std::int16_t numberField(const char* line, std::size_t length, std::size_t posit
 // Handles a header line outside a text. False when the pass must end (the
 // header contradicts the reference table).
 bool processHeader(PassState& pass, const char* line, std::size_t length) {
+  // Only the header's columns are read; what follows them is a note.
+  if (length > kHeaderLength) length = kHeaderLength;
   std::int16_t number = numberField(line, length, 1);
   if (pass.previousNumber != -1) {
     int gap = number - pass.previousNumber;
@@ -115,10 +127,13 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
   pass.header = {number, numberField(line, length, 6), numberField(line, length, 10),
                  numberField(line, length, 14)};
   pass.inText = true;
+  pass.headerLine = pass.lineNumber;
   pass.textLines = 1;
   pass.textChars = 0;
   if (!pass.checkHeader(pass.header, pass.sourceName, pass.lineNumber)) return false;
   pass.charBudget = static_cast<std::int16_t>(pass.header.maxChars + pass.header.maxLines);
+  // No header allows a line longer than a text line can be.
+  pass.lineLimit = pass.header.maxLineLength < kMaxSourceLine ? pass.header.maxLineLength : kMaxSourceLine;
   return true;
 }
 
@@ -151,7 +166,7 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
     contentLength = length - kEndMarkLength;
     pass.inText = false;
   }
-  if (static_cast<long>(contentLength) > pass.header.maxLineLength) {
+  if (static_cast<long>(contentLength) > pass.lineLimit) {
     report(pass, kLineTooLong,
            {pass.sourceName, pass.lineNumber, pass.header.textNumber, quoteLine(line, length).text});
     pass.inText = false;
@@ -243,7 +258,7 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
 
   SourceReader reader;
   openSourceReader(reader, source);
-  while (readSourceLine(reader, kMaxSourceLine) == 1) {
+  while (readSourceLine(reader) == 1) {
     bool holdsNul = reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr;
     if (!processLine(pass, reader.line, reader.lineLength, holdsNul)) {
       // A contradicting header ends the pass; the log keeps what it holds.
@@ -263,6 +278,8 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
   }
 
   std::fclose(source);
+  // A text whose [End] never came would run into whatever follows the image.
+  if (pass.inText) report(pass, kNoEndMark, {sourceName, pass.headerLine, pass.header.textNumber});
   if (pass.errorSeen) {
     keepErrorLog(pass.log, logName.data());
     return kPassFailed;

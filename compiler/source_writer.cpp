@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "compiler/line_reader.h"
 #include "platform/binary_output.h"
 
 namespace {
@@ -28,11 +27,7 @@ bool limitsFitHeader(std::int16_t maxChars, std::int16_t maxLineLength, std::int
 
 void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_t size) {
   sink(context, bytes, size);
-  if (size >= static_cast<std::size_t>(kMaxSourceLine)) {
-    sink(context, "\n", 1);
-  } else {
-    sink(context, "\r\n", 2);
-  }
+  sink(context, "\r\n", 2);
 }
 
 void writeHeaderLine(ByteSink sink, void* context, const TextHeader& header) {

@@ -36,27 +36,17 @@ const ProgramAbout kKvatref = {
     "\n       FILENAME.REF requires as the skeleton of a source"};
 
 // Writes the header and the "[End]" of the text a record requires. A text
-// whose line length holds no line (every line is at least empty) can only be
-// left open, as the last text of its source: that one is written by
-// writeOpenText after every other line.
-void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& record, int position, bool last) {
+// whose line length holds no line (every line is at least empty, and every
+// text ends in its [End]) is in no source: a comment says so.
+void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& record, int position) {
   if (record.maxLineLength < 0) {
-    if (!last) {
-      writeCommentLine(sink, context, "Text %d: its line length %d holds no line, and no text but the last stays open",
-                       {position, record.maxLineLength});
-    }
+    writeCommentLine(sink, context, "Text %d: its line length %d holds no line, so no source can hold it",
+                     {position, record.maxLineLength});
     return;
   }
   writeHeaderLine(sink, context, {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength,
                                   record.maxLines});
   writeSourceLine(sink, context, "[End]", 5);
-}
-
-void writeOpenText(ByteSink sink, void* context, const ReferenceRecord& record, int position) {
-  writeCommentLine(sink, context, "Text %d: its line length %d holds no line; it stays open, with no [End]",
-                   {position, record.maxLineLength});
-  writeHeaderLine(sink, context, {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength,
-                                  record.maxLines});
 }
 
 }  // namespace
@@ -106,15 +96,6 @@ void writeSkeleton(const char* referenceName, int count, ByteSink sink, void* co
                    {shownName(referenceName), count});
   // A header shows a record only when the record requires its own number
   // (text 0: requires nothing) with limits a header can declare.
-  auto showable = [](const ReferenceRecord& record, int position) {
-    return record.textNumber == position && limitsFitHeader(record.maxChars, record.maxLineLength, record.maxLines);
-  };
-  int lastShown = -1;
-  for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = referenceTable[i];
-    bool hasLimits = record.maxChars != 0 || record.maxLineLength != 0 || record.maxLines != 0;
-    if (showable(record, i) && (i != 0 || hasLimits)) lastShown = i;
-  }
   for (int i = 0; i < count; ++i) {
     const ReferenceRecord& record = referenceTable[i];
     bool hasLimits = record.maxChars != 0 || record.maxLineLength != 0 || record.maxLines != 0;
@@ -131,11 +112,8 @@ void writeSkeleton(const char* referenceName, int count, ByteSink sink, void* co
                        {i, record.maxChars, record.maxLineLength, record.maxLines});
     } else {
       if (i == 0) writeCommentLine(sink, context, "Text 0 is never required; these are the limits it must declare", {});
-      writeSkeletonText(sink, context, record, i, i == lastShown);
+      writeSkeletonText(sink, context, record, i);
     }
-  }
-  if (lastShown >= 0 && referenceTable[lastShown].maxLineLength < 0) {
-    writeOpenText(sink, context, referenceTable[lastShown], lastShown);
   }
 }
 

@@ -84,8 +84,6 @@ TEST_F(ReferenceMaker, EveryHeaderBecomesTheRecordOfItsNumber) {
       {"a header with blanks and signs", lines({"[  12:+10: 05:  2]", "Hi[End]"}), 13,
        {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
         {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {12, 10, 5, 2}}},
-      {"the last text left open", lines({"[0003:005:005:002]", "ab"}), 4,
-       {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {3, 5, 5, 2}}},
       {"no header at all", lines({"only", "comments"}), 0, {}},
   };
   for (const Case& c : cases) {
@@ -105,6 +103,7 @@ TEST_F(ReferenceMaker, ASourceWithErrorsGivesNoCountAndLeavesTheLogAlone) {
       lines({"[0002:005:005:002]", "a[End]", "[0001:005:005:002]", "b[End]"}),
       lines({"[2000:005:005:002]", "a[End]"}),
       lines({"[0001:005:005:002]", std::string("a\0b", 3) + "[End]"}),
+      lines({"[0001:005:005:002]", "a[End]", "[0003:005:005:002]", "ab"}),
   };
   for (const std::string& source : sources) {
     SetUp();
@@ -148,11 +147,11 @@ TEST_F(ReferenceMaker, TheSkeletonShowsEveryTextASourceMayHold) {
               "Record 3 requires no text with limits 0, -100, 0, which no header can declare", "[0004:001:001:001]",
               "[End]"},
              "\r\n")},
-      {"a line length below 0: the last text stays open, the others cannot be",
+      {"a line length below 0: no source holds the text",
        {{0, 0, 0, 0}, {1, 5, -1, 1}, {2, 5, 5, 1}, {3, 5, -2, 1}, {0, 9, 9, 9}},
-       lines({"Text 1: its line length -1 holds no line, and no text but the last stays open", "[0002:005:005:001]",
-              "[End]", "Record 4 requires no text but holds the limits 9, 9, 9",
-              "Text 3: its line length -2 holds no line; it stays open, with no [End]", "[0003:005:-02:001]"},
+       lines({"Text 1: its line length -1 holds no line, so no source can hold it", "[0002:005:005:001]", "[End]",
+              "Text 3: its line length -2 holds no line, so no source can hold it",
+              "Record 4 requires no text but holds the limits 9, 9, 9"},
              "\r\n")},
   };
   for (const Case& c : cases) {
@@ -167,13 +166,13 @@ TEST_F(ReferenceMaker, TheSkeletonShowsEveryTextASourceMayHold) {
 
 // A skeleton is a source: kvatref gives back the records kvat needs of it.
 TEST_F(ReferenceMaker, KvatrefOfASkeletonGivesTheRequiredRecordsBack) {
-  const std::vector<Record> original = {{0, 10, 5, 2}, {1, 60, 30, 3}, {0, 4, 4, 4}, {3, 5, -1, 2}};
+  const std::vector<Record> original = {{0, 10, 5, 2}, {1, 60, 30, 3}, {0, 4, 4, 4}, {3, -5, 0, 2}};
   setRecords(original);
   ScratchFolder folder;
   folder.write("SKEL.TXT", skeleton("DEMO.REF", 4));
   SetUp();
   ASSERT_EQ(collectReferences(folder.file("SKEL.TXT").c_str(), image_), 4);
-  EXPECT_EQ(shown(recordsUpTo(kReferenceCapacity)), "0:[0:10:5:2] 1:[1:60:30:3] 3:[3:5:-1:2] ");
+  EXPECT_EQ(shown(recordsUpTo(kReferenceCapacity)), "0:[0:10:5:2] 1:[1:60:30:3] 3:[3:-5:0:2] ");
 }
 
 }  // namespace

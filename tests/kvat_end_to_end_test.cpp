@@ -307,6 +307,77 @@ INSTANTIATE_TEST_SUITE_P(
                   "\n FATAL Error: GAME.CER would be overwritten by its own output", false}),
     [](const testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
 
+// How the source is read, as a writer meets it: every byte written is in
+// the compiled file or in an error, never lost without a word.
+struct SourceRuleCase {
+  const char* name;
+  std::string source;
+  std::vector<Record> required;
+  std::string compiled;  // the compiled file's image on success, else empty
+  std::string errors;    // the console's messages after the "compiling:" line
+};
+
+// Test names show the case by its name only.
+void PrintTo(const SourceRuleCase& c, std::ostream* out) { *out << c.name; }
+
+class KvatSourceRules : public testing::TestWithParam<SourceRuleCase> {};
+
+// The log's entries for the console's messages "\n GAME.TXT(L): Error: ...":
+// "\r\n GAME.TXT (L) Error: ...".
+std::string logForm(const std::string& messages) {
+  const std::string prefix = "\n GAME.TXT(";
+  std::string log;
+  for (std::size_t at = messages.find(prefix); at != std::string::npos;) {
+    std::size_t next = messages.find(prefix, at + 1);
+    std::size_t close = messages.find("): ", at);
+    log += "\r\n GAME.TXT (" + messages.substr(at + prefix.size(), close - at - prefix.size()) + ") " +
+           messages.substr(close + 3, next == std::string::npos ? std::string::npos : next - close - 3);
+    at = next;
+  }
+  return log;
+}
+
+TEST_P(KvatSourceRules, CompileOrFailWithTheirMessages) {
+  const SourceRuleCase& c = GetParam();
+  ScratchFolder folder;
+  folder.write("game.txt", c.source);
+  folder.write("game.ref", referenceFor(c.required));
+  RunResult run = kvat(folder, {"game.txt"});
+  if (c.errors.empty()) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, console(success("GAME.TXT", "GAME.CXT", static_cast<unsigned>(c.compiled.size() + 2))));
+    std::string length = {static_cast<char>(c.compiled.size() & 0xFF), static_cast<char>(c.compiled.size() >> 8)};
+    EXPECT_EQ(folder.read("GAME.CXT"), length + c.compiled);
+    EXPECT_FALSE(folder.exists("GAME.CER"));
+  } else {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, console(compiling("GAME.TXT") + c.errors));
+    EXPECT_EQ(folder.read("GAME.CER"), kLogBanner + logForm(c.errors));
+    EXPECT_FALSE(folder.exists("GAME.CXT"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KvatSourceRules,
+    testing::Values(
+        SourceRuleCase{"ALastLineWithoutLineFeed", "[0001:010:010:002]\nHello\nBye.[End]", {{1, 10, 10, 2}},
+                       std::string("Hello\nBye.\0", 11), ""},
+        SourceRuleCase{"AnEndOfFileMarkAfterTheLastLine", "[0001:010:010:002]\r\nHello\r\nBye.[End]\x1a",
+                       {{1, 10, 10, 2}}, std::string("Hello\nBye.\0", 11), ""},
+        SourceRuleCase{"AByteOrderMarkBeforeTheFirstHeader", "\xEF\xBB\xBF[0001:010:010:002]\r\nHello[End]\r\n",
+                       {{1, 10, 10, 2}}, std::string("Hello\0", 6), ""},
+        SourceRuleCase{"ATextLeftOpenAfterAClosedOne",
+                       lines({"[0001:010:010:002]", "Hello[End]", "[0002:010:010:003]", "Bye.", "[End ]"}),
+                       {{1, 10, 10, 2}, {2, 10, 10, 3}}, "",
+                       "\n GAME.TXT(3): Error: in text 0002, no [End] before the end of the source"},
+        SourceRuleCase{"ALineLongerThan200WhateverTheHeaderAllows",
+                       lines({"[0001:999:300:009]", std::string(250, 'w') + "[End]"}), {{1, 999, 300, 9}}, "",
+                       "\n GAME.TXT(2): Error: in text 0001, line too long: " + std::string(200, 'w')},
+        SourceRuleCase{"AHeaderWithALongNote",
+                       lines({"[0001:010:010:002] " + std::string(300, 'n'), "Hello[End]"}), {{1, 10, 10, 2}},
+                       std::string("Hello\0", 6), ""}),
+    [](const testing::TestParamInfo<SourceRuleCase>& param) { return std::string(param.param.name); });
+
 TEST(KvatRun, ASourceNamedLikeItsOutputIsNeverTouched) {
   ScratchFolder folder;
   folder.write("game.cxt", kExampleSource);

@@ -49,6 +49,17 @@ TEST(Kvatref, WritesTheReferenceFileTheSourceDeclares) {
   EXPECT_EQ(folder.read("GAME.CXT"), test_support::kExampleCompiled);
 }
 
+TEST(Kvatref, ASourceWithAByteOrderMarkKeepsItsFirstText) {
+  ScratchFolder folder;
+  folder.write("game.txt", "\xEF\xBB\xBF[0001:010:005:002]\r\nHello[End]\r\n");
+  RunResult run = kvatref(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, console("\nGAME.REF written: 2 records for the texts of GAME.TXT"));
+  EXPECT_EQ(folder.read("GAME.REF"), test_support::referenceFor({{1, 10, 5, 2}}));
+  EXPECT_EQ(kvat(folder, "game.txt").status, 0);
+  EXPECT_EQ(folder.read("GAME.CXT"), std::string("\x06\0Hello\0", 8));
+}
+
 // Beside other spellings of the same name, the files are the ones the user
 // typed, as kvat takes them.
 TEST(Kvatref, ReadsTheSourceAsItsNameWasTyped) {
@@ -110,6 +121,8 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
        "\n GAME.TXT(6): Error: in text 0003, too many lines."
        "\n GAME.TXT(7): Error: illegal textnumber 2"
        "\n GAME.TXT(10): Error: NUL byte in line"},
+      {"a text left open", {"game.txt"}, lines({"[0001:010:005:002]", "Hi[End]", "[0002:010:005:002]", "Bye"}), "",
+       "\n GAME.TXT(3): Error: in text 0002, no [End] before the end of the source"},
       {"a header beyond the table", {"game.txt"}, lines({"[2000:001:001:001]", "x[End]"}), "",
        "\n GAME.TXT(1): FATAL Error: text number 2000 out of range (0 to 1999)"},
       {"--list without the file", {"--list", "game.ref"}, "", "", "\n FATAL Error: unable to open GAME.REF"},

@@ -20,12 +20,10 @@ constexpr char kEndMark[] = "[End]";
 constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 constexpr std::size_t kMaxLine = static_cast<std::size_t>(kMaxSourceLine);
 
-// One text of the image: the bytes [begin, end), followed by its closing NUL
-// unless the image ends inside it.
+// One text of the image: the bytes [begin, end), followed by its closing NUL.
 struct TextSpan {
   std::size_t begin = 0;
   std::size_t end = 0;
-  bool closed = true;
 };
 
 // What a text's lines need of a header.
@@ -40,28 +38,21 @@ struct Decompilation {
   const char* fileName;
   const std::uint8_t* image;  // the bytes after the length word
   std::size_t size;
-  int textCount = 0;          // the image's texts, an open last one included
-  bool endsOpen = false;      // the image ends inside its last text
+  int textCount = 0;          // the image's texts
   const Numbering* numbering;
   int first = 0;              // the number of the image's first text
-  bool emptyOpenTail = false; // an empty text left open follows the image's texts
 };
 
 long long fileOffset(std::size_t imageOffset) { return static_cast<long long>(imageOffset) + 2; }
 
-// The text that starts at `position`; moves `position` past its NUL.
+// The text that starts at `position` (the image ends in a NUL); moves
+// `position` past its NUL.
 TextSpan nextText(const Decompilation& work, std::size_t& position) {
   TextSpan text;
   text.begin = position;
   const void* nul = std::memchr(work.image + position, 0, work.size - position);
-  if (nul == nullptr) {
-    text.end = work.size;
-    text.closed = false;
-    position = work.size;
-  } else {
-    text.end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - work.image);
-    position = text.end + 1;
-  }
+  text.end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - work.image);
+  position = text.end + 1;
   return text;
 }
 
@@ -90,17 +81,14 @@ bool measureText(const Decompilation& work, const TextSpan& text, int number, bo
     if (length > kMaxLine) return refuse("a line of more than 200 characters");
     if (length > 0 && line[length - 1] == ' ') return refuse("a line that ends in a blank");
     if (endsWith(line, length, kEndMark, kEndMarkLength)) return refuse("a line that ends in [End]");
-    // The reader drops a CR at the end of every line it delivers.
-    if (length == kMaxLine && line[length - 1] == '\r') return refuse("a line of 200 characters that ends in CR");
     measure.chars += static_cast<int>(length);
     ++measure.lineFeeds;
     if (static_cast<int>(length) > measure.longest) measure.longest = static_cast<int>(length);
     measure.hasLines = true;
     start = end + 1;
   }
-  if (!text.closed) return true;  // an open text ends in its LF
   std::size_t length = text.end - start;
-  if (length + kEndMarkLength > kMaxLine) return refuse("a last line of more than 195 characters before its [End]");
+  if (length > kMaxLine) return refuse("a last line of more than 200 characters");
   measure.chars += static_cast<int>(length);
   if (static_cast<int>(length) > measure.longest) measure.longest = static_cast<int>(length);
   measure.hasLines = true;
@@ -152,7 +140,7 @@ bool referenceHeader(const Decompilation& work, int number, TextHeader& header) 
 // fit it.
 bool walkTexts(const Decompilation& work, bool report, ByteSink sink, void* context) {
   const bool withTable = work.numbering->table != nullptr;
-  const int lastNumber = work.first + work.textCount - 1 + (work.emptyOpenTail ? 1 : 0);
+  const int lastNumber = work.first + work.textCount - 1;
   if (sink != nullptr) {
     const char* texts = work.textCount == 1 ? "text" : "texts";
     if (withTable) {
@@ -165,17 +153,12 @@ bool walkTexts(const Decompilation& work, bool report, ByteSink sink, void* cont
     }
   }
   std::size_t position = 0;
-  for (int k = 0; k < work.textCount + (work.emptyOpenTail ? 1 : 0); ++k) {
+  for (int k = 0; k < work.textCount; ++k) {
     const int number = work.first + k;
-    TextSpan text;
-    if (k < work.textCount) {
-      text = nextText(work, position);
-    } else {
-      text = TextSpan{work.size, work.size, false};
-    }
+    TextSpan text = nextText(work, position);
     TextMeasure measure;
     if (!measureText(work, text, number, report, measure)) return false;
-    bool empty = text.closed && text.begin == text.end;
+    bool empty = text.begin == text.end;
     TextHeader header = {};
     if (withTable) {
       if (!referenceHeader(work, number, header)) {
@@ -217,20 +200,17 @@ bool walkTexts(const Decompilation& work, bool report, ByteSink sink, void* cont
       writeSourceLine(sink, context, reinterpret_cast<const char*>(work.image + start), end - start);
       start = end + 1;
     }
-    if (text.closed) {
-      char closing[kMaxSourceLine + 1];
-      std::size_t length = text.end - start;
-      std::memcpy(closing, work.image + start, length);
-      std::memcpy(closing + length, kEndMark, kEndMarkLength);
-      writeSourceLine(sink, context, closing, length + kEndMarkLength);
-    }
+    char closing[kMaxLine + kEndMarkLength];
+    std::size_t length = text.end - start;
+    std::memcpy(closing, work.image + start, length);
+    std::memcpy(closing + length, kEndMark, kEndMarkLength);
+    writeSourceLine(sink, context, closing, length + kEndMarkLength);
   }
   return true;
 }
 
 // Finds the numbering under which the texts meet the reference records: the
-// last text is the highest required one, or an empty text left open that
-// follows the image's texts. False after a message.
+// last text is the highest required one. False after a message.
 bool numberByReference(Decompilation& work) {
   const ReferenceRecord* table = work.numbering->table;
   const char* referenceName = work.numbering->referenceName;
@@ -256,32 +236,19 @@ bool numberByReference(Decompilation& work) {
     }
     return -1;
   };
-  auto fits = [&](int first, bool emptyOpenTail, bool report) {
-    work.first = first;
-    work.emptyOpenTail = emptyOpenTail;
-    if (first < 0) {
-      if (report) {
-        printMessage("\n FATAL Error: %s holds %d texts, more than %s has numbers for up to text %d",
-                     {work.fileName, work.textCount, referenceName, highest < 0 ? 0 : highest});
-      }
-      return false;
-    }
-    int missing = lowestRequired(first);
-    if (missing >= 0) {
-      if (report) {
-        printMessage("\n FATAL Error: %s holds no text %d, which %s requires", {work.fileName, missing, referenceName});
-      }
-      return false;
-    }
-    return walkTexts(work, report, nullptr, nullptr);
-  };
   int last = highest < 0 ? 0 : highest;
-  int first = last - (work.textCount - 1);
-  if (work.textCount == 0 && highest < 0) return fits(0, false, true);
-  if (work.textCount > 0 && fits(first, false, false)) return true;
-  if (!work.endsOpen && highest > 0 && fits(highest - work.textCount, true, false)) return true;
-  if (work.textCount == 0) return fits(highest - work.textCount, true, true);
-  return fits(first, false, true);
+  work.first = work.textCount == 0 && highest < 0 ? 0 : last - (work.textCount - 1);
+  if (work.first < 0) {
+    printMessage("\n FATAL Error: %s holds %d texts, more than %s has numbers for up to text %d",
+                 {work.fileName, work.textCount, referenceName, last});
+    return false;
+  }
+  int missing = lowestRequired(work.first);
+  if (missing >= 0) {
+    printMessage("\n FATAL Error: %s holds no text %d, which %s requires", {work.fileName, missing, referenceName});
+    return false;
+  }
+  return walkTexts(work, true, nullptr, nullptr);
 }
 
 }  // namespace
@@ -302,15 +269,11 @@ bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t 
                  {fileName, count, size - 2});
     return false;
   }
-  Decompilation work{fileName, bytes + 2, count, 0, false, &numbering};
+  Decompilation work{fileName, bytes + 2, count, 0, &numbering};
+  // Every text a source gives is closed by its NUL.
   if (count > 0 && work.image[count - 1] != 0) {
-    // A source that ends inside a text leaves it without its NUL, after the
-    // LF of its last line.
-    if (work.image[count - 1] != '\n') {
-      printMessage("\n FATAL Error: %s, at byte %d: the last text has no final NUL", {fileName, fileOffset(count - 1)});
-      return false;
-    }
-    work.endsOpen = true;
+    printMessage("\n FATAL Error: %s, at byte %d: the last text has no final NUL", {fileName, fileOffset(count - 1)});
+    return false;
   }
   std::size_t position = 0;
   while (position < count) {
