@@ -54,7 +54,7 @@ TEST(Kvatref, ASourceWithAByteOrderMarkKeepsItsFirstText) {
   folder.write("game.txt", "\xEF\xBB\xBF[0001:010:005:002]\r\nHello[End]\r\n");
   RunResult run = kvatref(folder, {"game.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, console("\nGAME.REF written: 2 records for the texts of GAME.TXT"));
+  EXPECT_EQ(run.errors, console("\nGAME.REF written: 2 records for the texts of GAME.TXT"));
   EXPECT_EQ(folder.read("GAME.REF"), test_support::referenceFor({{1, 10, 5, 2}}));
   EXPECT_EQ(kvat(folder, "game.txt").status, 0);
   EXPECT_EQ(folder.read("GAME.CXT"), std::string("\x06\0Hello\0", 8));
