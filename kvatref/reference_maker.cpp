@@ -127,7 +127,7 @@ int runReferenceMaker(int argc, char** argv) {
   bool list = options[0].given;
   bool force = options[1].given;
   if (commandLine.operandCount != 1 || (list && force)) {
-    printMessage(kKvatref.usage, {});
+    printMessage("%s", {kKvatref.usage});
     return endRun(1);
   }
   char* name = commandLine.operands[0];
