@@ -61,6 +61,7 @@ struct PassState {
   bool errorSeen = false;
   bool inText = false;
   TextHeader header = {};
+  int lineLimit = 0;  // the longest line of the current text
   int charBudget = 0;
   int textChars = 0;
   int textLines = 0;
@@ -172,6 +173,8 @@ void openText(PassState& pass, const TextHeader& header) {
   pass.textLines = 1;
   pass.textChars = 0;
   pass.charBudget = charBudget(header);
+  // No header allows a line longer than a text line can be.
+  pass.lineLimit = header.maxLineLength < kMaxSourceLine ? header.maxLineLength : kMaxSourceLine;
   pass.headerLine = pass.lineNumber;
   pass.textBegin = pass.totalBytes;
 }
@@ -260,12 +263,10 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
     pass.hooks.bodyLine(pass.hooks.context, BodyLineSeen{pass.header.textNumber, pass.textLines,
                                                          {pass.lineNumber, line, read}, lineChars});
   }
-  // No header allows a line longer than a text line can be.
-  if (static_cast<long>(contentLength) > pass.header.maxLineLength ||
-      contentLength > static_cast<std::size_t>(kMaxSourceLine)) {
+  if (static_cast<long>(contentLength) > pass.lineLimit) {
     PassError error = errorAt(pass, PassErrorKind::lineTooLong, line, length, true);
     error.measured = static_cast<long>(lineChars);
-    error.limit = pass.header.maxLineLength < kMaxSourceLine ? pass.header.maxLineLength : kMaxSourceLine;
+    error.limit = pass.lineLimit;
     report(pass, kLineTooLong, error, true, true);
     pass.inText = false;
     finishText(pass, TextEnd::abandoned, pass.totalBytes);

@@ -156,7 +156,7 @@ int runReferenceMaker(int argc, char** argv) {
   bool list = options[0].given;
   bool force = options[1].given;
   if (commandLine.operandCount != 1 || (list && force)) {
-    printMessage(kKvatref.usage, {});
+    printMessage("%s", {kKvatref.usage});
     return endRun(1);
   }
   RunName runName;

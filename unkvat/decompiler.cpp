@@ -355,7 +355,7 @@ int runDecompiler(int argc, char** argv) {
     return endRun(1);
   }
   if (commandLine.operandCount != 1) {
-    printMessage(kUnkvat.usage, {});
+    printMessage("%s", {kUnkvat.usage});
     return endRun(1);
   }
   RunName runName;
