@@ -3,6 +3,7 @@
 // written whole leaves the old one as it was.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,30 @@ TEST(PoToolsWithoutOutput, AProductThatCannotBeWrittenFailsTheRun) {
   }
 }
 
+// The messages go to the standard error: one that cannot be written there
+// fails the run (po2kvat's statistics among them), while a run with nothing
+// to say needs none. The product is written all the same.
+TEST(PoToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRun) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {KVAT2PO_PROGRAM, {"-o", "out.txt", "game.txt"}, 0},
+      {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "out.txt", "de.po"}, 1},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    RunResult run = underFault(folder, {"--stderr", "/dev/full"}, c.program, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.program;
+    EXPECT_NE(folder.read("out.txt"), "") << c.program;
+  }
+}
+
+// A write beyond the file size limit fails, whether the limit would end the
+// program or not: the old file stays and no temporary file is left.
 TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
   struct Case {
     std::string program;
@@ -64,13 +89,17 @@ TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
       {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "out.txt", "de.po"}},
   };
   for (const Case& c : cases) {
-    ScratchFolder folder;
-    writeFixture(folder);
-    folder.write("out.txt", "the old file");
-    RunResult run = underFault(folder, {"--fsize", "10"}, c.program, c.arguments);
-    EXPECT_EQ(run.status, 1) << c.program;
-    EXPECT_NE(run.errors.find("FATAL Error: "), std::string::npos) << c.program << run.errors;
-    EXPECT_EQ(folder.read("out.txt"), "the old file") << c.program;
+    for (const char* limit : {"--fsize", "--fsize-kills"}) {
+      ScratchFolder folder;
+      writeFixture(folder);
+      folder.write("out.txt", "the old file");
+      std::set<std::string> before = folder.entries();
+      RunResult run = underFault(folder, {limit, "10"}, c.program, c.arguments);
+      EXPECT_EQ(run.status, 1) << c.program << limit;
+      EXPECT_NE(run.errors.find("FATAL Error: "), std::string::npos) << c.program << limit << run.errors;
+      EXPECT_EQ(folder.read("out.txt"), "the old file") << c.program << limit;
+      EXPECT_EQ(folder.entries(), before) << c.program << limit;
+    }
   }
   ScratchFolder folder;
   writeFixture(folder);
