@@ -8,7 +8,8 @@
 # source with an error fails the build with kvat's messages, each error also
 # in the form editors link to (path:line: error: message), naming the source
 # the writer edits (and, for a missing text, which kvat logs nowhere, no
-# log). Each build is done with Makefiles and with Ninja.
+# log); a source without its reference file stops the configuration, named
+# whole. Each build is done with Makefiles and with Ninja.
 # With a second argument, kvat's source tree, the same project is also built
 # with kvat pulled in by add_subdirectory: there it installs its own files
 # only, and kvat's too with KVAT_INSTALL=ON.
@@ -132,6 +133,21 @@ for generator in "Unix Makefiles" Ninja; do
   grep -qxF "kvat could not compile $project/broken/missing/menu.txt" "$scratch/missing.log" ||
     fail "the failure of a source that left no log speaks of one"
 done
+
+# A source without its reference file stops the configuration with the
+# source named whole, in a folder whose name has blanks too.
+echo "== configure with a source that has no reference file"
+unreferenced="$scratch/with blanks/project"
+mkdir -p "$scratch/with blanks"
+cp -R "$here" "$unreferenced"
+rm "$unreferenced/texts/game.ref"
+if cmake -S "$unreferenced" -B "$scratch/unreferenced-build" -DCMAKE_PREFIX_PATH="$prefix" >"$scratch/unreferenced.log" 2>&1; then
+  cat "$scratch/unreferenced.log"
+  fail "a source without its reference file configured"
+fi
+cat "$scratch/unreferenced.log"
+grep -qxF "$unreferenced/texts/game.txt: error: no reference file GAME.REF beside it" "$scratch/unreferenced.log" ||
+  fail "the source without a reference file is not named in the form editors link to"
 
 if [ -n "$kvat_source" ]; then
   check_good_source subdirectory -G "Unix Makefiles" -DKVAT_SOURCE_DIR="$kvat_source"
