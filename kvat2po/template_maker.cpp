@@ -56,6 +56,15 @@ std::string decodeText(Decoder& decoder, const char* sourceName, int number, con
     printMessage("\n%s: text %04d: line %d: byte %s has no character in %s",
                  {sourceName, number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).text, decoder.charset});
     decoder.failed = true;
+    return text;
+  }
+  // gettext joins a msgctxt to its msgid with U+0004: a PO file that holds
+  // one in a text is refused by every program that reads it.
+  std::size_t separator = text.find('\x04');
+  if (separator != std::string::npos) {
+    printMessage("\n%s: text %04d: line %d: U+0004 cannot stand in a PO file",
+                 {sourceName, number, lineAt(text, separator)});
+    decoder.failed = true;
   }
   return text;
 }

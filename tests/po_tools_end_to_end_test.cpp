@@ -411,6 +411,36 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
 }
 
+// gettext keeps U+0004 (CP437's diamond, 0x04) to join a msgctxt to its
+// msgid: no PO file can hold it in a text, of the template or of a
+// translation.
+TEST(Kvat2po, RefusesTheCharacterPoFilesKeepForTheirContexts) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  std::string diamond = kTemplate;
+  diamond.replace(diamond.find("Line two"), 8, "Line \x04 two");
+  folder.write("diamond.txt", diamond);
+  folder.write("diamond.ref", kReference);
+  std::string translated = kTranslated;
+  translated.replace(translated.find("Zeile zwei"), 10, "Zeile \x04");
+  folder.write("de/diamond.txt", translated);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"-o", "out.pot", "diamond.txt"}, "\nDIAMOND.TXT: text 0007: line 2: U+0004 cannot stand in a PO file"},
+      {{"--translation", "de/diamond.txt", "-o", "out.pot", "game.txt"},
+       "\nDE/DIAMOND.TXT: text 0007: line 2: U+0004 cannot stand in a PO file"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = kvat2po(folder, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.errors, console(c.message));
+    EXPECT_FALSE(folder.exists("out.pot")) << c.message;
+  }
+}
+
 // What a PO file cannot say of a translated source is told, and the file
 // still passes gettext's checks.
 TEST(Kvat2po, TellsWhatAPoFileCannotTakeOfATranslation) {
