@@ -87,8 +87,11 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
     comments += '\n';
   }
   char limits[160];
-  std::snprintf(limits, sizeof limits, "at most %d characters with the line feeds, %d in a line, %d lines\n",
-                charBudget(text.header), text.header.maxLineLength, text.header.maxLines);
+  int budget = charBudget(text.header);
+  int lines = text.header.maxLines;
+  std::snprintf(limits, sizeof limits, "at most %d %s with the line feeds, %d in a line, %d %s\n", budget,
+                budget == 1 ? "character" : "characters", text.header.maxLineLength, lines,
+                lines == 1 ? "line" : "lines");
   comments += limits;
   return comments;
 }

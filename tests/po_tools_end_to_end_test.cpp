@@ -161,6 +161,14 @@ TEST(PoTools, TheTemplateHoldsEveryTextWithItsCommentsAndLimits) {
   EXPECT_EQ(check.errors, "");
   // The source is only read: kvat's log is not written.
   EXPECT_FALSE(folder.exists("GAME.CER"));
+  // A text of one line, as menus and labels have, says so in the singular.
+  folder.write("menu.txt", "[0001:010:010:001]\r\nOK[End]\r\n");
+  folder.write("menu.ref", referenceFor({{1, 10, 10, 1}}));
+  RunResult menu = kvat2po(folder, {"menu.txt"});
+  EXPECT_EQ(menu.status, 0) << menu.errors;
+  EXPECT_NE(menu.output.find("#. at most 11 characters with the line feeds, 10 in a line, 1 line\n"),
+            std::string::npos)
+      << menu.output;
 }
 
 // An untranslated PO file gives the template's own texts, as a gettext
