@@ -373,6 +373,13 @@ TEST(Po2kvat, TellsTheFaultsOfThePoFileItself) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, console("\nde.po:4: end-of-line within string"));
+  // The library gives no line for the first of two definitions: none is
+  // claimed.
+  folder.write("twice.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n\n"
+                           "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Ade\\n\"\n");
+  RunResult twice = po2kvat(folder, {"--template", "game.txt", "twice.po"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.errors, console("\ntwice.po:6: duplicate message definition"));
   RunResult missing = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.errors, console("\nfr.po: cannot open the file for reading"));
