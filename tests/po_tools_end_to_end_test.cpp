@@ -286,6 +286,11 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
       {"Zeile eins\\nZeile zwei und noch viel mehr als die sechzig Zeichen, die sie hat\\n",
        "\nde.po: text 0007: line 2 has 66 characters, at most 60"},
       {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007: 4 lines, at most 3"},
+      // A paragraph on one line, longer than kvat keeps of a line whole.
+      {"Zeile eins\\nZeile zwei ist ein Absatz auf einer Zeile, der mehr als zweihundertsechzig Zeichen hat, "
+       "so wie einer, der die Zeilen des Originals nicht bricht, weil sein Editor sie ihm umbricht und er "
+       "nicht sieht, wo sie enden; er sollte die Zahl der Zeichen lesen, die er schrieb, mehr nicht.",
+       "\nde.po: text 0007: line 2 has 278 characters, at most 60"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
