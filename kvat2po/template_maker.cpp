@@ -5,6 +5,7 @@
 
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
+#include "compiler/line_reader.h"
 #include "compiler/message.h"
 #include "compiler/po_catalog.h"
 #include "compiler/product_file.h"
@@ -76,12 +77,17 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
   for (std::size_t i = 0; i < text.comments.size(); ++i) {
     std::string line;
     std::size_t failedAt = 0;
+    long long lineNumber = text.headerLine - static_cast<long long>(text.comments.size() - i);
     if (!decoder.converter.convert(text.comments[i].data(), text.comments[i].size(), line, failedAt)) {
-      long long lineNumber = text.headerLine - static_cast<long long>(text.comments.size() - i);
       printMessage("\n%s(%d): comment above text %04d: byte %s has no character in %s",
                    {sourceName, lineNumber, text.header.textNumber, byteName(text.comments[i][failedAt]).text,
                     decoder.charset});
       decoder.failed = true;
+    }
+    if (text.commentCut[i]) {
+      printMessage("\n%s(%d): warning: the comment above text %04d is longer than %d bytes; the PO file holds its "
+                   "first %d",
+                   {sourceName, lineNumber, text.header.textNumber, kKeptLineLength, kKeptLineLength});
     }
     comments += line;
     comments += '\n';

@@ -431,6 +431,21 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
 }
 
+// kvat keeps the first 256 bytes of a line whole: a longer comment reaches
+// the translators cut there, and the writer is told.
+TEST(Kvat2po, TellsACommentCutToTheBytesALineKeeps) {
+  ScratchFolder folder;
+  std::string note = "; ";
+  for (int word = 0; note.size() < 300; ++word) note += "word" + std::to_string(word) + " ";
+  folder.write("notes.txt", note + "end\r\n[0001:010:010:001]\r\nOK[End]\r\n");
+  folder.write("notes.ref", referenceFor({{1, 10, 10, 1}}));
+  RunResult run = kvat2po(folder, {"notes.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, console("\nNOTES.TXT(1): warning: the comment above text 0001 is longer than 256 bytes; the "
+                                "PO file holds its first 256"));
+  EXPECT_NE(run.output.find("#. " + note.substr(0, 256) + "\n#. at most"), std::string::npos) << run.output;
+}
+
 // gettext keeps U+0004 (CP437's diamond, 0x04) to join a msgctxt to its
 // msgid: no PO file can hold it in a text, of the template or of a
 // translation.
