@@ -40,8 +40,10 @@ const PassHooks kNoHooks = {};
 
 // The reader hands out whole every line whose content may be laid (200
 // characters and an [End], trailing blanks aside); of a longer one, what it
-// hands out is trimmed, quoted and refused as the line itself would be.
+// hands out is trimmed, quoted and refused as the line itself would be, and
+// ends as the line does, so that its [End] is found as in a short one.
 static_assert(kKeptLineLength >= kMaxSourceLine + kEndMarkLength);
+static_assert(kCondensedTailLength >= kEndMarkLength);
 
 struct PassState {
   const char* sourceName;
