@@ -248,10 +248,13 @@ bool numberByReference(Decompilation& work) {
                  {work.fileName, work.textCount, referenceName, last});
     return false;
   }
-  // A required text below the first has no place in the image.
+  // A required text below the first has no place in the image: it holds
+  // fewer texts than run from the lowest required one to the highest, and
+  // which of them it lacks no numbering can tell.
   for (int i = 1; i < work.first; ++i) {
     if (table[i].textNumber == i) {
-      printMessage("\n FATAL Error: %s holds no text %d, which %s requires", {work.fileName, i, referenceName});
+      printMessage("\n FATAL Error: %s holds %d %s, too few for %s, which requires texts from %d to %d",
+                   {work.fileName, work.textCount, work.textCount == 1 ? "text" : "texts", referenceName, i, last});
       return false;
     }
   }
