@@ -227,7 +227,7 @@ bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
     return true;
   }
   bool isEndLine = length == kEndMarkLength && std::memcmp(line, kEndMark, kEndMarkLength) == 0;
-  bool isHeader = length >= kHeaderLength && line[5] == ':' && line[9] == ':' && line[13] == ':' && line[17] == ']';
+  bool isHeader = hasHeaderColumns(line, length);
   if (!isHeader && !isEndLine) {
     report(pass, kSyntaxError, errorAt(pass, PassErrorKind::syntaxError, line, length), true);
     return true;

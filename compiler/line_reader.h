@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// The longest line a text holds; a source line runs on past it to its LF.
-constexpr std::int16_t kMaxSourceLine = 200;
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 // The most bytes of one line the reader hands out as they stand; a longer
 // line is handed out condensed (see readSourceLine).

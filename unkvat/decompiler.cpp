@@ -85,8 +85,8 @@ bool measuredHeader(const Decompilation& work, int k, int number, TextHeader& he
   TextNeeds needs;
   if (!measureText(lines.bytes, lines.size, work.space.image, needs, hooks)) {
     if (failure.error.kind == PassErrorKind::lineTooLong) {
-      printMessage("\n FATAL Error: %s, text %d at byte %d: its line %d is longer than a source line can be (200)",
-                   {work.fileName, number, fileOffset(begin), failure.error.textLine});
+      printMessage("\n FATAL Error: %s, text %d at byte %d: its line %d is longer than a source line can be (%d)",
+                   {work.fileName, number, fileOffset(begin), failure.error.textLine, kMaxSourceLine});
     } else {
       printMessage("\n FATAL Error: %s, text %d at byte %d: no source line gives it back", {work.fileName, number,
                                                                                          fileOffset(begin)});
