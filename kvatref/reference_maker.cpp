@@ -79,7 +79,9 @@ int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8
 
 bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count, const FileIdentity* source) {
   Replacement replacement;
-  if (!beginReplacement(name, replacement, source)) {
+  // Never in place: the contract a program depends on is replaced whole or
+  // stays as it was.
+  if (!beginReplacement(name, replacement, source, false)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }

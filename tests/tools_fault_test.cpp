@@ -4,6 +4,7 @@
 // fault_runner in the program's own process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +99,27 @@ TEST(KvatrefOnAFullDisk, KeepsTheOldReferenceFile) {
     EXPECT_EQ(folder.read("game.ref"), "the old contract") << limit;
     EXPECT_EQ(folder.entries(), before) << limit;
   }
+}
+
+// In a folder that takes no new file the reference file could only be
+// written in place, where a write that fails would leave it short: it is
+// refused under its own name instead, and stays whole.
+TEST(KvatrefInAFolderThatTakesNoNewFile, LeavesTheOldReferenceFileAsItWas) {
+  namespace fs = std::filesystem;
+  ScratchFolder folder;
+  folder.write("game.txt", kExampleSource);
+  folder.write("game.ref", "the old contract");
+  fs::permissions(folder.path() / "game.ref", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                                   ~fs::perms::others_exec);
+  std::set<std::string> before = folder.entries();
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  RunResult run = underFault(folder, {"--unprivileged"}, KVATREF_PROGRAM, {"--force", "game.txt"});
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file GAME.REF"));
+  EXPECT_EQ(folder.read("game.ref"), "the old contract");
+  EXPECT_EQ(folder.entries(), before);
 }
 
 }  // namespace
