@@ -283,6 +283,13 @@ TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
     // The signals that dump a core leave none in the project folder.
     rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    // The signal takes its default action in kvat, however the tests were
+    // started (nohup, or in the background of a shell, ignores some).
+    std::signal(GetParam().number, SIG_DFL);
+    sigset_t signalOnly;
+    sigemptyset(&signalOnly);
+    sigaddset(&signalOnly, GetParam().number);
+    ::sigprocmask(SIG_UNBLOCK, &signalOnly, nullptr);
     ::execl(KVAT_PROGRAM, KVAT_PROGRAM, "game.txt", static_cast<char*>(nullptr));
     ::_exit(125);
   }
