@@ -16,6 +16,14 @@
 # The compiled files' full names, in the order of SOURCES, are the target's
 # property KVAT_COMPILED_TEXTS and, with OUTPUT_VARIABLE, that variable in
 # the caller's scope.
+# Stops the configuration over one source: first the source and the message
+# in the form editors link to, printed as they stand (a fatal error's text is
+# wrapped, which would cut a path with blanks), then the fatal error.
+function(_kvat_refuse_source source text)
+  message("${source}: error: ${text}")
+  message(FATAL_ERROR "kvat_add_texts: ${text}, for the source named above")
+endfunction()
+
 function(kvat_add_texts target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_VARIABLE" "SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
@@ -34,7 +42,7 @@ function(kvat_add_texts target)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
                OUTPUT_VARIABLE source_path)
     if(NOT EXISTS "${source_path}" OR IS_DIRECTORY "${source_path}")
-      message(FATAL_ERROR "kvat_add_texts: no text source ${source_path}")
+      _kvat_refuse_source("${source_path}" "no such text source")
     endif()
     cmake_path(GET source_path FILENAME source_name)
     cmake_path(GET source_path PARENT_PATH source_folder)
@@ -84,7 +92,7 @@ function(kvat_add_texts target)
       endforeach()
     endif()
     if(reference_path STREQUAL "")
-      message(FATAL_ERROR "kvat_add_texts: no reference file ${reference_name} beside ${source_path}")
+      _kvat_refuse_source("${source_path}" "no reference file ${reference_name} beside it")
     endif()
     # The copy takes the spelling kvat tries first, so that kvat reads it
     # whatever an earlier build left beside it.
@@ -103,7 +111,7 @@ function(kvat_add_texts target)
     cmake_path(NORMAL_PATH compiled_path)
 
     if(compiled_path IN_LIST compiled_files)
-      message(FATAL_ERROR "kvat_add_texts: two sources of ${target} compile into ${compiled_path}")
+      _kvat_refuse_source("${source_path}" "compiles into ${compiled_path}, as another source of ${target} does")
     endif()
 
     # Sources that share a reference file (ab.txt and ab.dat: AB.REF) share

@@ -31,3 +31,6 @@ bool canOpenForReading(const char* name);
 
 // Removes a file (never a folder); false when the host refuses.
 bool removeFileNamed(const char* name);
+
+// True when both names lead to one existing file (through links too).
+bool sameFile(const char* left, const char* right);

@@ -46,3 +46,13 @@ bool removeFileNamed(const char* name) {
   // unlink, unlike remove, never takes an empty folder of that name with it.
   return resolved.valid() && ::unlink(resolved.get()) == 0;
 }
+
+bool sameFile(const char* left, const char* right) {
+  ResolvedName leftResolved(left);
+  ResolvedName rightResolved(right);
+  if (!leftResolved.valid() || !rightResolved.valid()) return false;
+  struct stat leftInfo;
+  struct stat rightInfo;
+  return ::stat(leftResolved.get(), &leftInfo) == 0 && ::stat(rightResolved.get(), &rightInfo) == 0 &&
+         leftInfo.st_dev == rightInfo.st_dev && leftInfo.st_ino == rightInfo.st_ino;
+}

@@ -5,6 +5,22 @@
 
 #include "platform/resolved_name.h"
 
+namespace {
+
+// The volume and index that tell a file, through any of its names.
+bool fileIdentity(const char* name, BY_HANDLE_FILE_INFORMATION& info) {
+  ResolvedName resolved(name);
+  if (!resolved.valid()) return false;
+  HANDLE handle = CreateFileA(resolved.get(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+
 std::FILE* openFileForReading(const char* name) {
   ResolvedName resolved(name);
   return resolved.valid() ? std::fopen(resolved.get(), "rb") : nullptr;
@@ -33,4 +49,12 @@ bool canOpenForReading(const char* name) {
 bool removeFileNamed(const char* name) {
   ResolvedName resolved(name);
   return resolved.valid() && std::remove(resolved.get()) == 0;
+}
+
+bool sameFile(const char* left, const char* right) {
+  BY_HANDLE_FILE_INFORMATION leftInfo;
+  BY_HANDLE_FILE_INFORMATION rightInfo;
+  return fileIdentity(left, leftInfo) && fileIdentity(right, rightInfo) &&
+         leftInfo.dwVolumeSerialNumber == rightInfo.dwVolumeSerialNumber &&
+         leftInfo.nFileIndexHigh == rightInfo.nFileIndexHigh && leftInfo.nFileIndexLow == rightInfo.nFileIndexLow;
 }
