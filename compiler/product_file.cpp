@@ -18,7 +18,8 @@ bool writeProduct(const char* name, const char* bytes, std::size_t size) {
     return true;
   }
   Replacement replacement;
-  if (!beginReplacement(name, replacement)) {
+  // Never in place: a file written in place and cut short would be lost.
+  if (!beginReplacement(name, replacement, nullptr, false)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }
