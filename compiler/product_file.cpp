@@ -12,7 +12,7 @@ bool writeProduct(const char* name, const char* bytes, std::size_t size) {
     // both streams go to one place.
     consoleFlush();
     if (!writeBinaryOutput(bytes, size)) {
-      printMessage("\n FATAL Error: can't write to the standard output", {});
+      printMessage(kCantWriteStandardOutput, {});
       return false;
     }
     return true;

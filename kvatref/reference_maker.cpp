@@ -185,7 +185,10 @@ int runReferenceMaker(int argc, char** argv) {
     if (!consoleFlush()) return 1;
     static PrintedOutput output;
     writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);
-    if (!finishPrintedOutput(output)) return 1;
+    if (!finishPrintedOutput(output)) {
+      printMessage(kCantWriteStandardOutput, {});
+      return endRun(1);
+    }
     // The skeleton's reference file would compile sources this one refuses:
     // no script may take the skeleton for the contract.
     ReferenceVerdict verdict = judgeReference(table, count);

@@ -30,7 +30,7 @@ RunResult underFault(const ScratchFolder& folder, const std::vector<std::string>
   return runTool(FAULT_RUNNER, all, folder.path());
 }
 
-TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRun) {
+TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRunAndIsTold) {
   struct Case {
     const char* what;
     std::string program;
@@ -50,7 +50,10 @@ TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRun)
       folder.write("game.cxt", kExampleCompiled);
       folder.write("game.ref", kExampleReference);
       EXPECT_EQ(underFault(folder, {}, c.program, c.arguments).status, 0) << c.what;
-      EXPECT_EQ(underFault(folder, fault, c.program, c.arguments).status, 1) << c.what << " " << fault[0];
+      RunResult run = underFault(folder, fault, c.program, c.arguments);
+      EXPECT_EQ(run.status, 1) << c.what << " " << fault[0];
+      // Told, so that a user never takes a cut product for a whole one.
+      EXPECT_EQ(run.errors, console("\n FATAL Error: can't write to the standard output")) << c.what << " " << fault[0];
     }
   }
 }
