@@ -1,5 +1,7 @@
 #include "compiler/product_file.h"
 
+#include <cstring>
+
 #include "compiler/message.h"
 #include "platform/binary_output.h"
 #include "platform/console.h"
@@ -29,6 +31,11 @@ bool writeProduct(const char* name, const char* bytes, std::size_t size) {
     return false;
   }
   return true;
+}
+
+const char* productFileName(const char* value) {
+  if (value == nullptr || std::strcmp(value, "-") == 0) return nullptr;
+  return value;
 }
 
 bool outputReplacesInput(const char* output, const char* input) {

@@ -10,6 +10,11 @@
 // an existing file then stands as it was.
 bool writeProduct(const char* name, const char* bytes, std::size_t size);
 
+// The file that `-o VALUE` names: nullptr (the standard output) for "-", as
+// for most command-line tools; a file named "-" is "./-". `value` nullptr
+// (no -o) gives nullptr too.
+const char* productFileName(const char* value);
+
 // True when `output` (nullptr: the standard output) leads to the file
 // `input`; then a FATAL message says that nothing is written over it.
 bool outputReplacesInput(const char* output, const char* input);

@@ -204,7 +204,7 @@ int runTemplateMaker(int argc, char** argv) {
     return endRun(1);
   }
   const char* charset = options[0].given ? options[0].value : kDefaultCharset;
-  const char* outputName = options[2].given ? options[2].value : nullptr;
+  const char* outputName = productFileName(options[2].given ? options[2].value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
   std::string translationTyped = options[1].given ? options[1].value : "";
   // Nothing is written over what the run reads.

@@ -404,7 +404,7 @@ int runTranslationCompiler(int argc, char** argv) {
     return endRun(1);
   }
   const char* poName = commandLine.operands[0];
-  const char* outputName = options[3].given ? options[3].value : nullptr;
+  const char* outputName = productFileName(options[3].given ? options[3].value : nullptr);
   std::string templateName = options[0].value;
   // Nothing is written over what the run reads.
   if (outputReplacesInput(outputName, poName) || outputReplacesInput(outputName, templateName.c_str())) {

@@ -557,6 +557,35 @@ TEST(PoTools, OutputFilesReplaceLinksAndNeverTheFilesRead) {
   EXPECT_NE(folder.read("game.pot").find("msgctxt \"0007\""), std::string::npos);
 }
 
+// "-o -" is the standard output, as for other command-line tools; a file
+// named "-" is "./-".
+TEST(PoTools, ADashForTheOutputFileIsTheStandardOutput) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  ASSERT_EQ(kvat2po(folder, {"-o", "game.pot", "game.txt"}).status, 0);
+  RunResult untranslated = po2kvat(folder, {"--template", "game.txt", "game.pot"});
+  ASSERT_EQ(untranslated.status, 0) << untranslated.errors;
+  struct Case {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {KVAT2PO_PROGRAM, {"-o", "-", "game.txt"}, kTemplateCatalog},
+      {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "-", "game.pot"}, untranslated.output},
+  };
+  for (const Case& c : cases) {
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    EXPECT_EQ(run.status, 0) << c.program << run.errors;
+    EXPECT_EQ(run.output, c.output) << c.program;
+    EXPECT_FALSE(folder.exists("-")) << c.program;
+  }
+  RunResult named = kvat2po(folder, {"-o", "./-", "game.txt"});
+  EXPECT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(named.output, "");
+  EXPECT_EQ(folder.read("-"), kTemplateCatalog);
+}
+
 // A command line the programs cannot run is told with the usage; asked
 // for, the usage is the answer.
 TEST(PoTools, TellTheirUsage) {
