@@ -5,9 +5,11 @@
 //
 // Input: [flags][rest]. Flag bit 0: the rest is a PO file, read by
 // libgettextpo; else its pieces between NUL bytes are the translations, in
-// UTF-8 (valid or not), of the template's texts in order. Bit 1: those
-// entries are fuzzy. Bit 2: fuzzy translations are taken. Bits 3 and 4: the
-// charset written (CP437, CP850, CP866, UTF-8).
+// UTF-8 (valid or not), of the template's texts in order, their msgids the
+// template's texts read in the charset written. Bit 1: those entries are
+// fuzzy. Bit 2: fuzzy translations are taken. Bits 3 and 4: the charset
+// written (CP437, CP850, CP866, UTF-8). Bit 5: those msgids are of older
+// texts.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +104,31 @@ const PoEntry* entryFor(const PoCatalog& catalog, int number) {
   return nullptr;
 }
 
+// The template's text as the source written shows it untranslated: its
+// bytes read in `charset`; false when they are no text of it.
+bool readInCharset(const SourceText& original, const char* charset, std::string& text) {
+  CharsetConverter read;
+  std::size_t failedAt = 0;
+  return read.open(charset, "UTF-8") && read.convert(original.bytes.data(), original.bytes.size(), text, failedAt);
+}
+
+// Whether the entry's msgid is that text: a translation of another one
+// counts as fuzzy.
+bool msgidIsTheText(const PoCatalog& catalog, const char* charset, const SourceText& original, const PoEntry& entry) {
+  std::string text;
+  if (!readInCharset(original, charset, text)) return false;
+  const std::string& poCharset = catalog.charset;
+  if (poCharset.empty() || poCharset == "CHARSET" || sameCharsetName(poCharset.c_str(), "UTF-8") ||
+      sameCharsetName(poCharset.c_str(), "ASCII")) {
+    return entry.original == text;
+  }
+  CharsetConverter fromPo;
+  std::string msgid;
+  std::size_t failedAt = 0;
+  return fromPo.open(poCharset.c_str(), "UTF-8") &&
+         fromPo.convert(entry.original.data(), entry.original.size(), msgid, failedAt) && msgid == text;
+}
+
 void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const TranslationOptions& options,
                    const Translation& translation) {
   static std::vector<std::uint8_t> image(kTextImageSize);
@@ -135,18 +162,19 @@ void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const Tra
     }
     if (compiled.texts[i].second != said.bytes) fail("a text compiles otherwise than said");
     const PoEntry* entry = entryFor(catalog, said.number);
+    bool fuzzy = entry != nullptr && (entry->fuzzy || !msgidIsTheText(catalog, options.charset, original, *entry));
     if (said.origin == TextOrigin::original) {
       if (said.bytes != original.bytes) fail("an untranslated text is not the template's");
       bool shouldTranslate = entry != nullptr && !entry->translation.empty() && !original.bytes.empty() &&
-                             (!entry->fuzzy || options.useFuzzy);
+                             (!fuzzy || options.useFuzzy);
       if (shouldTranslate) fail("a translation was accepted but not taken");
       continue;
     }
     if (entry == nullptr || entry->translation.empty() || original.bytes.empty()) {
       fail("a text was translated from no entry");
     }
-    if ((said.origin == TextOrigin::fuzzyTranslation) != entry->fuzzy) fail("a text's origin is wrong");
-    if (entry->fuzzy && !options.useFuzzy) fail("a fuzzy translation was taken");
+    if ((said.origin == TextOrigin::fuzzyTranslation) != fuzzy) fail("a text's origin is wrong");
+    if (fuzzy && !options.useFuzzy) fail("a fuzzy translation was taken");
     if (sameCharsetName(catalog.charset.c_str(), "UTF-8")) {
       std::string text;
       std::size_t failedAt = 0;
@@ -164,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = data[0];
   fuzz_support::ScratchVisit visit;
   const SourceTexts& templ = templateTexts();
+  const char* charset = kCharsets[(flags >> 3) & 3];
   PoCatalog catalog;
   if ((flags & 1) != 0) {
     fuzz_support::writeWholeFile("FUZZ.PO", data + 1, size - 1);
@@ -179,6 +208,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       char context[8];
       std::snprintf(context, sizeof context, "%04d", templ.texts[k].header.textNumber);
       entry.context = context;
+      if ((flags & 32) != 0 || !readInCharset(templ.texts[k], charset, entry.original)) {
+        entry.original = "an older text";
+      }
       entry.translation.assign(reinterpret_cast<const char*>(data + start), end - start);
       entry.fuzzy = (flags & 2) != 0;
       catalog.entries.push_back(std::move(entry));
@@ -188,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TranslationOptions options;
   options.poName = "FUZZ.PO";
   options.templateName = "GAME.TXT";
-  options.charset = kCharsets[(flags >> 3) & 3];
+  options.charset = charset;
   options.useFuzzy = (flags & 4) != 0;
   Translation translation;
   if (!translateCatalog(templ, catalog, options, translation)) return 0;

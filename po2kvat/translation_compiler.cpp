@@ -65,6 +65,7 @@ struct Work {
   bool poInUtf8 = true;
   CharsetConverter toUtf8;      // from the PO file's charset, unless that is UTF-8
   CharsetConverter toCharset;   // from UTF-8 to the charset written
+  CharsetConverter fromCharset;  // back, for the template's texts
   bool failed = false;
 };
 
@@ -105,6 +106,19 @@ bool convertTranslation(Work& work, int number, const std::string& translation, 
     return false;
   }
   return true;
+}
+
+// True when the entry's msgid is the text of `original` as the source
+// written shows it untranslated: its bytes read in the charset written. A
+// gettext program looks a translation up by its msgid, so one of another
+// msgid is not this text's until msgmerge says so.
+bool msgidIsTheText(Work& work, const SourceText& original, const PoEntry& entry) {
+  std::string text;
+  std::size_t failedAt = 0;
+  if (!work.fromCharset.convert(original.bytes.data(), original.bytes.size(), text, failedAt)) return false;
+  if (work.poInUtf8) return entry.original == text;
+  std::string msgid;
+  return work.toUtf8.convert(entry.original.data(), entry.original.size(), msgid, failedAt) && msgid == text;
 }
 
 // What the pass makes of one text's body.
@@ -319,8 +333,8 @@ bool poCharsetIsUtf8(const std::string& charset) {
 bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog, const TranslationOptions& options,
                       Translation& translation) {
   translation = Translation{};
-  Work work{templateTexts, options, catalog.charset, true, {}, {}, false};
-  if (!work.toCharset.open("UTF-8", options.charset)) {
+  Work work{templateTexts, options, catalog.charset, true, {}, {}, {}, false};
+  if (!work.toCharset.open("UTF-8", options.charset) || !work.fromCharset.open(options.charset, "UTF-8")) {
     printMessage("\n FATAL Error: unknown charset %s", {options.charset});
     return false;
   }
@@ -339,8 +353,16 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     auto found = entries.find(number);
     const PoEntry* entry = found != entries.end() ? found->second : nullptr;
     bool hasTranslation = entry != nullptr && !entry->translation.empty();
+    bool fuzzy = hasTranslation && entry->fuzzy;
+    if (hasTranslation && !msgidIsTheText(work, original, *entry)) {
+      tellAboutText(work, false, number,
+                    "the msgid is not the text of %s; the translation counts as fuzzy until msgmerge brings %s "
+                    "up to date",
+                    options.templateName, options.poName);
+      fuzzy = true;
+    }
     if (!original.bytes.empty()) {
-      if (hasTranslation && !entry->fuzzy) {
+      if (hasTranslation && !fuzzy) {
         ++statistics.translated;
       } else if (hasTranslation) {
         ++statistics.fuzzy;
@@ -348,10 +370,10 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
         ++statistics.untranslated;
       }
     }
-    if (hasTranslation && (!entry->fuzzy || options.useFuzzy)) {
+    if (hasTranslation && (!fuzzy || options.useFuzzy)) {
       std::string bytes;
       if (convertTranslation(work, number, entry->translation, bytes) && checkText(work, original, bytes, image)) {
-        text.origin = entry->fuzzy ? TextOrigin::fuzzyTranslation : TextOrigin::translation;
+        text.origin = fuzzy ? TextOrigin::fuzzyTranslation : TextOrigin::translation;
         text.bytes = std::move(bytes);
       }
     }

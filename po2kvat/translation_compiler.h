@@ -44,7 +44,9 @@ struct Translation {
 // reference file) from `catalog`: each text under the template's header
 // line, its body the translation of the entry whose msgctxt is its number
 // when that is translated (not empty, not fuzzy unless `useFuzzy`),
-// otherwise the template's own bytes; empty texts stay empty. Entries that
+// otherwise the template's own bytes; empty texts stay empty. An entry whose
+// msgid is not the template's text read in `charset` (a PO file not merged
+// since the text changed) is warned about and counts as fuzzy. Entries that
 // name no non-empty text, and entries with plural forms, are warned about
 // and left out. False after a message for every translation that the
 // charset cannot hold, that no source line can carry as written, or that

@@ -29,25 +29,36 @@ class Translating : public ::testing::Test {
     ASSERT_TRUE(readSourceTexts(folder_.file("GAME.TXT").c_str(), true, template_));
   }
 
+  // An entry of a PO file merged with the template: its msgid is the
+  // template's text of that number, in UTF-8.
   static PoEntry entry(const char* context, const char* translation, bool fuzzy = false) {
     PoEntry made;
     made.hasContext = true;
     made.context = context;
-    made.original = "whatever the original";
+    const std::string number = context;
+    made.original = number == "0001"   ? "Hello\nWorld"
+                    : number == "0002" ? "Bye\n"
+                    : number == "0005" ? "Gr\xC3\xBC\xC3\x9F" "e "
+                                       : "no text of the template";
     made.translation = translation;
     made.fuzzy = fuzzy;
     return made;
   }
 
+  static PoEntry withMsgid(PoEntry made, const char* original) {
+    made.original = original;
+    return made;
+  }
+
   bool translate(const std::vector<PoEntry>& entries, Translation& translation, bool useFuzzy = false,
-                 const char* poCharset = "UTF-8") {
+                 const char* poCharset = "UTF-8", const char* charset = "CP437") {
     PoCatalog catalog;
     catalog.charset = poCharset;
     catalog.entries = entries;
     TranslationOptions options;
     options.poName = "de.po";
     options.templateName = "GAME.TXT";
-    options.charset = "CP437";
+    options.charset = charset;
     options.useFuzzy = useFuzzy;
     return translateCatalog(template_, catalog, options, translation);
   }
@@ -92,6 +103,11 @@ TEST_F(Translating, TakesWhatIsTranslatedAndTheOriginalOtherwise) {
       {entry("2", "Tschau\n"), false, TextOrigin::original, "Bye\n", {0, 0, 3}},
       // No line feed at the end: the [End] closes the last line.
       {entry("0002", "Tschau"), false, TextOrigin::translation, "Tschau", {1, 0, 2}},
+      // The translation of an older text, not merged since: fuzzy.
+      {withMsgid(entry("0002", "Tschau\n"), "Bye for now\n"), false, TextOrigin::original, "Bye\n", {0, 1, 2}},
+      {withMsgid(entry("0002", "Tschau\n"), "Bye for now\n"), true, TextOrigin::fuzzyTranslation, "Tschau\n",
+       {0, 1, 2}},
+      {withMsgid(entry("0002", ""), "Bye for now\n"), false, TextOrigin::original, "Bye\n", {0, 0, 3}},
   };
   for (const Case& c : cases) {
     Translation translation;
@@ -117,9 +133,32 @@ TEST_F(Translating, EmptyTextsStayEmptyAndUnknownEntriesAreLeftOut) {
 
 TEST_F(Translating, ConvertsFromThePoFilesCharset) {
   Translation translation;
-  ASSERT_TRUE(translate({entry("0002", "Tsch\xFC\xDF\n")}, translation, false, "ISO-8859-1"));
+  PoEntry latin = withMsgid(entry("0005", "Sch\xF6ne Gr\xFC\xDF" "e "), "Gr\xFC\xDF" "e ");
+  ASSERT_TRUE(translate({entry("0002", "Tsch\xFC\xDF\n"), latin}, translation, false, "ISO-8859-1"));
   EXPECT_EQ(translation.texts[1].bytes, "Tsch\x81\xE1\n");
+  EXPECT_EQ(translation.texts[3].bytes, "Sch\x94ne Gr\x81\xE1" "e ");
+  EXPECT_EQ(translation.texts[3].origin, TextOrigin::translation);
   EXPECT_FALSE(translate({entry("0002", "Tschau\n")}, translation, false, "NO-SUCH-CHARSET"));
+}
+
+// The msgid is held against the template's text as the source written shows
+// it untranslated: its bytes read in the charset written.
+TEST_F(Translating, ReadsTheTemplatesTextInTheCharsetWrittenForTheMsgid) {
+  struct Case {
+    const char* charset;
+    TextOrigin origin;
+  };
+  // Text 5's bytes 0x81 0xE1 are "üß" in CP437 and CP850, two Cyrillic letters in CP866, and
+  // no UTF-8.
+  const Case cases[] = {
+      {"CP850", TextOrigin::translation}, {"CP866", TextOrigin::original}, {"UTF-8", TextOrigin::original}};
+  for (const Case& c : cases) {
+    Translation translation;
+    ASSERT_TRUE(translate({entry("0005", "Gr\xC3\xBC\xC3\x9F" "e!")}, translation, false, "UTF-8", c.charset))
+        << c.charset;
+    EXPECT_EQ(translation.texts[3].origin, c.origin) << c.charset;
+    EXPECT_EQ(translation.statistics.fuzzy, c.origin == TextOrigin::original ? 1 : 0) << c.charset;
+  }
 }
 
 TEST_F(Translating, RefusesWhatTheTextOrItsLimitsCannotCarry) {

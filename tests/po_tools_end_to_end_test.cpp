@@ -252,6 +252,34 @@ TEST(PoTools, MsgmergeTurnsAChangedTextFuzzyAndItsOriginalIsTaken) {
   EXPECT_EQ(compiled(fuzzy.output, kReference), compiled(kTranslated, kReference));
 }
 
+// A PO file not merged since the writer changed a text still holds the
+// translation of the old text under the old msgid. A gettext program, which
+// looks translations up by msgid, shows the new original, and so does
+// po2kvat, with a warning; --use-fuzzy takes the old translation.
+TEST(Po2kvat, TakesAnEntryWhoseMsgidIsNoLongerTheTextAsFuzzy) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  ASSERT_EQ(kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"}).status, 0);
+  std::string changed = kTemplate;
+  changed.replace(changed.find("Line two"), 8, "Line 2");
+  folder.write("game.txt", changed);
+  const std::string warning =
+      "\nde.po: text 0007: warning: the msgid is not the text of GAME.TXT; the translation counts as fuzzy until "
+      "msgmerge brings de.po up to date";
+
+  std::string expectedNew = kTranslated;
+  expectedNew.replace(expectedNew.find("Zeile eins\nZeile zwei"), 21, "Line one\nLine 2");
+  RunResult original = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  ASSERT_EQ(original.status, 0) << original.errors;
+  EXPECT_EQ(original.errors, console(warning + "\nde.po: 3 translated messages, 1 fuzzy translation."));
+  EXPECT_EQ(compiled(original.output, kReference), compiled(expectedNew, kReference));
+
+  RunResult fuzzy = po2kvat(folder, {"--use-fuzzy", "--template", "game.txt", "de.po"});
+  ASSERT_EQ(fuzzy.status, 0) << fuzzy.errors;
+  EXPECT_EQ(fuzzy.errors, console(warning + "\nde.po: 3 translated messages, 1 fuzzy translation."));
+  EXPECT_EQ(compiled(fuzzy.output, kReference), compiled(kTranslated, kReference));
+}
+
 // Every translation that cannot be carried is told in one run, with the
 // text and what broke; then nothing is written, an old output file stays.
 TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
@@ -315,7 +343,8 @@ TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
   ScratchFolder folder;
   writeFixture(folder);
   // Text 1 may lay 20 + 2 characters and line feeds.
-  folder.write("de.po", "msgctxt \"0001\"\nmsgid \"x\"\nmsgstr \"Guten Tag du\\nsch\xC3\xB6ne Welt!\"\n");
+  folder.write("de.po",
+               "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Guten Tag du\\nsch\xC3\xB6ne Welt!\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, console("\nde.po: text 0001: 25 characters with the line feeds, at most 22"));
