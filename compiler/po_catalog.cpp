@@ -219,7 +219,8 @@ bool takeEndEntry(std::string& text) {
 
 bool PoWriter::write(std::string& text) {
   // The library writes to a file it opens by name (its standard output
-  // would be closed after it): a private one, read back, so that the
+  // would be closed after it), through a link of that name too: a private
+  // one, never the temporary file beside an output, read back, so that the
   // program puts the text where it belongs with its own checked writes.
   PrivateFile scratch;
   if (!createPrivateFile(scratch)) {

@@ -1,8 +1,6 @@
 #include "platform/private_file.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 bool takePrivateFile(PrivateFile& file, std::string& bytes) {
   bytes.clear();
@@ -14,7 +12,6 @@ bool takePrivateFile(PrivateFile& file, std::string& bytes) {
     read = std::ferror(stream) == 0;
     std::fclose(stream);
   }
-  std::error_code error;
-  std::filesystem::remove_all(file.folder, error);
+  removePrivateFile(file);
   return read;
 }

@@ -1,7 +1,6 @@
 #include "platform/replace_file.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/dos_name.h"
+#include "platform/temporary_marks.h"
 
 namespace {
 
@@ -21,114 +21,13 @@ constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kNewFileMode = 0666;  // the umask takes its share
 static_assert(sizeof kTemporaryPrefix - 1 + kUniqueDigits < kTemporaryNameSize);
 
-// The signals that end a process unless it handles them, but SIGKILL and
-// SIGSTOP, which no process can, and SIGPIPE and SIGXFSZ, which the programs
-// ignore so that a write fails instead; beside them the real-time signals.
-// A temporary file must not outlive any of them.
-constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1,
-    SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
-#ifdef __linux__
-    SIGSTKFLT, SIGIO, SIGPWR,  // elsewhere absent, or ignored unless handled
-#endif
-};
+static_assert(kTemporaryNameSize <= kMarkedNameSize);
 
-// The temporary files that exist now, for the signal handler. Slots change
-// only while the ending signals are blocked.
-struct LiveTemporary {
-  volatile std::sig_atomic_t live = 0;
-  int folder = -1;
-  char name[kTemporaryNameSize] = {};
-};
-LiveTemporary liveTemporaries[4];
-bool handlersInstalled = false;
-
-// Calls `use` with every ending signal of this host.
-template <typename Use>
-void forEachEndingSignal(Use use) {
-  for (int signalNumber : kEndingSignals) use(signalNumber);
-#ifdef SIGRTMIN
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) use(signalNumber);
-#endif
-}
-
-sigset_t endingSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  forEachEndingSignal([&set](int signalNumber) { sigaddset(&set, signalNumber); });
-  return set;
-}
-
-// Only async-signal-safe calls here.
-void removeTemporariesAndEnd(int signalNumber) {
-  for (LiveTemporary& temporary : liveTemporaries) {
-    if (temporary.live) ::unlinkat(temporary.folder, temporary.name, 0);
-  }
-  // End by the same signal, so that the caller learns what ended the run:
-  // it is blocked until the handler returns, then its default action ends
-  // the process (a fault of the program itself too).
-  struct sigaction standard = {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  ::sigaction(signalNumber, &standard, nullptr);
-  ::raise(signalNumber);
-}
-
-// Installs the handler for each ending signal whose action is still the
-// default: a signal the run was started to ignore stays ignored (nohup), and
-// one that another part of the process handles (a sanitizer's report of a
-// fault, a fuzzer's timer) stays that part's.
-void installHandlers() {
-  if (handlersInstalled) return;
-  handlersInstalled = true;
-  struct sigaction handler = {};
-  handler.sa_handler = removeTemporariesAndEnd;
-  handler.sa_mask = endingSignalSet();
-  forEachEndingSignal([&handler](int signalNumber) {
-    struct sigaction old = {};
-    if (::sigaction(signalNumber, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
-        old.sa_handler != SIG_DFL) {
-      return;
-    }
-    ::sigaction(signalNumber, &handler, nullptr);
-  });
-}
-
-// Holds the ending signals back for a step that must not be cut in two.
-class SignalBlock {
- public:
-  SignalBlock() {
-    sigset_t blocked = endingSignalSet();
-    ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
-  }
-  ~SignalBlock() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalBlock(const SignalBlock&) = delete;
-  SignalBlock& operator=(const SignalBlock&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-// Called with the ending signals blocked.
-bool markLive(const Replacement& replacement) {
-  for (LiveTemporary& temporary : liveTemporaries) {
-    if (temporary.live) continue;
-    temporary.folder = replacement.folder;
-    std::memcpy(temporary.name, replacement.temporaryName, kTemporaryNameSize);
-    temporary.live = 1;
-    return true;
-  }
-  return false;
-}
-
-// Called with the ending signals blocked.
-void markGone(const Replacement& replacement) {
-  for (LiveTemporary& temporary : liveTemporaries) {
-    if (temporary.live && temporary.folder == replacement.folder &&
-        std::strcmp(temporary.name, replacement.temporaryName) == 0) {
-      temporary.live = 0;
-    }
-  }
+TemporaryPlace placeOf(const Replacement& replacement) {
+  TemporaryPlace place;
+  place.folder = replacement.folder;
+  place.name = replacement.temporaryName;
+  return place;
 }
 
 // Releases names and handles; the temporary file is closed and gone by now.
@@ -189,17 +88,16 @@ void makeTemporaryName(char* out) {
   digits[kUniqueDigits] = '\0';
 }
 
-// Creates the temporary file beside the target, registered for the signal
+// Creates the temporary file beside the target, marked for the signal
 // handler; the error of the last attempt in errno when it fails.
 bool createTemporary(Replacement& replacement, mode_t mode) {
-  installHandlers();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     makeTemporaryName(replacement.temporaryName);
-    SignalBlock block;
+    EndingSignalHold hold;
     replacement.handle = ::openat(replacement.folder, replacement.temporaryName,
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
     if (replacement.handle >= 0) {
-      if (!markLive(replacement)) {
+      if (!markTemporary(placeOf(replacement))) {
         ::close(replacement.handle);
         ::unlinkat(replacement.folder, replacement.temporaryName, 0);
         replacement.handle = -1;
@@ -324,13 +222,13 @@ bool commitReplacement(Replacement& replacement) {
   replacement.handle = -1;
   if (::close(handle) != 0) ok = false;
   if (!replacement.inPlace) {
-    SignalBlock block;
+    EndingSignalHold hold;
     if (ok && ::renameat(replacement.folder, replacement.temporaryName, replacement.folder,
                          replacement.targetLeaf) != 0) {
       ok = false;
     }
     if (!ok) ::unlinkat(replacement.folder, replacement.temporaryName, 0);
-    markGone(replacement);
+    unmarkTemporary(placeOf(replacement));
   }
   discard(replacement);
   return ok;
@@ -341,9 +239,9 @@ void abandonReplacement(Replacement& replacement) {
   ::close(replacement.handle);
   replacement.handle = -1;
   if (!replacement.inPlace) {
-    SignalBlock block;
+    EndingSignalHold hold;
     ::unlinkat(replacement.folder, replacement.temporaryName, 0);
-    markGone(replacement);
+    unmarkTemporary(placeOf(replacement));
   }
   discard(replacement);
 }

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "platform/dos_name.h"
+#include "platform/temporary_marks.h"
 
 namespace {
 
@@ -17,37 +18,10 @@ constexpr std::size_t kUniqueDigits = 8;
 constexpr int kNameAttempts = 100;
 static_assert(sizeof kTemporaryPrefix - 1 + kUniqueDigits < kTemporaryNameSize);
 
-// The temporary files that exist now, for the console control handler,
-// which runs on a thread of its own when the console is interrupted or
-// closed. The files are opened so that they can be removed while open.
-struct LiveTemporary {
-  volatile LONG live = 0;
-  const char* path = nullptr;
-};
-LiveTemporary liveTemporaries[4];
-bool handlerInstalled = false;
-
-BOOL WINAPI removeTemporaries(DWORD) {
-  for (LiveTemporary& temporary : liveTemporaries) {
-    if (temporary.live != 0) ::DeleteFileA(temporary.path);
-  }
-  return FALSE;  // the host's own handler ends the process
-}
-
-void markLive(const Replacement& replacement) {
-  if (!handlerInstalled) handlerInstalled = ::SetConsoleCtrlHandler(removeTemporaries, TRUE) != 0;
-  for (LiveTemporary& temporary : liveTemporaries) {
-    if (temporary.live != 0) continue;
-    temporary.path = replacement.temporaryPath;
-    ::InterlockedExchange(&temporary.live, 1);
-    return;
-  }
-}
-
-void markGone(const Replacement& replacement) {
-  for (LiveTemporary& temporary : liveTemporaries) {
-    if (temporary.live != 0 && temporary.path == replacement.temporaryPath) ::InterlockedExchange(&temporary.live, 0);
-  }
+TemporaryPlace placeOf(const Replacement& replacement) {
+  TemporaryPlace place;
+  place.path = replacement.temporaryPath;
+  return place;
 }
 
 // Releases the names; the temporary file is closed and gone by now.
@@ -129,7 +103,12 @@ bool beginReplacement(const char* name, Replacement& replacement, const FileIden
       ::DeleteFileA(replacement.temporaryPath);
       break;
     }
-    markLive(replacement);
+    if (!markTemporary(placeOf(replacement))) {
+      ::_close(replacement.handle);
+      replacement.handle = -1;
+      ::DeleteFileA(replacement.temporaryPath);
+      break;
+    }
   }
   if (replacement.handle < 0) {
     discard(replacement);
@@ -161,7 +140,7 @@ bool commitReplacement(Replacement& replacement) {
   if (::_close(handle) != 0) ok = false;
   if (ok && !::MoveFileExA(replacement.temporaryPath, replacement.targetName, MOVEFILE_REPLACE_EXISTING)) ok = false;
   if (!ok) ::DeleteFileA(replacement.temporaryPath);
-  markGone(replacement);
+  unmarkTemporary(placeOf(replacement));
   discard(replacement);
   return ok;
 }
@@ -171,6 +150,6 @@ void abandonReplacement(Replacement& replacement) {
   ::_close(replacement.handle);
   replacement.handle = -1;
   ::DeleteFileA(replacement.temporaryPath);
-  markGone(replacement);
+  unmarkTemporary(placeOf(replacement));
   discard(replacement);
 }

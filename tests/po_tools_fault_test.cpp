@@ -3,10 +3,13 @@
 // written whole leaves the old one as it was.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tests/support/test_support.h"
 
@@ -135,6 +138,31 @@ TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
     EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file out.txt")) << arguments[0];
     EXPECT_EQ(folder.read("out.txt"), "the old file") << arguments[0];
     EXPECT_EQ(folder.entries(), before) << arguments[0];
+  }
+}
+
+// A signal that ends the process while the PO file stands written in the
+// private folder (the build of kvat2po that raises it then): the process
+// ends by that signal, the folder and the file are gone, and the old output
+// file stays as it was.
+TEST(Kvat2poSignalled, LeavesNoPrivateFolderBehind) {
+  for (int signalNumber : {SIGTERM, SIGUSR1, SIGALRM, SIGRTMAX}) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("out.pot", "the old file");
+    ScratchFolder temporary;
+    std::vector<std::string> environment = {"TMPDIR=" + temporary.path().string(),
+                                            "KVAT_SIGNAL_WHILE_WRITTEN=" + std::to_string(signalNumber)};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
+    }
+    std::set<std::string> before = folder.entries();
+    RunResult run = runTool(FAULT_RUNNER, {"--", KVAT2PO_SIGNALLED_PROGRAM, "-o", "out.pot", "game.txt"},
+                            folder.path(), environment);
+    EXPECT_EQ(run.status, 128 + signalNumber) << signalNumber << run.errors;
+    EXPECT_EQ(temporary.entries(), std::set<std::string>{}) << signalNumber;
+    EXPECT_EQ(folder.entries(), before) << signalNumber;
+    EXPECT_EQ(folder.read("out.pot"), "the old file") << signalNumber;
   }
 }
 
