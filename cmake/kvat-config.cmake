@@ -1,5 +1,7 @@
 # The kvat package: the programs as imported targets kvat::kvat,
 # kvat::parclear, kvat::scrclear (and the others that were installed), and
-# kvat_add_texts, which compiles an application's text sources with kvat.
+# kvat_add_texts, which compiles an application's text sources with kvat, and
+# kvat_add_translations, which compiles its translations (PO files).
 include("${CMAKE_CURRENT_LIST_DIR}/kvat-targets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/kvat_texts.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/kvat_translations.cmake")

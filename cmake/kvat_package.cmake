@@ -15,6 +15,7 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/kvat-config-version
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES cmake/kvat-config.cmake ${CMAKE_CURRENT_BINARY_DIR}/kvat-config-version.cmake
               cmake/kvat_texts.cmake cmake/kvat_run_compiler.cmake
+              cmake/kvat_translations.cmake cmake/kvat_run_tool.cmake
         DESTINATION ${KVAT_PACKAGE_DIR})
 
 # cpack in a build folder: a .deb and a .tar.gz on POSIX hosts, a .zip from

@@ -1,3 +1,75 @@
+# _kvat_text_source(<command> <source>): the files kvat reads and writes for
+# the text source <source> (relative to the current source folder), set in
+# the caller's scope: source_path, source_name, source_folder, compiled_name
+# (NAME.CXT), reference_path (NAME.REF as kvat finds it) and
+# reference_copy_name (the spelling that a copy of it beside a copy of the
+# source takes). A missing source or reference file stops the configuration
+# with a message led by <command>.
+function(_kvat_text_source command source)
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+             OUTPUT_VARIABLE source_path)
+  if(NOT EXISTS "${source_path}" OR IS_DIRECTORY "${source_path}")
+    message(FATAL_ERROR "${command}: no text source ${source_path}")
+  endif()
+  cmake_path(GET source_path FILENAME source_name)
+  cmake_path(GET source_path PARENT_PATH source_folder)
+  string(LENGTH "${source_name}" name_length)
+  if(name_length LESS 3)
+    message(FATAL_ERROR "${command}: the source name ${source_name} is too short (3 characters at least)")
+  endif()
+
+  # The names kvat derives from the upper-cased source name: the last three
+  # characters replaced for the reference file, the third from the end for
+  # the compiled file.
+  string(TOUPPER "${source_name}" upper_name)
+  math(EXPR stem_length "${name_length} - 3")
+  string(SUBSTRING "${upper_name}" 0 ${stem_length} stem)
+  math(EXPR tail_start "${name_length} - 2")
+  string(SUBSTRING "${upper_name}" ${tail_start} 2 tail)
+  set(reference_name "${stem}REF")
+  set(compiled_name "${stem}C${tail}")
+
+  # The spelling kvat tries first: the source's name as typed, each letter
+  # of REF in the letter case of the one it replaces.
+  string(SUBSTRING "${source_name}" 0 ${stem_length} typed_reference_name)
+  foreach(position RANGE 2)
+    math(EXPR replaced_at "${stem_length} + ${position}")
+    string(SUBSTRING "${source_name}" ${replaced_at} 1 replaced)
+    string(SUBSTRING "REF" ${position} 1 letter)
+    if(replaced MATCHES "^[a-z]$")
+      string(TOLOWER "${letter}" letter)
+    endif()
+    string(APPEND typed_reference_name "${letter}")
+  endforeach()
+
+  set(reference_path "")
+  if(EXISTS "${source_folder}/${typed_reference_name}")
+    set(reference_path "${source_folder}/${typed_reference_name}")
+  elseif(EXISTS "${source_folder}/${reference_name}")
+    set(reference_path "${source_folder}/${reference_name}")
+  else()
+    file(GLOB candidates LIST_DIRECTORIES false "${source_folder}/*")
+    foreach(candidate IN LISTS candidates)
+      cmake_path(GET candidate FILENAME candidate_name)
+      string(TOUPPER "${candidate_name}" upper_candidate)
+      if(upper_candidate STREQUAL reference_name)
+        set(reference_path "${candidate}")
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(reference_path STREQUAL "")
+    message(FATAL_ERROR "${command}: no reference file ${reference_name} beside ${source_path}")
+  endif()
+  # The copy takes the spelling kvat tries first, so that kvat reads it
+  # whatever an earlier build left beside it.
+  set(reference_copy_name "${typed_reference_name}")
+  foreach(variable IN ITEMS source_path source_name source_folder compiled_name reference_path
+                            reference_copy_name)
+    set(${variable} "${${variable}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 # kvat_add_texts(<target> SOURCES <NAME.TXT>... [OUTPUT_VARIABLE <variable>])
 #
 # Makes the target <target>, built by default, that compiles each text
@@ -28,64 +100,7 @@ function(kvat_add_texts target)
 
   set(compiled_files "")
   foreach(source IN LISTS arg_SOURCES)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
-               OUTPUT_VARIABLE source_path)
-    if(NOT EXISTS "${source_path}" OR IS_DIRECTORY "${source_path}")
-      message(FATAL_ERROR "kvat_add_texts: no text source ${source_path}")
-    endif()
-    cmake_path(GET source_path FILENAME source_name)
-    cmake_path(GET source_path PARENT_PATH source_folder)
-    string(LENGTH "${source_name}" name_length)
-    if(name_length LESS 3)
-      message(FATAL_ERROR "kvat_add_texts: the source name ${source_name} is too short (3 characters at least)")
-    endif()
-
-    # The names kvat derives from the upper-cased source name: the last three
-    # characters replaced for the reference file, the third from the end for
-    # the compiled file.
-    string(TOUPPER "${source_name}" upper_name)
-    math(EXPR stem_length "${name_length} - 3")
-    string(SUBSTRING "${upper_name}" 0 ${stem_length} stem)
-    math(EXPR tail_start "${name_length} - 2")
-    string(SUBSTRING "${upper_name}" ${tail_start} 2 tail)
-    set(reference_name "${stem}REF")
-    set(compiled_name "${stem}C${tail}")
-
-    # The spelling kvat tries first: the source's name as typed, each letter
-    # of REF in the letter case of the one it replaces.
-    string(SUBSTRING "${source_name}" 0 ${stem_length} typed_reference_name)
-    foreach(position RANGE 2)
-      math(EXPR replaced_at "${stem_length} + ${position}")
-      string(SUBSTRING "${source_name}" ${replaced_at} 1 replaced)
-      string(SUBSTRING "REF" ${position} 1 letter)
-      if(replaced MATCHES "^[a-z]$")
-        string(TOLOWER "${letter}" letter)
-      endif()
-      string(APPEND typed_reference_name "${letter}")
-    endforeach()
-
-    set(reference_path "")
-    if(EXISTS "${source_folder}/${typed_reference_name}")
-      set(reference_path "${source_folder}/${typed_reference_name}")
-    elseif(EXISTS "${source_folder}/${reference_name}")
-      set(reference_path "${source_folder}/${reference_name}")
-    else()
-      file(GLOB candidates LIST_DIRECTORIES false "${source_folder}/*")
-      foreach(candidate IN LISTS candidates)
-        cmake_path(GET candidate FILENAME candidate_name)
-        string(TOUPPER "${candidate_name}" upper_candidate)
-        if(upper_candidate STREQUAL reference_name)
-          set(reference_path "${candidate}")
-          break()
-        endif()
-      endforeach()
-    endif()
-    if(reference_path STREQUAL "")
-      message(FATAL_ERROR "kvat_add_texts: no reference file ${reference_name} beside ${source_path}")
-    endif()
-    # The copy takes the spelling kvat tries first, so that kvat reads it
-    # whatever an earlier build left beside it.
-    set(reference_copy_name "${typed_reference_name}")
+    _kvat_text_source(kvat_add_texts "${source}")
 
     # Sources of the same name in different folders get folders of their own.
     cmake_path(RELATIVE_PATH source_folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
