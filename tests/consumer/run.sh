@@ -5,6 +5,10 @@
 # makes by hand, the source tree stays clean, nothing is rebuilt when nothing
 # changed, a touched reference file compiles again, the compiled files
 # install, and a source with an error fails the build with kvat's message.
+# Where BUILD has po2kvat, kvat_add_translations as well: the bytes of each
+# language's compiled file, what a touched PO file rebuilds, the template and
+# the merge as a translator runs them, a translation with an error, and a
+# package without the translation tools.
 # With a second argument, kvat's source tree, the same project is also built
 # with kvat pulled in by add_subdirectory.
 #
@@ -31,10 +35,56 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 cp -R "$here" "$scratch/project"
 project=$scratch/project
 
+translations=OFF
+if [ -e "$build/po2kvat/po2kvat" ]; then
+  translations=ON
+else
+  echo "== $build has no po2kvat (built without libgettextpo): translations not checked"
+fi
+
 # The example compiled by hand with the installed kvat, for comparison.
 mkdir "$scratch/by-hand"
 cp "$project/texts/game.txt" "$project/texts/game.ref" "$scratch/by-hand/"
 (cd "$scratch/by-hand" && "$prefix/bin/kvat" game.txt >/dev/null) || fail "kvat by hand"
+
+# The translations as the program must get them, in code page 850: the length
+# word, then texts 1, 2 (empty) and 3. The French farewell is fuzzy, so it is
+# the English one unless fuzzy translations are taken.
+expected=$scratch/expected
+mkdir "$expected"
+printf '\x20\x00Bereit?\nTaste dr\x81cken.\0\0Tsch\x81s.\0' >"$expected/de.cxt"
+printf '\x1b\x00\xb7 vous !\nUne touche.\0\0Bye.\0' >"$expected/fr.cxt"
+printf '\x21\x00\xb7 vous !\nUne touche.\0\0\xb7 bient\x93t.\0' >"$expected/fr-fuzzy.cxt"
+
+# The compiled translations in the build folder $1.
+check_translations() {
+  cmp "$expected/de.cxt" "$1/game_translations/de/GAME.CXT" || fail "German GAME.CXT"
+  cmp "$expected/fr.cxt" "$1/game_translations/fr/GAME.CXT" || fail "French GAME.CXT"
+  cmp "$expected/fr-fuzzy.cxt" "$1/preview_translations/fr/GAME.CXT" || fail "French GAME.CXT with fuzzy texts"
+}
+
+# The translator's round in the build folder $1: the template written on
+# request, a text of the original changed, the PO files merged with the new
+# template (the changed text turns fuzzy, so the build shows the new
+# original); then the project copy is restored.
+check_translator_round() {
+  local folder=$1
+  echo "== the template and the merge"
+  cmake --build "$folder" --target game_translations-pot || fail "the target game_translations-pot"
+  msgfmt -c -o /dev/null "$project/po/game.pot" || fail "game.pot does not pass msgfmt -c"
+  grep -q '^msgctxt "0003"' "$project/po/game.pot" || fail "game.pot has no entry for text 3"
+  sed -i 's/^Bye\.\[End\]/Bye now.[End]/' "$project/texts/game.txt"
+  cmake --build "$folder" --target game_translations-merge || fail "the target game_translations-merge"
+  grep -q '^msgid "Bye now\."' "$project/po/game.pot" || fail "the merge did not write the template first"
+  grep -B3 '^msgid "Bye now\."' "$project/po/de.po" | grep -q '^#, fuzzy' || fail "the changed text is not fuzzy in de.po"
+  [ -z "$(find "$project" -name '*~')" ] || fail "the merge left a backup"
+  cmake --build "$folder" 2>&1 | tee "$scratch/merged.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the build after the merge"
+  printf '\x23\x00Bereit?\nTaste dr\x81cken.\0\0Bye now.\0' | cmp - "$folder/game_translations/de/GAME.CXT" ||
+    fail "German GAME.CXT after the merge: the fuzzy text is not the new original"
+  rm -rf "$project/po" "$project/texts"
+  cp -R "$here/po" "$here/texts" "$project/"
+}
 
 # Builds the consumer in folder $1 with the configure arguments that follow
 # and checks the good source's compiled file and what a second build does.
@@ -42,7 +92,7 @@ check_good_source() {
   local folder=$scratch/$1
   shift
   echo "== configure and build ($folder)"
-  cmake -S "$project" -B "$folder" "$@" >"$scratch/configure.log" 2>&1 || {
+  cmake -S "$project" -B "$folder" -DWITH_TRANSLATIONS=$translations "$@" >"$scratch/configure.log" 2>&1 || {
     cat "$scratch/configure.log"
     fail "configure"
   }
@@ -50,16 +100,20 @@ check_good_source() {
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "build of the good source"
   local compiled=$folder/game_texts/texts/GAME.CXT
   cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs from kvat's by hand"
-  if [ -n "$(find "$project" -iname '*.cxt' -o -iname '*.cer')" ]; then
-    fail "compiled files or logs in the source tree"
+  if [ -n "$(find "$project" -iname '*.cxt' -o -iname '*.cer' -o -name '*.pot' -o -name '*~')" ]; then
+    fail "compiled files, logs or templates in the source tree"
+  fi
+  if [ $translations = ON ]; then
+    check_translations "$folder"
+    grep -q "de.po.*translated" "$scratch/build.log" || fail "no summary of de.po in the build's output"
   fi
 
   local before
   before=$(stat -c %y "$compiled")
   echo "== build again, nothing changed"
   cmake --build "$folder" 2>&1 | tee "$scratch/again.log"
-  if grep -q "Compiling texts" "$scratch/again.log" || [ "$(stat -c %y "$compiled")" != "$before" ]; then
-    fail "an unchanged source was compiled again"
+  if grep -q "Compiling t" "$scratch/again.log" || [ "$(stat -c %y "$compiled")" != "$before" ]; then
+    fail "an unchanged source or translation was compiled again"
   fi
 
   # Past the file system's time resolution, so that the touch is seen.
@@ -71,8 +125,27 @@ check_good_source() {
   [ "$(stat -c %y "$compiled")" != "$before" ] || fail "GAME.CXT was not written again"
   cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs after the rebuild"
 
+  if [ $translations = ON ]; then
+    grep -q "Compiling translation .*fr.po" "$scratch/touched.log" ||
+      fail "a touched reference file did not compile the translations again"
+    sleep 1
+    touch "$project/po/de.po"
+    echo "== build after touching de.po"
+    cmake --build "$folder" 2>&1 | tee "$scratch/touched-po.log"
+    grep -q "Compiling translation .*de.po" "$scratch/touched-po.log" || fail "a touched de.po did not rebuild"
+    if grep -q "fr\.po\|Compiling texts" "$scratch/touched-po.log"; then
+      fail "a touched de.po compiled more than German"
+    fi
+    check_translations "$folder"
+  fi
+
   cmake --install "$folder" --prefix "$folder/installed" >/dev/null
   cmp "$scratch/by-hand/GAME.CXT" "$folder/installed/share/game/GAME.CXT" || fail "installed GAME.CXT"
+  if [ $translations = ON ]; then
+    cmp "$expected/de.cxt" "$folder/installed/share/game/de/GAME.CXT" || fail "installed German GAME.CXT"
+    cmp "$expected/fr.cxt" "$folder/installed/share/game/fr/GAME.CXT" || fail "installed French GAME.CXT"
+    check_translator_round "$folder"
+  fi
 }
 
 check_good_source installed-package -DCMAKE_PREFIX_PATH="$prefix"
@@ -83,7 +156,8 @@ check_good_source installed-package -DCMAKE_PREFIX_PATH="$prefix"
 echo "== build beside a reference file of the same name in capitals"
 cp -R "$here" "$scratch/two-references"
 printf '\0\0' >"$scratch/two-references/texts/GAME.REF"
-cmake -S "$scratch/two-references" -B "$scratch/two-references-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake -S "$scratch/two-references" -B "$scratch/two-references-build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DWITH_TRANSLATIONS=$translations >/dev/null
 cmake --build "$scratch/two-references-build" >"$scratch/two-references.log" 2>&1 || {
   cat "$scratch/two-references.log"
   fail "the build read GAME.REF where kvat reads game.ref"
@@ -92,14 +166,44 @@ cmp "$scratch/by-hand/GAME.CXT" "$scratch/two-references-build/game_texts/texts/
   fail "GAME.CXT beside GAME.REF differs from kvat's by hand"
 
 echo "== configure and build with a source that has an error"
-cmake -S "$project" -B "$scratch/bad" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON >/dev/null
-if cmake --build "$scratch/bad" >"$scratch/bad.log" 2>&1; then
+cmake -S "$project" -B "$scratch/bad" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON \
+  -DWITH_TRANSLATIONS=$translations >/dev/null
+if cmake --build "$scratch/bad" --target menu_texts >"$scratch/bad.log" 2>&1; then
   cat "$scratch/bad.log"
   fail "the build of a source with an error succeeded"
 fi
 cat "$scratch/bad.log"
 grep -qF " MENU.TXT(6): Error: in text 0002, line too long:" "$scratch/bad.log" || fail "kvat's message is not in the output"
 [ -f "$scratch/bad/menu_texts/broken/MENU.CER" ] || fail "no error log beside the copy"
+
+if [ $translations = ON ]; then
+  echo "== build a translation that has an error"
+  if cmake --build "$scratch/bad" --target broken_translations >"$scratch/bad-po.log" 2>&1; then
+    cat "$scratch/bad-po.log"
+    fail "the build of a translation with an error succeeded"
+  fi
+  cat "$scratch/bad-po.log"
+  grep -qF "nl.po: text 0001: line 2 has 31 characters, at most 20" "$scratch/bad-po.log" ||
+    fail "po2kvat's message is not in the output"
+  [ ! -e "$scratch/bad/broken_translations/nl/GAME.CXT" ] || fail "a GAME.CXT of the translation with an error"
+
+  # kvat built without libgettextpo has no translation tools: the function
+  # says so when the project is configured.
+  echo "== kvat_add_translations without po2kvat"
+  mkdir "$scratch/no-tools"
+  package=$(dirname "$(find "$prefix" -name kvat_translations.cmake)")
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.22)' 'project(no_tools LANGUAGES NONE)' \
+    'add_executable(kvat::kvat IMPORTED)' "include(\"$package/kvat_translations.cmake\")" \
+    "kvat_add_translations(game_translations TEMPLATE \"$project/texts/game.txt\" PO \"$project/po/de.po\")" \
+    >"$scratch/no-tools/CMakeLists.txt"
+  if cmake -S "$scratch/no-tools" -B "$scratch/no-tools/build" >"$scratch/no-tools.log" 2>&1; then
+    fail "kvat_add_translations without po2kvat was accepted"
+  fi
+  grep -q "this kvat comes without po2kvat and kvat2po" "$scratch/no-tools.log" || {
+    cat "$scratch/no-tools.log"
+    fail "no clear message without po2kvat"
+  }
+fi
 
 if [ -n "$kvat_source" ]; then
   check_good_source subdirectory -DKVAT_SOURCE_DIR="$kvat_source"
