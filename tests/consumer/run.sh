@@ -187,22 +187,29 @@ if [ $translations = ON ]; then
     fail "po2kvat's message is not in the output"
   [ ! -e "$scratch/bad/broken_translations/nl/GAME.CXT" ] || fail "a GAME.CXT of the translation with an error"
 
-  # kvat built without libgettextpo has no translation tools: the function
-  # says so when the project is configured.
-  echo "== kvat_add_translations without po2kvat"
-  mkdir "$scratch/no-tools"
+  # Calls the configuration refuses, each with the message it must give: a
+  # kvat built without libgettextpo (no translation tools) among them.
+  echo "== kvat_add_translations refused when the project is configured"
   package=$(dirname "$(find "$prefix" -name kvat_translations.cmake)")
-  printf '%s\n' 'cmake_minimum_required(VERSION 3.22)' 'project(no_tools LANGUAGES NONE)' \
-    'add_executable(kvat::kvat IMPORTED)' "include(\"$package/kvat_translations.cmake\")" \
-    "kvat_add_translations(game_translations TEMPLATE \"$project/texts/game.txt\" PO \"$project/po/de.po\")" \
-    >"$scratch/no-tools/CMakeLists.txt"
-  if cmake -S "$scratch/no-tools" -B "$scratch/no-tools/build" >"$scratch/no-tools.log" 2>&1; then
-    fail "kvat_add_translations without po2kvat was accepted"
-  fi
-  grep -q "this kvat comes without po2kvat and kvat2po" "$scratch/no-tools.log" || {
-    cat "$scratch/no-tools.log"
-    fail "no clear message without po2kvat"
-  }
+  game=$project/texts/game.txt
+  de=$project/po/de.po
+  while IFS='|' read -r name setup call message; do
+    mkdir "$scratch/$name"
+    printf '%s\n%s\n%b\n%s\n' 'cmake_minimum_required(VERSION 3.22)' 'project(refused LANGUAGES NONE)' "$setup" \
+      "kvat_add_translations(game_translations $call)" >"$scratch/$name/CMakeLists.txt"
+    if cmake -S "$scratch/$name" -B "$scratch/$name/build" >"$scratch/$name.log" 2>&1; then
+      fail "$name: the configuration accepted kvat_add_translations($call)"
+    fi
+    grep -qF "$message" "$scratch/$name.log" || {
+      cat "$scratch/$name.log"
+      fail "$name: no message \"$message\""
+    }
+  done <<CASES
+no-tools|add_executable(kvat::kvat IMPORTED)\ninclude($package/kvat_translations.cmake)|TEMPLATE $game PO $de|this kvat comes without po2kvat and kvat2po
+no-template|find_package(kvat CONFIG REQUIRED PATHS $package)|PO $de|no TEMPLATE given for game_translations
+no-po-file|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $project/po/xx.po|no PO file $project/po/xx.po
+one-language-twice|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $de $de|two PO files for the language de
+CASES
 fi
 
 if [ -n "$kvat_source" ]; then
