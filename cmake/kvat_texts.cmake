@@ -80,8 +80,10 @@ endfunction()
 # ${CMAKE_CURRENT_BINARY_DIR}/<target>/, in the source's folder relative to
 # ${CMAKE_CURRENT_SOURCE_DIR}; the source tree stays as it is. A source is
 # compiled again when it, its reference file or kvat itself changes. When
-# kvat fails, the build fails with kvat's messages; its log NAME.CER stays
-# beside the copy.
+# kvat fails, the build fails with kvat's messages, each error also in the
+# form editors link to its line ("<source>:<line>: error: <message>", the
+# source the writer edits), and a last line that names that source; kvat's
+# log NAME.CER stays beside the copy.
 #
 # The compiled files' full names, in the order of SOURCES, are the target's
 # property KVAT_COMPILED_TEXTS and, with OUTPUT_VARIABLE, that variable in
@@ -99,6 +101,7 @@ function(kvat_add_texts target)
   endif()
 
   set(compiled_files "")
+  set(reference_copies "")
   foreach(source IN LISTS arg_SOURCES)
     _kvat_text_source(kvat_add_texts "${source}")
 
@@ -114,15 +117,32 @@ function(kvat_add_texts target)
     set(compiled_path "${work_folder}/${compiled_name}")
     cmake_path(NORMAL_PATH compiled_path)
 
+    if(compiled_path IN_LIST compiled_files)
+      message(FATAL_ERROR "kvat_add_texts: two sources of ${target} compile into ${compiled_path}")
+    endif()
+
+    # Sources that share a reference file (ab.txt and ab.dat: AB.REF) share
+    # its copy, and one rule makes it.
+    set(reference_copy "${work_folder}/${reference_copy_name}")
+    if(NOT reference_copy IN_LIST reference_copies)
+      add_custom_command(
+        OUTPUT "${reference_copy}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${work_folder}"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${reference_path}" "${reference_copy}"
+        DEPENDS "${reference_path}"
+        VERBATIM)
+      list(APPEND reference_copies "${reference_copy}")
+    endif()
+
     add_custom_command(
       OUTPUT "${compiled_path}"
-      BYPRODUCTS "${work_folder}/${source_name}" "${work_folder}/${reference_copy_name}"
+      BYPRODUCTS "${work_folder}/${source_name}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${work_folder}"
       COMMAND "${CMAKE_COMMAND}" -E copy "${source_path}" "${work_folder}/${source_name}"
-      COMMAND "${CMAKE_COMMAND}" -E copy "${reference_path}" "${work_folder}/${reference_copy_name}"
       COMMAND "${CMAKE_COMMAND}" "-DKVAT=$<TARGET_FILE:kvat::kvat>" "-DSOURCE=${source_name}"
-              "-DFOLDER=${work_folder}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_compiler.cmake"
-      DEPENDS "${source_path}" "${reference_path}" kvat::kvat
+              "-DFOLDER=${work_folder}" "-DORIGINAL=${source_path}"
+              -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_compiler.cmake"
+      DEPENDS "${source_path}" "${reference_copy}" kvat::kvat
               "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_compiler.cmake"
       COMMENT "Compiling texts ${source_path}"
       VERBATIM)

@@ -82,7 +82,7 @@ function(kvat_add_translations target)
       COMMAND "${CMAKE_COMMAND}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::po2kvat>" --template "${source_path}"
               ${translation_options} -o "${work_folder}/${source_name}" "${po_path}"
       COMMAND "${CMAKE_COMMAND}" "-DKVAT=$<TARGET_FILE:kvat::kvat>" "-DSOURCE=${source_name}"
-              "-DFOLDER=${work_folder}" -P "${run_compiler}"
+              "-DFOLDER=${work_folder}" "-DORIGINAL=${work_folder}/${source_name}" -P "${run_compiler}"
       DEPENDS "${po_path}" "${source_path}" "${reference_path}" kvat::po2kvat kvat::kvat "${run_tool}"
               "${run_compiler}"
       COMMENT "Compiling translation ${po_path}"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/compiled_file.h"
 #include "compiler/message.h"
@@ -20,10 +21,26 @@ namespace {
 
 constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 
+const ProgramAbout kKvat = {"kvat", ""};
+
 void printUsage() {
   printMessage("\nusage: kvat FILENAME.TXT", {});
   printMessage("\n       (Note: filename WITH extension '.TXT') ", {});
   printMessage("\n       if success: FILENAME.CXT will be created..", {});
+}
+
+// Asked for, the usage says what the wrong command line's does not: the
+// reference file and the programs around kvat.
+void printHelp() {
+  printUsage();
+  printMessage("\n"
+               "\nFILENAME.REF, beside the source, is the reference file of the program that"
+               "\nreads FILENAME.CXT: for each text number it says whether the text is required"
+               "\nand the limits its header must declare. Errors go to the console and to the"
+               "\nlog FILENAME.CER. The other programs: kvatref (a reference file from a source,"
+               "\nor the skeleton of a source from one), unkvat (a compiled file back into its"
+               "\nsource), parclear (removes par.xxx) and scrclear (clears the screen)."
+               "\n", {});
 }
 
 // The checks that keep a source name from harming its own files: the
@@ -56,13 +73,11 @@ int runCompiler(int argc, char** argv) {
   // Asked for, the usage and the version are answers, not failures; they end
   // with a line feed so that the shell's prompt starts a line of its own.
   if (std::strcmp(argv[1], "--help") == 0) {
-    printUsage();
-    printMessage("\n", {});
+    printHelp();
     return endRun(0);
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    printMessage("\nkvat %s", {KVAT_VERSION});
-    printMessage("\n", {});
+    printVersion(kKvat);
     return endRun(0);
   }
   char* sourceName = argv[1];

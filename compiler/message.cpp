@@ -104,3 +104,5 @@ void printMessage(const char* format, MessageArgs args) {
   formatMessage(consoleSink, nullptr, format, args);
   consoleEndMessage();
 }
+
+void sendMessagesToStandardError() { consoleUseStream(ConsoleStream::standardError); }

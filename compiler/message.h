@@ -27,6 +27,12 @@ using ByteSink = void (*)(void* context, const char* bytes, std::size_t size);
 // percent sign. A conversion without an argument prints nothing.
 void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args);
 
-// Prints one console message (standard output, LF as CR LF) and shows it at
-// once on a terminal.
+// Prints one console message (LF as CR LF) and shows it at once on a
+// terminal: on the standard output, as kvat's console, or on the standard
+// error after sendMessagesToStandardError.
 void printMessage(const char* format, MessageArgs args);
+
+// Sends the messages of the rest of the run to the standard error. Every
+// tool's main calls it first, so that the tool's standard output carries
+// only its product (a printed source, a skeleton, an answer to --help).
+void sendMessagesToStandardError();

@@ -1,3 +1,9 @@
+#include "compiler/message.h"
 #include "kvatref/reference_maker.h"
 
-int main(int argc, char** argv) { return runReferenceMaker(argc, argv); }
+// The tool's messages go to the standard error; its standard output carries
+// only what it prints.
+int main(int argc, char** argv) {
+  sendMessagesToStandardError();
+  return runReferenceMaker(argc, argv);
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_table.h"
@@ -26,12 +27,12 @@ bool recordHeader(const TextHeader& header, const char* sourceName, std::int64_t
   return true;
 }
 
-void printUsage() {
-  printMessage("\nusage: kvatref [--force] FILENAME.TXT", {});
-  printMessage("\n       kvatref --list FILENAME.REF", {});
-  printMessage("\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts", {});
-  printMessage("\n       FILENAME.REF requires as the skeleton of a source", {});
-}
+const ProgramAbout kKvatref = {
+    "kvatref",
+    "\nusage: kvatref [--force] FILENAME.TXT"
+    "\n       kvatref --list FILENAME.REF"
+    "\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts"
+    "\n       FILENAME.REF requires as the skeleton of a source"};
 
 // Writes the header and the "[End]" of the text a record requires. A text
 // whose line length holds no line (every line is at least empty) can only be
@@ -138,31 +139,17 @@ void writeSkeleton(const char* referenceName, int count, ByteSink sink, void* co
 
 int runReferenceMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
-  bool list = false;
-  bool force = false;
-  char* name = nullptr;
-  int operands = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--list") == 0) {
-      list = true;
-    } else if (std::strcmp(argv[i], "--force") == 0) {
-      force = true;
-    } else if (std::strcmp(argv[i], "--help") == 0) {
-      printUsage();
-      return endRun(0);
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      printMessage("\n FATAL Error: unknown option %s", {argv[i]});
-      printUsage();
-      return endRun(1);
-    } else {
-      name = argv[i];
-      ++operands;
-    }
-  }
-  if (operands != 1 || (list && force)) {
-    printUsage();
+  ToolOption options[] = {{"--list", false}, {"--force", false}};
+  ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatref, options);
+  if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
+  if (commandLine.outcome == CommandLineOutcome::refused) return endRun(1);
+  bool list = options[0].given;
+  bool force = options[1].given;
+  if (commandLine.operandCount != 1 || (list && force)) {
+    printMessage(kKvatref.usage, {});
     return endRun(1);
   }
+  char* name = commandLine.operands[0];
   TypedNameInUse typedName;
   bool typedNameKept = typedName.take(name);
   upperCaseName(name);

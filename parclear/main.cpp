@@ -1,8 +1,24 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "compiler/command_line.h"
 #include "parclear/parameter_file.h"
+#include "platform/console.h"
 
-// Arguments are ignored: the program deals with its one file only. The exit
+namespace {
+
+const ProgramAbout kParclear = {
+    "parclear",
+    "\nusage: parclear"
+    "\n       removes par.xxx from the current folder when it can be opened;"
+    "\n       any argument but --help or --version is ignored"};
+
+}  // namespace
+
+// Only --help and --version as the first argument are answered; every other
+// argument is ignored: the program deals with its one file only. The exit
 // status is the low 8 bits of the result on every host, so -1 gives 255.
-int main() { std::exit(static_cast<std::uint8_t>(removeOpenableFile(kParameterFileName))); }
+int main(int argc, char** argv) {
+  if (argc > 1 && answerRequest(argv[1], kParclear)) std::exit(consoleFlush() ? 0 : 1);
+  std::exit(static_cast<std::uint8_t>(removeOpenableFile(kParameterFileName)));
+}

@@ -3,4 +3,6 @@
 #include "platform/console_host.h"
 
 // POSIX hosts translate nothing: the console's own write serves.
-bool writeBinaryOutput(const char* bytes, std::size_t size) { return writeStandardOutput(bytes, size); }
+bool writeBinaryOutput(const char* bytes, std::size_t size) {
+  return writeStandardStream(ConsoleStream::standardOutput, bytes, size);
+}

@@ -1,16 +1,24 @@
-// Console output of the compiler: standard output in text mode.
+// Console output of the programs: console text on one standard stream, the
+// standard output unless a program sends it to the standard error.
 #pragma once
 
 #include <cstddef>
 
+// The standard streams console text can go to.
+enum class ConsoleStream { standardOutput, standardError };
+
 // Makes sure the three standard streams are open before any file is: one
 // the program was started without is taken by the null device, so that no
-// file opened later takes its number and receives console text. A missing
-// standard output fails the console (see consoleFlush).
+// file opened later takes its number and receives console text. Every later
+// write to a stream that was missing fails (see consoleFlush).
 void consoleClaimStandardStreams();
 
-// Queues bytes for the standard output as console text: every LF reaches the
-// output as CR LF, on every host.
+// Sends the console text of the rest of the run to `stream`; text queued
+// before goes out first, to the stream it was queued for.
+void consoleUseStream(ConsoleStream stream);
+
+// Queues bytes as console text: every LF reaches the stream as CR LF, on
+// every host.
 void consoleWrite(const char* bytes, std::size_t size);
 
 // Marks the end of one message. On a terminal the message is shown now;
@@ -18,5 +26,5 @@ void consoleWrite(const char* bytes, std::size_t size);
 void consoleEndMessage();
 
 // Writes out everything still held back. Returns false when any console
-// output of the run could not be written (a closed or full standard output).
+// output of the run could not be written (a closed or full stream).
 bool consoleFlush();

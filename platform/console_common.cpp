@@ -11,18 +11,25 @@ constexpr std::size_t kConsoleBufferSize = 64 * 1024;
 char consoleBuffer[kConsoleBufferSize];
 std::size_t consoleFill = 0;
 bool consoleFailed = false;
+ConsoleStream consoleStream = ConsoleStream::standardOutput;
 int terminalState = -1;  // -1: not asked yet
 
 void drain() {
   // After a failure the rest is dropped: there is nowhere left to show it.
-  if (consoleFill > 0 && !consoleFailed && !writeStandardOutput(consoleBuffer, consoleFill)) consoleFailed = true;
+  if (consoleFill > 0 && !consoleFailed && !writeStandardStream(consoleStream, consoleBuffer, consoleFill)) {
+    consoleFailed = true;
+  }
   consoleFill = 0;
 }
 
 }  // namespace
 
-void consoleClaimStandardStreams() {
-  if (!claimStandardStreams()) consoleFailed = true;
+void consoleClaimStandardStreams() { claimStandardStreams(); }
+
+void consoleUseStream(ConsoleStream stream) {
+  drain();
+  consoleStream = stream;
+  terminalState = -1;
 }
 
 void consoleWrite(const char* bytes, std::size_t size) {
@@ -48,7 +55,7 @@ void consoleWrite(const char* bytes, std::size_t size) {
 }
 
 void consoleEndMessage() {
-  if (terminalState < 0) terminalState = standardOutputIsTerminal() ? 1 : 0;
+  if (terminalState < 0) terminalState = standardStreamIsTerminal(consoleStream) ? 1 : 0;
   if (terminalState == 1) drain();
 }
 

@@ -4,16 +4,19 @@
 
 #include <cstddef>
 
+#include "platform/console.h"
+
 // True when the host's text mode does not turn LF into CR LF by itself, so
 // that the console must add the CR.
 extern const bool kConsoleAddsCarriageReturn;
 
-// Writes all bytes to the standard output; false when it could not.
-bool writeStandardOutput(const char* bytes, std::size_t size);
+// Writes all bytes to `stream`; false when it could not, or when the stream
+// was missing when the program started.
+bool writeStandardStream(ConsoleStream stream, const char* bytes, std::size_t size);
 
-// True when the standard output is a terminal.
-bool standardOutputIsTerminal();
+// True when `stream` is a terminal.
+bool standardStreamIsTerminal(ConsoleStream stream);
 
-// Opens the null device in place of each closed standard stream; false when
-// the standard output was one of them.
-bool claimStandardStreams();
+// Opens the null device in place of each closed standard stream, and
+// remembers which of the output streams were missing.
+void claimStandardStreams();

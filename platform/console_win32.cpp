@@ -6,11 +6,18 @@
 // The C library's text mode turns each LF into CR LF on the way out.
 const bool kConsoleAddsCarriageReturn = false;
 
-bool writeStandardOutput(const char* bytes, std::size_t size) {
-  return std::fwrite(bytes, 1, size, stdout) == size && std::fflush(stdout) == 0;
+namespace {
+
+std::FILE* streamOf(ConsoleStream stream) { return stream == ConsoleStream::standardOutput ? stdout : stderr; }
+
+}  // namespace
+
+bool writeStandardStream(ConsoleStream stream, const char* bytes, std::size_t size) {
+  std::FILE* file = streamOf(stream);
+  return std::fwrite(bytes, 1, size, file) == size && std::fflush(file) == 0;
 }
 
-bool standardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+bool standardStreamIsTerminal(ConsoleStream stream) { return _isatty(_fileno(streamOf(stream))) != 0; }
 
 // Left to the C library, which sets up the standard streams itself at start.
-bool claimStandardStreams() { return true; }
+void claimStandardStreams() {}

@@ -1,9 +1,25 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "compiler/command_line.h"
 #include "platform/command.h"
+#include "platform/console.h"
+
+namespace {
+
+const ProgramAbout kScrclear = {
+    "scrclear",
+    "\nusage: scrclear"
+    "\n       clears the screen: the command interpreter (COMSPEC, else command.com)"
+    "\n       runs cls; any argument but --help or --version is ignored"};
+
+}  // namespace
 
 // The interpreter clears the screen; this program hands it "cls" and passes
-// its return code on. Arguments are ignored. The exit status is the low 8
+// its return code on. Only --help and --version as the first argument are
+// answered; every other argument is ignored. The exit status is the low 8
 // bits of the result on every host, so -1 gives 255.
-int main() { std::exit(static_cast<std::uint8_t>(runCommand("cls"))); }
+int main(int argc, char** argv) {
+  if (argc > 1 && answerRequest(argv[1], kScrclear)) std::exit(consoleFlush() ? 0 : 1);
+  std::exit(static_cast<std::uint8_t>(runCommand("cls")));
+}

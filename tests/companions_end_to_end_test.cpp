@@ -63,6 +63,8 @@ TEST(Parclear, RemovesOnlyTheCurrentFoldersFileAndPrintsNothing) {
        {"par.xxx", "notes.txt", "sub/par.xxx"},
        {"notes.txt", "sub/par.xxx", "/?"},
        {"notes.txt", "sub/par.xxx"}},
+      {"options other than --help and --version are ignored", {"par.xxx"}, {"-h", "--help"}, {}},
+      {"so is --help after another argument", {"par.xxx"}, {"--HELP", "--help"}, {}},
   };
   for (const ParclearCase& c : cases) {
     ScratchFolder folder;
@@ -71,6 +73,39 @@ TEST(Parclear, RemovesOnlyTheCurrentFoldersFileAndPrintsNothing) {
     EXPECT_EQ(result.status, 0) << c.what;
     EXPECT_EQ(result.output, "") << c.what;
     EXPECT_EQ(filesIn(folder), c.after) << c.what;
+  }
+}
+
+// Asked for help or the version, either program answers on the standard
+// output and does nothing else: par.xxx stays, no interpreter runs.
+TEST(Companions, HelpAndVersionAnswerAndDoNothingElse) {
+  struct Case {
+    std::string program;
+    std::string argument;
+    std::string output;  // before console()
+  };
+  const Case cases[] = {
+      {kParclear, "--help",
+       "\nusage: parclear"
+       "\n       removes par.xxx from the current folder when it can be opened;"
+       "\n       any argument but --help or --version is ignored\n"},
+      {kParclear, "--version", "\nparclear " KVAT_RELEASE "\n"},
+      {kScrclear, "--help",
+       "\nusage: scrclear"
+       "\n       clears the screen: the command interpreter (COMSPEC, else command.com)"
+       "\n       runs cls; any argument but --help or --version is ignored\n"},
+      {kScrclear, "--version", "\nscrclear " KVAT_RELEASE "\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("par.xxx", kParameters);
+    host_expectations::makeFakeInterpreter(folder.file("command.com"), "command.com", folder.file("record"), 0);
+    std::vector<std::string> environment{"COMSPEC=" + folder.file("command.com")};
+    RunResult result = runTool(c.program, {c.argument}, folder.path(), environment);
+    EXPECT_EQ(result.status, 0) << c.program << " " << c.argument;
+    EXPECT_EQ(result.output, test_support::console(c.output)) << c.program << " " << c.argument;
+    EXPECT_EQ(folder.read("par.xxx"), kParameters) << c.program << " " << c.argument;
+    EXPECT_FALSE(folder.exists("record")) << c.program << " " << c.argument;
   }
 }
 

@@ -73,7 +73,16 @@ TEST(KvatCommandLine, HelpAndVersionAnswerWithStatusZero) {
   // Only the two long options as spelled are options; anything else is a
   // source name as before.
   const Case cases[] = {
-      {"--help", 0, console(kConsoleBanner + usage + "\n")},
+      {"--help", 0,
+       console(kConsoleBanner + usage +
+               "\n"
+               "\nFILENAME.REF, beside the source, is the reference file of the program that"
+               "\nreads FILENAME.CXT: for each text number it says whether the text is required"
+               "\nand the limits its header must declare. Errors go to the console and to the"
+               "\nlog FILENAME.CER. The other programs: kvatref (a reference file from a source,"
+               "\nor the skeleton of a source from one), unkvat (a compiled file back into its"
+               "\nsource), parclear (removes par.xxx) and scrclear (clears the screen)."
+               "\n")},
       {"--version", 0, console(kConsoleBanner + "\nkvat " KVAT_RELEASE "\n")},
       {"-h", 1, console(compiling("-H") + "\n FATAL Error: source name -H too short (3 characters at least)")},
       {"--HELP", 1, console(compiling("--HELP") + "\n FATAL Error: unable to open --HELP")},

@@ -41,7 +41,8 @@ TEST(Kvatref, WritesTheReferenceFileTheSourceDeclares) {
   folder.write("game.txt", kExampleSource);
   RunResult run = kvatref(folder, {"game.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, console("\nGAME.REF written: 4 records for the texts of GAME.TXT"));
+  EXPECT_EQ(run.errors, console("\nGAME.REF written: 4 records for the texts of GAME.TXT"));
+  EXPECT_EQ(run.output, "");
   EXPECT_EQ(folder.read("GAME.REF"), kExampleReference);
   EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.txt", "GAME.REF"}));
   EXPECT_EQ(kvat(folder, "game.txt").status, 0);
@@ -73,7 +74,7 @@ TEST(Kvatref, AnExistingReferenceFileIsReplacedOnlyWithForce) {
   folder.write("game.ref", "the contract of a program");
   RunResult refused = kvatref(folder, {"game.txt"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.output, console("\n FATAL Error: GAME.REF exists; it is replaced only with --force"));
+  EXPECT_EQ(refused.errors, console("\n FATAL Error: GAME.REF exists; it is replaced only with --force"));
   EXPECT_EQ(folder.read("game.ref"), "the contract of a program");
 
   RunResult forced = kvatref(folder, {"--force", "game.txt"});
@@ -88,7 +89,7 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
     std::vector<std::string> arguments;
     std::string source;     // GAME.TXT, when not empty
     std::string reference;  // GAME.REF, when not empty
-    std::string output;     // before console()
+    std::string errors;     // before console()
   };
   const Case cases[] = {
       {"no argument", {}, "", "", kUsage},
@@ -122,7 +123,8 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
     std::set<std::string> before = folder.entries();
     RunResult run = kvatref(folder, c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
-    EXPECT_EQ(run.output, console(c.output)) << c.what;
+    EXPECT_EQ(run.errors, console(c.errors)) << c.what;
+    EXPECT_EQ(run.output, "") << c.what;
     EXPECT_EQ(folder.entries(), before) << c.what;
     if (!c.reference.empty()) {
       EXPECT_EQ(folder.read("game.ref"), c.reference) << c.what;
@@ -140,13 +142,6 @@ TEST(Kvatref, ListsTheSkeletonAWriterStartsFrom) {
                                "[0003:005:005:002]", "[End]"},
                               "\r\n"));
   EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.ref"}));
-}
-
-TEST(Kvatref, HelpShowsTheUsage) {
-  ScratchFolder folder;
-  RunResult run = kvatref(folder, {"--help"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, console(kUsage));
 }
 
 TEST(Kvatref, TheExamplesGoThrough) {

@@ -56,7 +56,7 @@ TEST(KvatrefOnAFullDisk, KeepsTheOldReferenceFile) {
   folder.write("game.ref", "the old contract");
   RunResult run = underFault(folder, {"--fsize", "10"}, KVATREF_PROGRAM, {"--force", "game.txt"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, console("\n FATAL Error: can't write file GAME.REF"));
+  EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file GAME.REF"));
   EXPECT_EQ(folder.read("game.ref"), "the old contract");
 }
 

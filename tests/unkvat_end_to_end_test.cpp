@@ -79,8 +79,12 @@ TEST(Unkvat, PrintsASourceThatCompilesIntoTheSameBytes) {
     EXPECT_EQ(alone.status, 0) << arguments[1];
     EXPECT_EQ(compileBack(alone.output, ""), kExampleCompiled) << arguments[1];
   }
-  RunResult numbered = unkvat(folder, {"--no-ref", "--first", "1990", "game.cxt"});
-  EXPECT_NE(numbered.output.find("\r\n[1990:010:005:002]\r\n"), std::string::npos);
+  // The number as the option's own value or as the next argument.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--no-ref", "--first", "1990", "game.cxt"}, {"--first=1990", "--no-ref", "game.cxt"}}) {
+    RunResult numbered = unkvat(folder, arguments);
+    EXPECT_NE(numbered.output.find("\r\n[1990:010:005:002]\r\n"), std::string::npos) << arguments[1];
+  }
   EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.cxt", "game.ref"}));
 }
 
@@ -100,12 +104,13 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
     std::vector<std::string> arguments;
     std::string compiled;   // GAME.CXT, when not empty
     std::string reference;  // GAME.REF, when not empty
-    std::string output;     // before console()
+    std::string errors;     // before console()
   };
   const Case cases[] = {
       {"no argument", {}, "", "", kUsage},
-      {"an unknown option", {"--first=3", "game.cxt"}, "", "", "\n FATAL Error: unknown option --first=3" + kUsage},
-      {"--first without a number", {"game.cxt", "--first"}, "", "",
+      {"an unknown option", {"--frist=3", "game.cxt"}, "", "", "\n FATAL Error: unknown option --frist=3" + kUsage},
+      {"--first without a number", {"game.cxt", "--first"}, "", "", "\n FATAL Error: option --first needs a value" + kUsage},
+      {"--first with a word", {"--first=one", "game.cxt"}, "", "",
        "\n FATAL Error: --first takes a text number from 0 to 1999"},
       {"--first beyond 1999", {"--first", "2000", "game.cxt"}, "", "",
        "\n FATAL Error: --first takes a text number from 0 to 1999"},
@@ -136,16 +141,10 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
     std::set<std::string> before = folder.entries();
     RunResult run = unkvat(folder, c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
-    EXPECT_EQ(run.output, console(c.output)) << c.what;
+    EXPECT_EQ(run.errors, console(c.errors)) << c.what;
+    EXPECT_EQ(run.output, "") << c.what;
     EXPECT_EQ(folder.entries(), before) << c.what;
   }
-}
-
-TEST(Unkvat, HelpShowsTheUsage) {
-  ScratchFolder folder;
-  RunResult run = unkvat(folder, {"--help"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, console(kUsage));
 }
 
 TEST(Unkvat, TheExamplesGoThrough) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/line_reader.h"
 #include "compiler/name_buffer.h"
@@ -336,11 +337,11 @@ namespace {
 
 constexpr std::size_t kLargestCompiledFile = 2 + kTextImageSize;
 
-void printUsage() {
-  printMessage("\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT", {});
-  printMessage("\n       prints the source that kvat compiles into FILENAME.CXT, against", {});
-  printMessage("\n       FILENAME.REF when there is one; --first N numbers the texts from N without it", {});
-}
+const ProgramAbout kUnkvat = {
+    "unkvat",
+    "\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT"
+    "\n       prints the source that kvat compiles into FILENAME.CXT, against"
+    "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it"};
 
 // A text number: decimal digits only, 0 to 1999.
 bool parseFirst(const char* text, int& value) {
@@ -358,37 +359,22 @@ bool parseFirst(const char* text, int& value) {
 
 int runDecompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
-  bool noReference = false;
-  bool firstGiven = false;
+  ToolOption options[] = {{"--no-ref", false}, {"--first", true}};
+  ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kUnkvat, options);
+  if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
+  if (commandLine.outcome == CommandLineOutcome::refused) return endRun(1);
+  bool noReference = options[0].given;
+  bool firstGiven = options[1].given;
   int first = 0;
-  char* name = nullptr;
-  int operands = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--no-ref") == 0) {
-      noReference = true;
-    } else if (std::strcmp(argv[i], "--first") == 0) {
-      if (i + 1 >= argc || !parseFirst(argv[i + 1], first)) {
-        printMessage("\n FATAL Error: --first takes a text number from 0 to 1999", {});
-        return endRun(1);
-      }
-      firstGiven = true;
-      ++i;
-    } else if (std::strcmp(argv[i], "--help") == 0) {
-      printUsage();
-      return endRun(0);
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      printMessage("\n FATAL Error: unknown option %s", {argv[i]});
-      printUsage();
-      return endRun(1);
-    } else {
-      name = argv[i];
-      ++operands;
-    }
-  }
-  if (operands != 1) {
-    printUsage();
+  if (firstGiven && !parseFirst(options[1].value, first)) {
+    printMessage("\n FATAL Error: --first takes a text number from 0 to 1999", {});
     return endRun(1);
   }
+  if (commandLine.operandCount != 1) {
+    printMessage(kUnkvat.usage, {});
+    return endRun(1);
+  }
+  char* name = commandLine.operands[0];
   TypedNameInUse typedName;
   bool typedNameKept = typedName.take(name);
   upperCaseName(name);

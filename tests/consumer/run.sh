@@ -4,16 +4,23 @@
 # checks kvat_add_texts as a user meets it: the compiled file is the one kvat
 # makes by hand, the source tree stays clean, nothing is rebuilt when nothing
 # changed, a touched reference file compiles again, the compiled files
-# install, and a source with an error fails the build with kvat's message.
-# Where BUILD has po2kvat, kvat_add_translations as well: the bytes of each
-# language's compiled file, what a touched PO file rebuilds, the template and
-# the merge as a translator runs them, a translation with an error, and a
-# package without the translation tools.
+# install, two sources that share a reference file both compile, and a
+# source with an error fails the build with kvat's messages, each error also
+# in the form editors link to (path:line: error: message), naming the source
+# the writer edits. Where BUILD has po2kvat, kvat_add_translations as well:
+# the bytes of each language's compiled file, what a touched PO file
+# rebuilds, the template and the merge as a translator runs them, a
+# translation with an error, and the calls the configuration refuses (a
+# package without the translation tools among them). Each build is done
+# with Makefiles and with Ninja.
 # With a second argument, kvat's source tree, the same project is also built
-# with kvat pulled in by add_subdirectory.
+# with kvat pulled in by add_subdirectory: there it installs its own files
+# only, and kvat's too with KVAT_INSTALL=ON.
 #
 #   tests/consumer/run.sh BUILD [KVAT_SOURCE_DIR]
 set -euo pipefail
+# As many build jobs as a shared machine allows, for either generator.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-8}
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 BUILD [KVAT_SOURCE_DIR]" >&2
@@ -100,6 +107,8 @@ check_good_source() {
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "build of the good source"
   local compiled=$folder/game_texts/texts/GAME.CXT
   cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs from kvat's by hand"
+  [ -s "$folder/shared_texts/texts/AB.CXT" ] && [ -s "$folder/shared_texts/texts/AB.CAT" ] ||
+    fail "ab.txt and ab.dat, which share AB.REF, did not both compile"
   if [ -n "$(find "$project" -iname '*.cxt' -o -iname '*.cer' -o -name '*.pot' -o -name '*~')" ]; then
     fail "compiled files, logs or templates in the source tree"
   fi
@@ -148,7 +157,9 @@ check_good_source() {
   fi
 }
 
-check_good_source installed-package -DCMAKE_PREFIX_PATH="$prefix"
+command -v ninja >/dev/null || fail "Ninja is needed (Debian: ninja-build)"
+check_good_source installed-package -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
+check_good_source installed-package-ninja -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
 
 # kvat reads game.ref for game.txt even when GAME.REF stands beside it; the
 # build must read the same one. This GAME.REF requires nothing, so text 1 of
@@ -165,28 +176,41 @@ cmake --build "$scratch/two-references-build" >"$scratch/two-references.log" 2>&
 cmp "$scratch/by-hand/GAME.CXT" "$scratch/two-references-build/game_texts/texts/GAME.CXT" ||
   fail "GAME.CXT beside GAME.REF differs from kvat's by hand"
 
-echo "== configure and build with a source that has an error"
-cmake -S "$project" -B "$scratch/bad" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON \
-  -DWITH_TRANSLATIONS=$translations >/dev/null
-if cmake --build "$scratch/bad" --target menu_texts >"$scratch/bad.log" 2>&1; then
+# Each of kvat's errors also as "<the writer's source>:<line>: error: ...",
+# also one whose quoted line holds a semicolon, a bracket and a backslash.
+for generator in "Unix Makefiles" Ninja; do
+  echo "== configure and build with a source that has an error ($generator)"
+  bad=$scratch/bad-${generator// /-}
+  cmake -S "$project" -B "$bad" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON \
+    -DWITH_TRANSLATIONS=$translations >/dev/null
+  if cmake --build "$bad" --target menu_texts >"$scratch/bad.log" 2>&1; then
+    cat "$scratch/bad.log"
+    fail "the build of a source with an error succeeded"
+  fi
   cat "$scratch/bad.log"
-  fail "the build of a source with an error succeeded"
-fi
-cat "$scratch/bad.log"
-grep -qF " MENU.TXT(6): Error: in text 0002, line too long:" "$scratch/bad.log" || fail "kvat's message is not in the output"
-[ -f "$scratch/bad/menu_texts/broken/MENU.CER" ] || fail "no error log beside the copy"
+  grep -qF " MENU.TXT(6): Error: in text 0002, line too long:" "$scratch/bad.log" || fail "kvat's message is not in the output"
+  grep -qxF "$project/broken/menu.txt:6: error: in text 0002, line too long: This line is too long" "$scratch/bad.log" ||
+    fail "the first error is not in the form editors link to"
+  grep -qxF "$project/broken/menu.txt:8: error: Syntax error in line [Menu; see C:\\" "$scratch/bad.log" ||
+    fail "the second error is not in the form editors link to"
+  grep -qF "kvat could not compile $project/broken/menu.txt;" "$scratch/bad.log" ||
+    fail "the failure does not name the writer's source"
+  [ -f "$bad/menu_texts/broken/MENU.CER" ] || fail "no error log beside the copy"
+
+  if [ $translations = ON ]; then
+    echo "== build a translation that has an error ($generator)"
+    if cmake --build "$bad" --target broken_translations >"$scratch/bad-po.log" 2>&1; then
+      cat "$scratch/bad-po.log"
+      fail "the build of a translation with an error succeeded"
+    fi
+    cat "$scratch/bad-po.log"
+    grep -qF "nl.po: text 0001: line 2 has 31 characters, at most 20" "$scratch/bad-po.log" ||
+      fail "po2kvat's message is not in the output"
+    [ ! -e "$bad/broken_translations/nl/GAME.CXT" ] || fail "a GAME.CXT of the translation with an error"
+  fi
+done
 
 if [ $translations = ON ]; then
-  echo "== build a translation that has an error"
-  if cmake --build "$scratch/bad" --target broken_translations >"$scratch/bad-po.log" 2>&1; then
-    cat "$scratch/bad-po.log"
-    fail "the build of a translation with an error succeeded"
-  fi
-  cat "$scratch/bad-po.log"
-  grep -qF "nl.po: text 0001: line 2 has 31 characters, at most 20" "$scratch/bad-po.log" ||
-    fail "po2kvat's message is not in the output"
-  [ ! -e "$scratch/bad/broken_translations/nl/GAME.CXT" ] || fail "a GAME.CXT of the translation with an error"
-
   # Calls the configuration refuses, each with the message it must give: a
   # kvat built without libgettextpo (no translation tools) among them.
   echo "== kvat_add_translations refused when the project is configured"
@@ -195,7 +219,7 @@ if [ $translations = ON ]; then
   de=$project/po/de.po
   while IFS='|' read -r name setup call message; do
     mkdir "$scratch/$name"
-    printf '%s\n%s\n%b\n%s\n' 'cmake_minimum_required(VERSION 3.22)' 'project(refused LANGUAGES NONE)' "$setup" \
+    printf '%s\n%s\n%b\n%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(refused LANGUAGES NONE)' "$setup" \
       "kvat_add_translations(game_translations $call)" >"$scratch/$name/CMakeLists.txt"
     if cmake -S "$scratch/$name" -B "$scratch/$name/build" >"$scratch/$name.log" 2>&1; then
       fail "$name: the configuration accepted kvat_add_translations($call)"
@@ -213,7 +237,33 @@ CASES
 fi
 
 if [ -n "$kvat_source" ]; then
-  check_good_source subdirectory -DKVAT_SOURCE_DIR="$kvat_source"
+  check_good_source subdirectory -G "Unix Makefiles" -DKVAT_SOURCE_DIR="$kvat_source"
+  check_good_source subdirectory-ninja -G Ninja -DKVAT_SOURCE_DIR="$kvat_source"
+  # The project installs its own files only, unless it asks for kvat's.
+  installed=$(cd "$scratch/subdirectory-ninja/installed" && find . -type f | LC_ALL=C sort)
+  own_files="./share/game/AB.CAT
+./share/game/AB.CXT
+./share/game/GAME.CXT"
+  if [ $translations = ON ]; then
+    own_files="./share/game/AB.CAT
+./share/game/AB.CXT
+./share/game/GAME.CXT
+./share/game/de/GAME.CXT
+./share/game/fr/GAME.CXT"
+  fi
+  [ "$installed" = "$own_files" ] || fail "a project that adds kvat's source tree installed: $installed"
+  echo "== the same project with KVAT_INSTALL=ON"
+  cmake -S "$project" -B "$scratch/subdirectory-ninja" -DKVAT_INSTALL=ON >/dev/null
+  cmake --build "$scratch/subdirectory-ninja" >/dev/null
+  cmake --install "$scratch/subdirectory-ninja" --prefix "$scratch/with-kvat" >/dev/null
+  kvat_files="bin/kvat bin/kvatref share/doc/kvat/copyright lib/cmake/kvat/kvat-config.cmake
+    lib/cmake/kvat/kvat_translations.cmake share/game/GAME.CXT"
+  if [ $translations = ON ]; then
+    kvat_files="$kvat_files bin/kvat2po bin/po2kvat share/game/de/GAME.CXT"
+  fi
+  for file in $kvat_files; do
+    [ -f "$scratch/with-kvat/$file" ] || fail "KVAT_INSTALL=ON did not install $file"
+  done
 fi
 
 echo "consumer project: all checks passed"

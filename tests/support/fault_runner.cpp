@@ -6,8 +6,8 @@
 //   --fsize N         files may grow to N bytes; a write beyond fails (EFBIG)
 //   --fsize-kills N   files may grow to N bytes; a write beyond kills the
 //                     program (SIGXFSZ)
-//                     (with either, the standard output passes through a pipe,
-//                     to which the limit does not apply)
+//                     (with either, the standard output and error pass through
+//                     pipes, to which the limit does not apply)
 //   --nofile N        at most N file handles, the three standard ones included
 //   --close-stdout    the program starts without a standard output
 //   --close-stdin     the program starts without a standard input
@@ -33,6 +33,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -60,7 +61,8 @@ struct Options {
   const char* terminalName = nullptr;
   const char* terminalFile = nullptr;
   char** program = nullptr;
-  int relay[2] = {-1, -1};  // the pipe of the standard output under a size limit
+  int relay[2] = {-1, -1};       // the pipe of the standard output under a size limit
+  int errorRelay[2] = {-1, -1};  // and that of the standard error
 };
 
 [[noreturn]] void setupFailed(const char* what) {
@@ -142,29 +144,43 @@ int feedTerminal(const char* linkName, const std::string& bytes, int& slave) {
   return master;
 }
 
-// Copies everything from `input` to the standard output, up to its end.
-void relayOutput(int input) {
+// Copies everything from `output` to the standard output and from `errors`
+// to the standard error, up to the end of both.
+void relayOutput(int output, int errors) {
+  pollfd ends[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+  const int targets[2] = {STDOUT_FILENO, STDERR_FILENO};
   char block[4096];
-  for (;;) {
-    ssize_t got = ::read(input, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t written = ::write(STDOUT_FILENO, block + done, static_cast<std::size_t>(got - done));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) setupFailed("relay");
-      done += written;
+  while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+    if (::poll(ends, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      setupFailed("poll");
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      ssize_t got = ::read(ends[i].fd, block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ::close(ends[i].fd);
+        ends[i].fd = -1;  // poll passes over it from now on
+        continue;
+      }
+      for (ssize_t done = 0; done < got;) {
+        ssize_t written = ::write(targets[i], block + done, static_cast<std::size_t>(got - done));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) setupFailed("relay");
+        done += written;
+      }
     }
   }
-  ::close(input);
 }
 
 // In the child: the fault that lives in the program's own process.
 void injectFaults(const Options& options) {
   if (options.relay[1] >= 0) {
-    if (::dup2(options.relay[1], STDOUT_FILENO) < 0) setupFailed("dup2");
-    ::close(options.relay[0]);
-    ::close(options.relay[1]);
+    if (::dup2(options.relay[1], STDOUT_FILENO) < 0 || ::dup2(options.errorRelay[1], STDERR_FILENO) < 0) {
+      setupFailed("dup2");
+    }
+    for (int end : {options.relay[0], options.relay[1], options.errorRelay[0], options.errorRelay[1]}) ::close(end);
   }
   if (options.stdoutPath != nullptr) {
     int output = ::open(options.stdoutPath, O_WRONLY);
@@ -215,7 +231,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fault_runner: --terminal goes with no file size limit\n");
     return kSetupFailed;
   }
-  if (relayed && ::pipe(options.relay) != 0) setupFailed("pipe");
+  if (relayed && (::pipe(options.relay) != 0 || ::pipe(options.errorRelay) != 0)) setupFailed("pipe");
   if (options.terminalName != nullptr) {
     master = feedTerminal(options.terminalName, readFile(options.terminalFile), slave);
   }
@@ -231,7 +247,8 @@ int main(int argc, char** argv) {
   pid_t ended = 0;
   if (relayed) {
     ::close(options.relay[1]);
-    relayOutput(options.relay[0]);
+    ::close(options.errorRelay[1]);
+    relayOutput(options.relay[0], options.errorRelay[0]);
   }
   if (master >= 0) {
     // Once the program has taken every byte, the hang-up makes its next

@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/process.h"
+#include "tests/support/process.h"
 
 namespace test_support {
 
@@ -104,11 +104,32 @@ std::string lines(std::initializer_list<std::string> texts, const std::string& l
   return joined;
 }
 
+namespace {
+
+// A file name for one run's captured stream, unique in this process and
+// among processes.
+fs::path captureFile(const char* stream) {
+  static std::atomic<unsigned> counter{0};
+  return fs::temp_directory_path() / ("kvat-test-" + std::string(stream) + "-" + std::to_string(counter++) + "-" +
+                                      std::to_string(std::random_device{}()));
+}
+
+// The bytes of `file`, which is then removed.
+std::string takeCapture(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::error_code error;
+  fs::remove(file, error);
+  return bytes;
+}
+
+}  // namespace
+
 RunResult runTool(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
                   const std::vector<std::string>& environment) {
-  static std::atomic<unsigned> counter{0};
-  fs::path outputFile = fs::temp_directory_path() / ("kvat-test-output-" + std::to_string(counter++) + "-" +
-                                                     std::to_string(std::random_device{}()));
+  fs::path outputFile = captureFile("output");
+  fs::path errorFile = captureFile("errors");
   std::vector<const char*> argv{program.c_str()};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
@@ -117,14 +138,11 @@ RunResult runTool(const std::string& program, const std::vector<std::string>& ar
   envp.push_back(nullptr);
   std::string folderName = folder.string();
   std::string outputName = outputFile.string();
+  std::string errorName = errorFile.string();
   int status = runProgram(argv.data(), environment.empty() ? nullptr : envp.data(), folderName.c_str(),
-                          outputName.c_str());
-  std::ifstream in(outputFile, std::ios::binary);
-  std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::error_code error;
-  fs::remove(outputFile, error);
-  return {status, output};
+                          outputName.c_str(), errorName.c_str());
+  std::string output = takeCapture(outputFile);
+  return {status, output, takeCapture(errorFile)};
 }
 
 }  // namespace test_support

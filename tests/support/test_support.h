@@ -68,10 +68,12 @@ inline const std::string kLogBanner = "\r\nbrenk - Quastell Tarnwolde    Vellico
 // Joins lines, ending each with `lineEnd`.
 std::string lines(std::initializer_list<std::string> texts, const std::string& lineEnd = "\n");
 
-// What a run of a program left: its exit status and its standard output.
+// What a run of a program left: its exit status, its standard output and
+// its standard error.
 struct RunResult {
   int status;
   std::string output;
+  std::string errors;
 };
 
 // Runs the program `program` with `arguments` in `folder`, with this

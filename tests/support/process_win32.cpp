@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "tests/support/process.h"
 
 #include <string>
 #include <string_view>
@@ -51,7 +51,7 @@ void closeIfOpen(HANDLE handle) {
 }  // namespace
 
 int runProgram(const char* const* arguments, const char* const* environment, const char* workingFolder,
-               const char* outputFile) {
+               const char* outputFile, const char* errorFile) {
   std::string commandLine;
   for (const char* const* argument = arguments; *argument != nullptr; ++argument) {
     appendArgument(commandLine, *argument);
@@ -74,13 +74,15 @@ int runProgram(const char* const* arguments, const char* const* environment, con
   // This process's standard error may not be inheritable; hand on a copy.
   HANDLE error = nullptr;
   HANDLE ownError = ::GetStdHandle(STD_ERROR_HANDLE);
-  if (ownError != nullptr && ownError != INVALID_HANDLE_VALUE) {
+  if (errorFile != nullptr) {
+    error = openInheritable(errorFile, GENERIC_WRITE, CREATE_ALWAYS);
+  } else if (ownError != nullptr && ownError != INVALID_HANDLE_VALUE) {
     ::DuplicateHandle(::GetCurrentProcess(), ownError, ::GetCurrentProcess(), &error, 0, TRUE,
                       DUPLICATE_SAME_ACCESS);
   }
 
   int status = -1;
-  if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE) {
+  if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE && error != INVALID_HANDLE_VALUE) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

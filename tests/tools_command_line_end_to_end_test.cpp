@@ -1,0 +1,90 @@
+// What every tool of our own does alike: its messages on the standard error,
+// its product alone on the standard output, and the options --help,
+// --version, --name=VALUE and "--".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::console;
+using test_support::kExampleCompiled;
+using test_support::kExampleReference;
+using test_support::RunResult;
+using test_support::runTool;
+using test_support::ScratchFolder;
+
+struct StreamCase {
+  const char* what;
+  std::string program;
+  std::vector<std::string> arguments;
+  int status;
+  std::string outputStart;  // what the standard output begins with
+  std::string errors;       // the whole standard error, before console()
+};
+
+// A writer redirects the product to a file: a mistyped name leaves that file
+// empty and shows its message; a run that works shows nothing and leaves the
+// product alone in the file.
+TEST(ToolStreams, MessagesGoToStandardErrorAndTheProductAloneToStandardOutput) {
+  const StreamCase cases[] = {
+      {"kvatref --list of a mistyped name", KVATREF_PROGRAM, {"--list", "gmae.ref"}, 1, "",
+       "\n FATAL Error: unable to open GMAE.REF"},
+      {"kvatref --list", KVATREF_PROGRAM, {"--list", "game.ref"}, 0, "Skeleton of GAME.REF, 4 records", ""},
+      {"unkvat of a mistyped name", UNKVAT_PROGRAM, {"gmae.cxt"}, 1, "", "\n FATAL Error: unable to open GMAE.CXT"},
+      {"unkvat", UNKVAT_PROGRAM, {"game.cxt"}, 0, "Source of GAME.CXT", ""},
+      {"kvatref making a reference file", KVATREF_PROGRAM, {"other.txt"}, 0, "",
+       "\nOTHER.REF written: 0 records for the texts of OTHER.TXT"},
+      {"a wrong command line", UNKVAT_PROGRAM, {"--no-ref=1", "game.cxt"}, 1, "",
+       "\n FATAL Error: option --no-ref takes no value"
+       "\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT"
+       "\n       prints the source that kvat compiles into FILENAME.CXT, against"
+       "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it"},
+  };
+  for (const StreamCase& c : cases) {
+    ScratchFolder folder;
+    folder.write("game.cxt", kExampleCompiled);
+    folder.write("game.ref", kExampleReference);
+    folder.write("other.txt", "no texts\n");
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.errors, console(c.errors)) << c.what;
+    if (c.outputStart.empty()) {
+      EXPECT_EQ(run.output, "") << c.what;
+    } else {
+      EXPECT_EQ(run.output.rfind(c.outputStart, 0), 0u) << c.what << ": " << run.output;
+    }
+  }
+}
+
+TEST(ToolCommandLine, HelpAndVersionAnswerOnStandardOutput) {
+  const std::string kvatrefUsage =
+      "\nusage: kvatref [--force] FILENAME.TXT"
+      "\n       kvatref --list FILENAME.REF"
+      "\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts"
+      "\n       FILENAME.REF requires as the skeleton of a source";
+  const std::string unkvatUsage =
+      "\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT"
+      "\n       prints the source that kvat compiles into FILENAME.CXT, against"
+      "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it";
+  const StreamCase cases[] = {
+      {"kvatref --help", KVATREF_PROGRAM, {"--help"}, 0, console(kvatrefUsage + "\n"), ""},
+      {"kvatref --version", KVATREF_PROGRAM, {"--version"}, 0, console("\nkvatref " KVAT_RELEASE "\n"), ""},
+      {"unkvat --help after an operand", UNKVAT_PROGRAM, {"game.cxt", "--help"}, 0, console(unkvatUsage + "\n"), ""},
+      {"unkvat --version", UNKVAT_PROGRAM, {"--version"}, 0, console("\nunkvat " KVAT_RELEASE "\n"), ""},
+      {"after --, --help is a name", KVATREF_PROGRAM, {"--", "--help"}, 1, "", "\n FATAL Error: unable to open --HELP"},
+  };
+  for (const StreamCase& c : cases) {
+    ScratchFolder folder;
+    folder.write("game.cxt", kExampleCompiled);
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.output, c.outputStart) << c.what;
+    EXPECT_EQ(run.errors, console(c.errors)) << c.what;
+  }
+}
+
+}  // namespace
