@@ -33,10 +33,11 @@ if(NOT output STREQUAL "")
   message("${output}")
 endif()
 
-# The line of the msgstr of text <number>'s entry in the PO file, or "" when
-# the entry is not written as an editor writes one.
-function(_kvat_msgstr_line number result)
-  set(line "")
+# Appends to editor_lines the line "<PO>:<line>: <kind>: <message>" for
+# the entry of text <number>, at the line of its msgstr; without the line
+# when the entry is not written as an editor writes one.
+function(_kvat_tell_entry number kind message)
+  set(place "${PO}")
   string(FIND "${po_content}" "\nmsgctxt \"${number}\"\n" entry_at)
   if(entry_at GREATER_EQUAL 0)
     string(SUBSTRING "${po_content}" ${entry_at} -1 entry)
@@ -49,9 +50,10 @@ function(_kvat_msgstr_line number result)
       string(LENGTH "${before}" without_line_feeds)
       # The content was given a line feed in front, which counts for line 1.
       math(EXPR line "${with_line_feeds} - ${without_line_feeds}")
+      set(place "${PO}:${line}")
     endif()
   endif()
-  set(${result} "${line}" PARENT_SCOPE)
+  set(editor_lines "${editor_lines}${place}: ${kind}: ${message}\n" PARENT_SCOPE)
 endfunction()
 
 if(DEFINED PO AND NOT output STREQUAL "")
@@ -80,13 +82,9 @@ if(DEFINED PO AND NOT output STREQUAL "")
         if(CMAKE_MATCH_2)
           set(kind warning)
         endif()
-        set(text_message "text ${CMAKE_MATCH_1}: ${CMAKE_MATCH_3}")
-        _kvat_msgstr_line("${CMAKE_MATCH_1}" msgstr_line)
-        if(msgstr_line STREQUAL "")
-          string(APPEND editor_lines "${PO}: ${kind}: ${text_message}\n")
-        else()
-          string(APPEND editor_lines "${PO}:${msgstr_line}: ${kind}: ${text_message}\n")
-        endif()
+        _kvat_tell_entry("${CMAKE_MATCH_1}" ${kind} "text ${CMAKE_MATCH_1}: ${CMAKE_MATCH_3}")
+      elseif(message MATCHES "^warning: (msgctxt \"([0-9]+)\" .*)$")
+        _kvat_tell_entry("${CMAKE_MATCH_2}" warning "${CMAKE_MATCH_1}")
       elseif(message MATCHES "^warning: (.*)$")
         string(APPEND editor_lines "${PO}: warning: ${CMAKE_MATCH_1}\n")
       elseif(failed AND NOT message MATCHES "^[0-9]+ (translated|fuzzy|untranslated)")
@@ -110,8 +108,10 @@ if(DEFINED PO AND NOT output STREQUAL "")
 endif()
 
 if(NOT status EQUAL 0)
+  # Printed as it stands: a fatal error's text would be wrapped, and the
+  # PO file's name not found whole in it.
   if(DEFINED PO)
-    message(FATAL_ERROR "${program_name} could not write the texts of ${PO} (status ${status}); its messages are above")
+    message("${program_name} could not write the texts of ${PO}")
   endif()
-  message(FATAL_ERROR "${program_name} failed (status ${status}); its messages are above")
+  message(FATAL_ERROR "${program_name} ended with status ${status}")
 endif()

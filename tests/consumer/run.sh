@@ -78,16 +78,20 @@ check_translator_round() {
   local folder=$1
   echo "== the template and the merge"
   cmake --build "$folder" --target game_translations-pot || fail "the target game_translations-pot"
-  msgfmt -c -o /dev/null "$project/po/game.pot" || fail "game.pot does not pass msgfmt -c"
+  msgfmt -c -o /dev/null "$project/po/game.pot" 2>"$scratch/msgfmt.log" || {
+    cat "$scratch/msgfmt.log"
+    fail "game.pot does not pass msgfmt -c"
+  }
   grep -q '^msgctxt "0003"' "$project/po/game.pot" || fail "game.pot has no entry for text 3"
-  sed -i 's/^Bye\.\[End\]/Bye now.[End]/' "$project/texts/game.txt"
+  sed -i 's/^Press a key\.\[End\]/Press any key.[End]/' "$project/texts/game.txt"
   cmake --build "$folder" --target game_translations-merge || fail "the target game_translations-merge"
-  grep -q '^msgid "Bye now\."' "$project/po/game.pot" || fail "the merge did not write the template first"
-  grep -B3 '^msgid "Bye now\."' "$project/po/de.po" | grep -q '^#, fuzzy' || fail "the changed text is not fuzzy in de.po"
+  grep -qx '"Press any key\."' "$project/po/game.pot" || fail "the merge did not write the template first"
+  msgattrib --only-fuzzy "$project/po/de.po" | grep -qx '"Press any key\."' ||
+    fail "the changed text is not fuzzy in de.po"
   [ -z "$(find "$project" -name '*~')" ] || fail "the merge left a backup"
   cmake --build "$folder" 2>&1 | tee "$scratch/merged.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the build after the merge"
-  printf '\x23\x00Bereit?\nTaste dr\x81cken.\0\0Bye now.\0' | cmp - "$folder/game_translations/de/GAME.CXT" ||
+  printf '\x1f\x00Ready?\nPress any key.\0\0Tsch\x81s.\0' | cmp - "$folder/game_translations/de/GAME.CXT" ||
     fail "German GAME.CXT after the merge: the fuzzy text is not the new original"
   rm -rf "$project/po" "$project/texts"
   cp -R "$here/po" "$here/texts" "$project/"
@@ -114,7 +118,11 @@ check_good_source() {
   fi
   if [ $translations = ON ]; then
     check_translations "$folder"
-    grep -q "de.po.*translated" "$scratch/build.log" || fail "no summary of de.po in the build's output"
+    grep -qxF "$project/po/de.po: 2 translated messages." "$scratch/build.log" ||
+      fail "no summary of de.po in the build's output"
+    # fr.po still holds a text the game no longer has.
+    grep -qF "$project/po/fr.po:32: warning: msgctxt \"0004\" names no text of" "$scratch/build.log" ||
+      fail "po2kvat's warning is not in the form editors link to"
   fi
 
   local before
@@ -204,8 +212,12 @@ for generator in "Unix Makefiles" Ninja; do
       fail "the build of a translation with an error succeeded"
     fi
     cat "$scratch/bad-po.log"
-    grep -qF "nl.po: text 0001: line 2 has 31 characters, at most 20" "$scratch/bad-po.log" ||
+    grep -qxF "$project/broken/nl.po: text 0001: line 2 has 31 characters, at most 20" "$scratch/bad-po.log" ||
       fail "po2kvat's message is not in the output"
+    grep -qxF "$project/broken/nl.po:18: error: text 0001: line 2 has 31 characters, at most 20" \
+      "$scratch/bad-po.log" || fail "po2kvat's error is not in the form editors link to, at the msgstr"
+    grep -qxF "po2kvat could not write the texts of $project/broken/nl.po" "$scratch/bad-po.log" ||
+      fail "the failure does not name the PO file"
     [ ! -e "$bad/broken_translations/nl/GAME.CXT" ] || fail "a GAME.CXT of the translation with an error"
   fi
 done
