@@ -47,8 +47,9 @@ MEMORY_LIMIT_MIB = 1
 
 
 def run_once(argv, folder, out_name):
-    """Runs `argv` in `folder` with its output in `out_name`; gives the exit
-    status and the wall time in ms."""
+    """Runs `argv` in `folder` with its output in `out_name` and its
+    messages on standard error (the tools' summaries) in /dev/null; gives the
+    exit status and the wall time in ms."""
     # A new file each run: truncating the last one would have the file system
     # write it out when the program closes it.
     out_path = os.path.join(folder, out_name)
@@ -56,7 +57,8 @@ def run_once(argv, folder, out_name):
         os.remove(out_path)
     out = os.open(out_path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
     try:
-        actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_CLOSE, out)]
+        actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_CLOSE, out),
+                   (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
         cwd = os.getcwd()
         os.chdir(folder)
         try:
