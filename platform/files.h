@@ -11,9 +11,5 @@ std::FILE* openFileForReading(const char* name);
 // closed again at once. The open never waits: a FIFO without a writer opens.
 bool canOpenForReading(const char* name);
 
-// Creates a file, or truncates an existing one, for writing in binary mode;
-// nullptr when it cannot be opened.
-std::FILE* openFileForWriting(const char* name);
-
 // Removes a file (never a folder); false when the host refuses.
 bool removeFileNamed(const char* name);

@@ -164,8 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KvatFault, NoHandleForTheSourceKeepsEverythingAsItWas) {
   Project project;
   std::set<std::string> before = project.folder.entries();
-  RunResult run = project.runUnder({"--nofile", "3"});
-  // A program that the system links as it loads needs a handle for that.
+  // A program that the system links as it loads needs a handle for that:
+  // this is kvat linked statically where the host can link it so.
+  RunResult run = project.runUnder({"--nofile", "3"}, KVAT_WITHOUT_LOADING);
   if (run.status == 127 && run.output.empty()) GTEST_SKIP() << "this build of kvat cannot start without a free handle";
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.TXT"));

@@ -6,7 +6,12 @@
 # that the reasons stand below its summary, which says only "(Skipped)". A
 # test names its reason with GTEST_SKIP() << "..."; one without says so.
 # Nothing here fails the run: a missing log lists nothing.
-if(NOT EXISTS "${LOG}")
+#
+# While ctest runs, the log of this run is still LOG.tmp; LOG is the last
+# run's.
+if(EXISTS "${LOG}.tmp")
+  set(LOG "${LOG}.tmp")
+elseif(NOT EXISTS "${LOG}")
   return()
 endif()
 file(READ "${LOG}" log)
