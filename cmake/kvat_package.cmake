@@ -90,7 +90,9 @@ if(PROJECT_IS_TOP_LEVEL)
       "every error of the source in one run, and writes the compiled text file the\n"
       "application reads. kvatref makes a reference file from a source and lists\n"
       "one as the skeleton of a source; unkvat turns a compiled file back into its\n"
-      "source. parclear removes par.xxx from the current folder, and scrclear has\n"
+      "source; kvat2po and po2kvat carry the texts into the PO files translators\n"
+      "work in and the translations back, within the texts' limits. parclear\n"
+      "removes par.xxx from the current folder, and scrclear has\n"
       "the command interpreter clear the screen. A CMake package compiles texts in\n"
       "another project's build.")
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

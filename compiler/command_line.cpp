@@ -22,7 +22,7 @@ ToolOption* findOption(const char* argument, std::span<ToolOption> options, cons
 
 ParsedCommandLine refuse(const char* format, const char* argument, const ProgramAbout& program, char** argv) {
   printMessage(format, {argument});
-  printMessage(program.usage, {});
+  printMessage("%s", {program.usage});
   return {CommandLineOutcome::refused, argv + 1, 0};
 }
 
@@ -31,7 +31,7 @@ ParsedCommandLine refuse(const char* format, const char* argument, const Program
 void printHelp(const ProgramAbout& program) {
   // Asked for, the usage is the program's product: it goes where products go.
   consoleUseStream(ConsoleStream::standardOutput);
-  printMessage(program.usage, {});
+  printMessage("%s", {program.usage});
   printMessage("\n", {});
 }
 

@@ -105,10 +105,40 @@ TEST_F(CompilationPassTest, AHeaderInsideATextIsABodyLine) {
   EXPECT_EQ(outcome.image, bytes("[0002:040:020:002]\n\0", 20));
 }
 
-TEST_F(CompilationPassTest, ATextLeftOpenAtTheEndHasNoClosingNul) {
-  PassOutcome outcome = compile(lines({"[0001:020:010:003]", "open"}) + "last[End]", referenceFor({{1, 20, 10, 3}}));
-  EXPECT_EQ(outcome.result, 5);
-  EXPECT_EQ(outcome.image, "open\n");
+TEST_F(CompilationPassTest, ALastLineWithoutLineFeedIsReadLikeAnyOther) {
+  for (const char* end : {"", "\x1a"}) {
+    PassOutcome outcome = compile(lines({"[0001:020:010:003]", "open"}) + "last[End]" + end,
+                                  referenceFor({{1, 20, 10, 3}}));
+    EXPECT_EQ(outcome.image, bytes("open\nlast\0", 10)) << "end " << end;
+  }
+}
+
+TEST_F(CompilationPassTest, ALineOf200CharactersIsOneTextLineWithAndWithoutCrLf) {
+  const std::string line200(200, 'x');
+  for (const char* lineEnd : {"\n", "\r\n"}) {
+    PassOutcome outcome = compile(lines({"[0001:999:300:003]", line200, line200 + "[End]"}, lineEnd),
+                                  referenceFor({{1, 999, 300, 3}}));
+    EXPECT_EQ(outcome.image, line200 + "\n" + line200 + '\0') << "line end " << (lineEnd[0] == '\r' ? "CR LF" : "LF");
+  }
+}
+
+TEST_F(CompilationPassTest, ALongLineIsOneLine) {
+  // A comment line whose 202nd character would begin a header, a header
+  // line with a note of 300 characters, and a closing line whose blanks run
+  // on long after its [End].
+  std::string comment = std::string(201, 'c') + "[0002:010:010:002] " + std::string(70000 - 220, 'c');
+  PassOutcome outcome = compile(lines({comment, "[0001:010:010:002]" + std::string(300, 'n'),
+                                       "Hi[End]" + std::string(70000, ' ')}),
+                                referenceFor({{1, 10, 10, 2}}));
+  EXPECT_EQ(outcome.result, 3);
+  EXPECT_EQ(outcome.image, bytes("Hi\0", 3));
+  EXPECT_FALSE(outcome.logStays);
+}
+
+TEST_F(CompilationPassTest, AByteOrderMarkAtTheStartIsSkipped) {
+  PassOutcome outcome = compile("\xEF\xBB\xBF" + lines({"[0001:010:005:002]", "Hello", "World[End]"}),
+                                referenceFor({{1, 10, 5, 2}}));
+  EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0", 12));
 }
 
 TEST_F(CompilationPassTest, ASourceWithoutTextsLaysNothingAndRemovesAnOldLog) {
@@ -194,6 +224,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "\r\n NAME.TXT (7) Error: illegal textnumber 0"
                   "\r\n NAME.TXT (10) Error: in text 0003, Text too long"
                   "\r\n NAME.TXT (12) Error: in text 0004, Text too long"},
+        ErrorCase{"NoTextLineIsLongerThan200WhateverTheHeaderAllows",
+                  lines({"[0001:999:300:003]", std::string(201, 'a'), "[0002:999:300:003]", std::string(201, 'b'),
+                         "[End]", "[0003:999:300:003]", std::string(200, 'c') + "d[End]", "[0004:999:300:003]",
+                         "ee" + std::string(70000, ' ') + "[End]"},
+                        "\r\n"),
+                  {{1, 999, 300, 3}, {2, 999, 300, 3}, {3, 999, 300, 3}, {4, 999, 300, 3}},
+                  "\r\n NAME.TXT (2) Error: in text 0001, line too long: " + std::string(200, 'a') +
+                      "\r\n NAME.TXT (4) Error: in text 0002, line too long: " + std::string(200, 'b') +
+                      "\r\n NAME.TXT (5) Error: illegal textnumber 0"
+                      "\r\n NAME.TXT (7) Error: in text 0003, line too long: " + std::string(200, 'c') +
+                      "\r\n NAME.TXT (9) Error: in text 0004, line too long: ee" + std::string(198, ' ')},
+        ErrorCase{"AMessageQuotesTheFirst200CharactersOfALine",
+                  lines({"[" + std::string(299, 'q'), "[x]"}),
+                  {},
+                  "\r\n NAME.TXT (1) Error: Syntax error in line [" + std::string(199, 'q') +
+                      "\r\n NAME.TXT (2) Error: Syntax error in line [x]"},
+        ErrorCase{"AnOpenTextIsReportedAtItsHeaderAfterTheOtherErrors",
+                  // A header inside a text is a line of it.
+                  lines({"[x]", "[0001:010:010:002]", "done[End]", "[0002:040:020:003]", "open", "[0003:010:010:002]"}),
+                  {{1, 10, 10, 2}, {2, 40, 20, 3}},
+                  "\r\n NAME.TXT (1) Error: Syntax error in line [x]"
+                  "\r\n NAME.TXT (4) Error: in text 0002, no [End] before the end of the source"},
+        ErrorCase{"TheOnlyTextLeftOpen",
+                  "[0001:010:010:002]\nopen[End ]",
+                  {{1, 10, 10, 2}},
+                  "\r\n NAME.TXT (1) Error: in text 0001, no [End] before the end of the source"},
+        ErrorCase{"AHeaderWithoutBodyAtTheEnd",
+                  lines({"[0001:010:010:002]", "done[End]", "[0002:010:010:002]"}),
+                  {{1, 10, 10, 2}, {2, 10, 10, 2}},
+                  "\r\n NAME.TXT (3) Error: in text 0002, no [End] before the end of the source"},
         ErrorCase{"ANulByteIsNeverLaid",
                   std::string("[0001:010:010:002]\nab\0c\nd[End]\n", 31),
                   {{1, 10, 10, 2}},

@@ -11,7 +11,8 @@ void compiledFileName(const char* sourceName, char* out) {
   if (length >= 3) out[length - 3] = 'C';
 }
 
-bool writeCompiledFile(const char* name, const std::uint8_t* image, std::uint16_t count, std::FILE* source) {
+bool writeCompiledFile(const char* name, const std::uint8_t* image, std::uint16_t count,
+                       const FileIdentity* source) {
   Replacement replacement;
   if (!beginReplacement(name, replacement, source)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});

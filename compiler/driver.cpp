@@ -12,14 +12,11 @@
 #include "compiler/name_buffer.h"
 #include "compiler/reference_table.h"
 #include "compiler/tool_support.h"
-#include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 
 namespace {
-
-constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
 
 const ProgramAbout kKvat = {"kvat", ""};
 
@@ -44,20 +41,10 @@ void printHelp() {
 }
 
 // The checks that keep a source name from harming its own files: the
-// derived names need three characters to replace, and none may be the source
-// name itself.
-bool acceptSourceName(const char* sourceName) {
-  std::size_t length = std::strlen(sourceName);
-  if (length < 3) {
-    printMessage("\n FATAL Error: source name %s too short (3 characters at least)", {sourceName});
-    return false;
-  }
-  if (sourceName[length - 3] == 'C') {
-    printMessage("\n FATAL Error: %s would be overwritten by its own output", {sourceName});
-    return false;
-  }
-  return true;
-}
+// derived names need three characters of its own name to replace, and none
+// may be the source name itself (NAME.CXT here; NAME.CER and NAME.REF keep
+// the third character from the end).
+const NameRules kSourceNameRules = {"source name", true};
 
 }  // namespace
 
@@ -80,29 +67,21 @@ int runCompiler(int argc, char** argv) {
     printVersion(kKvat);
     return endRun(0);
   }
-  char* sourceName = argv[1];
-  TypedNameInUse typedName;
-  bool typedNameKept = typedName.take(sourceName);
-  upperCaseName(sourceName);
+  RunName runName;
+  runName.take(argv[1]);
+  char* sourceName = runName.name();
   printMessage("\ncompiling: %s", {sourceName});
-  if (!acceptSourceName(sourceName)) return endRun(1);
-  if (!typedNameKept) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
+  if (!runName.accept(kSourceNameRules)) return endRun(1);
 
-  auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
-  if (image == nullptr) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
-  referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
-  if (referenceTable == nullptr) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
+  auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
+  if (image == nullptr) return endRun(1);
+  referenceTable = static_cast<ReferenceRecord*>(allocateForRun(kReferenceCapacity, sizeof(ReferenceRecord)));
+  if (referenceTable == nullptr) return endRun(1);
 
-  std::uint16_t byteCount = compileSource(sourceName, image, kTextImageSize);
+  FileIdentity source;
+  PassOptions options;
+  options.sourceIdentity = &source;
+  std::uint16_t byteCount = compileSource(sourceName, image, kTextImageSize, options);
   if (byteCount == kPassFailed) return endRun(1);
   if (!checkAllTextsFound()) return endRun(1);
 
@@ -118,11 +97,8 @@ int runCompiler(int argc, char** argv) {
   printMessage("\n                              Textlength: %d bytes", {byteCount + 2});
   printMessage("\n", {});
   printMessage("\n", {});
-  // Open again, the source can be told from the file in the compiled file's
-  // place, which a source name that is a link to it would otherwise lose.
-  std::FILE* source = openFileForReading(sourceName);
-  bool written = writeCompiledFile(compiledName.data(), image, byteCount, source);
-  if (source != nullptr) std::fclose(source);
-  if (!written) return endRun(1);
+  // A source name that leads to the file in the compiled file's place would
+  // otherwise lose the source.
+  if (!writeCompiledFile(compiledName.data(), image, byteCount, &source)) return endRun(1);
   return endRun(0);
 }

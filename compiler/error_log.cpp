@@ -35,7 +35,8 @@ void errorLogName(const char* sourceName, char* out) {
 
 bool createErrorLog(ErrorLog& log, const char* logName, std::FILE* source) {
   log.held = 0;
-  log.open = beginReplacement(logName, log.file, source);
+  FileIdentity sourceIdentity = identifyOpenFile(source);
+  log.open = beginReplacement(logName, log.file, source != nullptr ? &sourceIdentity : nullptr);
   if (log.open) logSink(&log, kLogBanner, sizeof kLogBanner - 1);
   return log.open;
 }

@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t kByteOrderMarkLength = sizeof kByteOrderMark - 1;
+
 // Marks the line ends of the bytes in the block and tells whether one of
 // them is a NUL.
 bool markBlock(SourceReader& reader) {
@@ -22,24 +25,41 @@ bool markBlock(SourceReader& reader) {
   return holdsNul;
 }
 
+// Reads the next block of the file or of the bytes in memory; a short count
+// is the end (or a failed read of the file).
+std::size_t readBlock(SourceReader& reader) {
+  if (reader.file != nullptr) return std::fread(reader.block, 1, kReadBlockSize, reader.file);
+  std::size_t count = reader.memoryLeft < kReadBlockSize ? reader.memoryLeft : kReadBlockSize;
+  if (count > 0) std::memcpy(reader.block, reader.memory, count);
+  reader.memory += count;
+  reader.memoryLeft -= count;
+  return count;
+}
+
 // Makes sure an unread byte is in the block; false at the end of the file
 // and after a failed read.
 bool refill(SourceReader& reader) {
   if (reader.position < reader.end) return true;
   if (reader.exhausted) return false;
   reader.position = 0;
-  reader.end = std::fread(reader.block, 1, kReadBlockSize, reader.file);
+  reader.end = readBlock(reader);
   // A short count means the end of the file or a failed read: the bytes that
   // came are still lines, and no further read is made.
   if (reader.end < kReadBlockSize) {
     reader.exhausted = true;
-    reader.readFailed = std::ferror(reader.file) != 0;
+    reader.readFailed = reader.file != nullptr && std::ferror(reader.file) != 0;
+  }
+  if (reader.atStart) {
+    reader.atStart = false;
+    if (reader.end >= kByteOrderMarkLength && std::memcmp(reader.block, kByteOrderMark, kByteOrderMarkLength) == 0) {
+      reader.position = kByteOrderMarkLength;
+    }
   }
   // One scan of the block finds its line ends and spares a search for NUL
   // bytes in every line.
   reader.blockHoldsNul = markBlock(reader);
   reader.lineMayHoldNul = reader.lineMayHoldNul || reader.blockHoldsNul;
-  return reader.end > 0;
+  return reader.position < reader.end;
 }
 
 // Takes the pending marks from lineFeeds after `position` was moved other
@@ -50,79 +70,141 @@ void followPosition(SourceReader& reader) {
   reader.pendingMarks = reader.lineFeeds[reader.markWord] & (~std::uint64_t{0} << (reader.position % 64));
 }
 
-int deliver(SourceReader& reader, const char* line, std::size_t count) {
-  if (count >= 1 && line[count - 1] == '\r') --count;
-  reader.line = line;
-  reader.lineLength = count;
+// A line gathered piece by piece into `reader.assembled`: its first
+// kKeptLineLength bytes, and of the rest only what stands for it.
+struct LineAssembly {
+  std::size_t kept = 0;        // bytes in `assembled`
+  bool restHoldsNul = false;   // a NUL beyond the kept bytes
+  char restLast = ' ';         // the last byte beyond them that is no blank, or a blank
+  std::size_t restLength = 0;  // bytes beyond them
+  std::size_t restToLast = 0;  // of those, up to and with `restLast`
+  char heldBack = 0;           // a CR or 0x1A that ended a block: what it is depends
+  bool holding = false;        // on what follows it
+};
+
+void append(SourceReader& reader, LineAssembly& line, const char* bytes, std::size_t size) {
+  std::size_t room = kKeptLineLength - line.kept;
+  std::size_t taken = size < room ? size : room;
+  std::memcpy(reader.assembled + line.kept, bytes, taken);
+  line.kept += taken;
+  if (taken == size) return;
+  bytes += taken;
+  size -= taken;
+  if (reader.blockHoldsNul && std::memchr(bytes, '\0', size) != nullptr) line.restHoldsNul = true;
+  // Only the blanks at the end of the piece are looked at one by one: a
+  // piece that holds more than blanks ends the search at its last such byte.
+  std::size_t last = size;
+  while (last > 0 && bytes[last - 1] == ' ') --last;
+  if (last > 0) {
+    line.restLast = bytes[last - 1];
+    line.restToLast = line.restLength + last;
+  }
+  line.restLength += size;
+}
+
+// Puts a byte held back at the end of a block into the line.
+void releaseHeldBack(SourceReader& reader, LineAssembly& line) {
+  if (!line.holding) return;
+  line.holding = false;
+  append(reader, line, &line.heldBack, 1);
+}
+
+int deliverAssembled(SourceReader& reader, LineAssembly& line) {
+  std::size_t length = line.kept;
+  if (line.restHoldsNul) {
+    reader.assembled[length++] = '\0';
+  } else if (line.restLast != ' ') {
+    reader.assembled[length++] = line.restLast;
+  }
+  reader.condensedLength = line.kept + line.restToLast;
+  reader.line = reader.assembled;
+  reader.lineLength = length;
   return 1;
 }
 
-int deliverRest(SourceReader& reader, std::size_t count) {
-  reader.line = reader.straddling;
-  reader.lineLength = count;
+int deliverNothing(SourceReader& reader) {
+  reader.line = reader.assembled;
+  reader.lineLength = 0;
   return 0;
 }
 
-// The general case, for a line that may reach past the bytes in the block:
-// it is assembled piece by piece, the block refilled as it runs out.
-int readLineAcrossBlocks(SourceReader& reader, std::size_t room) {
-  char* line = reader.straddling;
-  std::size_t count = 0;
+// The bytes of the block from `position` on, up to the end of the line;
+// refills the block as it runs out.
+int assembleLine(SourceReader& reader) {
+  LineAssembly line;
   for (;;) {
-    if (!refill(reader)) return deliverRest(reader, count);
+    if (!refill(reader)) {
+      if (reader.readFailed) return deliverNothing(reader);
+      // The end of the file: a 0x1A held back is its very last byte.
+      if (line.holding && line.heldBack != kEndOfFileMark) releaseHeldBack(reader, line);
+      if (line.kept == 0) return deliverNothing(reader);
+      return deliverAssembled(reader, line);
+    }
     const char* next = reader.block + reader.position;
     std::size_t available = reader.end - reader.position;
-    std::size_t span = available < room - count ? available : room - count;
-    if (const void* lineFeed = std::memchr(next, '\n', span)) {
+    if (const void* lineFeed = std::memchr(next, '\n', available)) {
       std::size_t taken = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - next);
       reader.position += taken + 1;
-      // A line that the block holds whole needs no copy.
-      if (count == 0) return deliver(reader, next, taken);
-      std::memcpy(line + count, next, taken);
-      return deliver(reader, line, count + taken);
+      if (line.kept == 0 && !line.holding && taken <= kKeptLineLength) {
+        // A line that the block holds whole needs no copy.
+        if (taken >= 1 && next[taken - 1] == '\r') --taken;
+        reader.line = next;
+        reader.lineLength = taken;
+        return 1;
+      }
+      if (taken == 0 && line.holding && line.heldBack == '\r') {
+        line.holding = false;  // the CR before the LF, across the block's end
+      }
+      releaseHeldBack(reader, line);
+      if (taken >= 1 && next[taken - 1] == '\r') --taken;
+      append(reader, line, next, taken);
+      return deliverAssembled(reader, line);
     }
-    std::memcpy(line + count, next, span);
-    count += span;
-    reader.position += span;
-    if (count == room) {
-      // The line is full: the byte after it ends it and is not kept, be it
-      // a LF or any other.
-      if (!refill(reader)) return deliverRest(reader, count);
-      ++reader.position;
-      return deliver(reader, line, count);
+    // No LF in the rest of the block: the line goes on in the next one, or
+    // ends with the file. Its last byte here waits when the next decides
+    // what it is.
+    releaseHeldBack(reader, line);
+    char last = next[available - 1];
+    if (last == '\r' || last == kEndOfFileMark) {
+      line.heldBack = last;
+      line.holding = true;
+      --available;
     }
+    append(reader, line, next, available);
+    reader.position = reader.end;
   }
 }
 
 }  // namespace
 
 void openSourceReader(SourceReader& reader, std::FILE* file) {
+  openSourceReader(reader, nullptr, 0);
   reader.file = file;
-  reader.line = reader.straddling;
+  // The block above is the only buffer a source needs.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size) {
+  reader.file = nullptr;
+  reader.memory = bytes;
+  reader.memoryLeft = size;
+  reader.line = reader.assembled;
   reader.lineLength = 0;
   reader.position = 0;
   reader.end = 0;
   reader.markWord = 0;
   reader.pendingMarks = 0;
+  reader.atStart = true;
   reader.exhausted = false;
   reader.readFailed = false;
   reader.blockHoldsNul = false;
   reader.lineMayHoldNul = false;
-  // The block above is the only buffer a source needs.
-  std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
-int readSourceLineSlowly(SourceReader& reader, std::size_t room) {
+int readSourceLineSlowly(SourceReader& reader) {
   // Every block this line draws on adds to this (see refill).
   reader.lineMayHoldNul = reader.blockHoldsNul;
-  int result = readLineAcrossBlocks(reader, room);
+  int result = assembleLine(reader);
   followPosition(reader);
   return result;
-}
-
-int readCutLine(SourceReader& reader, std::size_t room) {
-  std::size_t start = reader.position;
-  reader.position = start + room + 1;
-  followPosition(reader);
-  return deliver(reader, reader.block + start, room);
 }

@@ -14,9 +14,8 @@ namespace {
 
 using test_support::ScratchFolder;
 
-// The lines a source yields, read by readSourceLine with `limit`; the
-// unfinished rest at the end is the last element, marked by a leading '#'.
-std::vector<std::string> readAll(const std::string& bytes, std::int16_t limit = kMaxSourceLine) {
+// The lines a source yields, read by readSourceLine.
+std::vector<std::string> readAll(const std::string& bytes) {
   ScratchFolder folder;
   folder.write("SOURCE.TXT", bytes);
   std::FILE* file = openFileForReading(folder.file("SOURCE.TXT").c_str());
@@ -24,43 +23,48 @@ std::vector<std::string> readAll(const std::string& bytes, std::int16_t limit = 
   static SourceReader reader;
   openSourceReader(reader, file);
   std::vector<std::string> result;
-  while (readSourceLine(reader, limit) == 1) {
+  while (readSourceLine(reader) == 1) {
     result.emplace_back(reader.line, reader.lineLength);
   }
-  result.push_back("#" + std::string(reader.line, reader.lineLength));
+  EXPECT_EQ(reader.lineLength, 0u);
   EXPECT_FALSE(reader.readFailed);
   // The end is reported again, with nothing left.
-  EXPECT_EQ(readSourceLine(reader, limit), 0);
+  EXPECT_EQ(readSourceLine(reader), 0);
   EXPECT_EQ(reader.lineLength, 0u);
   std::fclose(file);
   return result;
 }
 
-// The reader's contract, one byte per read, as the lines were first cut.
-std::vector<std::string> readAllByteByByte(const std::string& bytes, std::size_t limit) {
+// A line as the reader hands it out: longer than kKeptLineLength, its first
+// kKeptLineLength bytes and the byte that stands for the rest.
+std::string condensed(const std::string& line) {
+  if (line.size() <= kKeptLineLength) return line;
+  std::string rest = line.substr(kKeptLineLength);
+  std::string result = line.substr(0, kKeptLineLength);
+  if (rest.find('\0') != std::string::npos) return result + '\0';
+  std::size_t last = rest.find_last_not_of(' ');
+  return last == std::string::npos ? result : result + rest[last];
+}
+
+// The reader's contract over the whole source at once.
+std::vector<std::string> readAllAtOnce(std::string bytes) {
+  if (!bytes.empty() && bytes.back() == kEndOfFileMark) bytes.pop_back();
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   std::vector<std::string> result;
-  std::string line;
-  std::size_t position = 0;
-  for (;;) {
-    if (position == bytes.size()) {
-      result.push_back("#" + line);
-      return result;
-    }
-    char byte = bytes[position++];
-    if (byte == '\n' || line.size() >= limit) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      result.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(byte);
-    }
+  std::size_t start = 0;
+  for (std::size_t lineFeed; (lineFeed = bytes.find('\n', start)) != std::string::npos; start = lineFeed + 1) {
+    std::string line = bytes.substr(start, lineFeed - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    result.push_back(condensed(line));
   }
+  if (start < bytes.size()) result.push_back(condensed(bytes.substr(start)));
+  return result;
 }
 
 struct LineCase {
   const char* name;
   std::string bytes;
-  std::vector<std::string> lines;  // the last one is the unfinished rest
+  std::vector<std::string> lines;
 };
 
 // Test names show the case by its name only.
@@ -74,45 +78,101 @@ TEST_P(LineReaderCases, YieldsTheLines) {
 }
 
 const std::string k200(200, 'x');
+const std::string kKept(kKeptLineLength, 'k');
 const std::string k450 = std::string(200, 'a') + "B" + std::string(200, 'c') + "D" + std::string(48, 'e');
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, LineReaderCases,
-    testing::Values(LineCase{"EmptyFile", "", {"#"}},
-                    LineCase{"LineWithoutLineFeedIsNoLine", "abc", {"#abc"}},
-                    LineCase{"CrLfDropsTheCr", "abc\r\n", {"abc", "#"}},
-                    LineCase{"OnlyOneCrIsDropped", "abc\r\r\n", {"abc\r", "#"}},
-                    LineCase{"LoneLineFeed", "abc\n\n", {"abc", "", "#"}},
-                    LineCase{"InnerCrStays", "a\rb\n", {"a\rb", "#"}},
-                    LineCase{"ExactlyTheLimit", k200 + "\n", {k200, "#"}},
-                    LineCase{"LimitThenCrLfGivesAnEmptyLine", k200 + "\r\n", {k200, "", "#"}},
-                    LineCase{"LongLineIsCutAndLosesABytePerCut", k450 + "\n",
-                             {std::string(200, 'a'), std::string(200, 'c'), std::string(48, 'e'), "#"}},
-                    LineCase{"LimitAtEndOfFileIsDropped", "ok\n" + k200, {"ok", "#" + k200}},
-                    LineCase{"SubstituteByteAfterLastLineIsDropped", "ok\n\x1a", {"ok", "#\x1a"}},
-                    LineCase{"SubstituteByteInsideALineStays", "o\x1ak\n", {"o\x1ak", "#"}},
-                    LineCase{"NulByteIsStoredAndCounted", std::string("a\0b\n", 4), {std::string("a\0b", 3), "#"}}),
+    testing::Values(LineCase{"EmptyFile", "", {}},
+                    LineCase{"LastLineWithoutLineFeedIsALine", "ab\ncd", {"ab", "cd"}},
+                    LineCase{"CrLfDropsTheCr", "abc\r\n", {"abc"}},
+                    LineCase{"OnlyOneCrIsDropped", "abc\r\r\n", {"abc\r"}},
+                    LineCase{"ACrWithoutLineFeedAtTheEndStays", "abc\r", {"abc\r"}},
+                    LineCase{"LoneLineFeed", "abc\n\n", {"abc", ""}},
+                    LineCase{"InnerCrStays", "a\rb\n", {"a\rb"}},
+                    LineCase{"TwoHundredCharacters", k200 + "\n", {k200}},
+                    LineCase{"TwoHundredCharactersThenCrLfAreOneLine", k200 + "\r\nz\n", {k200, "z"}},
+                    LineCase{"TwoHundredCharactersWithoutLineFeed", "ok\n" + k200, {"ok", k200}},
+                    LineCase{"TheLongestLineHandedOutAsItStands", kKept + "\r\n", {kKept}},
+                    LineCase{"ALongLineIsOneLineCondensed", k450 + "\nnext\n",
+                             {std::string(200, 'a') + "B" + std::string(55, 'c') + "e", "next"}},
+                    LineCase{"ALongLineEndsInItsLastByteThatIsNoBlank",
+                             "ab" + std::string(70000, ' ') + "[End]   \r\n",
+                             {"ab" + std::string(kKeptLineLength - 2, ' ') + "]"}},
+                    LineCase{"OnlyBlanksAfterTheKeptBytes", "ab" + std::string(1000, ' ') + "\n",
+                             {"ab" + std::string(kKeptLineLength - 2, ' ')}},
+                    LineCase{"ANulAfterTheKeptBytesStandsForTheRest",
+                             kKept + std::string("x\0y  ", 5) + "\n", {kKept + '\0'}},
+                    LineCase{"TheEndOfFileMarkAfterTheLastLineFeedIsDropped", "ok\n\x1a", {"ok"}},
+                    LineCase{"TheEndOfFileMarkAfterTheLastLineIsDropped", "ok\x1a", {"ok"}},
+                    LineCase{"OnlyOneEndOfFileMarkIsDropped", "ok\x1a\x1a", {"ok\x1a"}},
+                    LineCase{"AnEndOfFileMarkInsideALineStays", "o\x1ak\x1a\n", {"o\x1ak\x1a"}},
+                    LineCase{"AByteOrderMarkAtTheStartIsSkipped", "\xEF\xBB\xBF[0001]\n", {"[0001]"}},
+                    LineCase{"AByteOrderMarkAloneIsNoLine", "\xEF\xBB\xBF", {}},
+                    LineCase{"AByteOrderMarkLaterStays", "a\n\xEF\xBB\xBF\n", {"a", "\xEF\xBB\xBF"}},
+                    LineCase{"PartOfAByteOrderMarkStays", "\xEF\xBB", {"\xEF\xBB"}},
+                    LineCase{"NulByteIsStoredAndCounted", std::string("a\0b\n", 4), {std::string("a\0b", 3)}}),
     [](const testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
 
-TEST(LineReader, CutsLikeTheByteByByteReaderAcrossBlockEnds) {
-  // Random sources of several blocks, rich in line ends, CRs and lines near
-  // the limit, so that every way a line can meet the end of a block occurs.
-  std::mt19937 random(20261223);
+TEST(LineReader, ReadsLikeTheWholeSourceAtOnceAcrossBlockEnds) {
+  // Random sources of several blocks, rich in line ends, CRs, blanks, 0x1A, NUL bytes
+  // and lines near and far beyond the kept length, so that every way a line
+  // can meet the end of a block occurs.
+  std::mt19937 random(20261224);
+  const std::string kinds("ab \r\x1a\0", 6);
   for (int round = 0; round < 12; ++round) {
-    std::string bytes;
+    std::string bytes = round % 2 == 0 ? "\xEF\xBB\xBF" : "";
     std::size_t size = kReadBlockSize * 2 + random() % kReadBlockSize;
     while (bytes.size() < size) {
-      std::size_t length = random() % 4 == 0 ? 195 + random() % 12 : random() % 40;
-      for (std::size_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>('a' + random() % 26));
+      std::size_t length = 0;
+      switch (random() % 8) {
+        case 0: length = 250 + random() % 12; break;
+        case 1: length = random() % (kReadBlockSize + 300); break;
+        default: length = random() % 40; break;
+      }
+      // Runs of one kind of byte, so that long lines end in blanks too.
+      while (length > 0) {
+        std::size_t run = 1 + random() % (random() % 4 == 0 ? 2000 : 8);
+        if (run > length) run = length;
+        bytes.append(run, kinds[random() % kinds.size()]);
+        length -= run;
+      }
       switch (random() % 5) {
         case 0: bytes += "\r\n"; break;
         case 1: bytes += "\r"; break;
         default: bytes += "\n"; break;
       }
     }
-    std::int16_t limit = round % 3 == 0 ? 7 : kMaxSourceLine;
-    EXPECT_EQ(readAll(bytes, limit), readAllByteByByte(bytes, static_cast<std::size_t>(limit))) << "round " << round;
+    if (round % 3 == 0) bytes.pop_back();  // a last line without its LF
+    if (round % 4 == 1) bytes += kEndOfFileMark;
+    EXPECT_EQ(readAll(bytes), readAllAtOnce(bytes)) << "round " << round;
   }
+}
+
+TEST(LineReader, ALineLongerThanABlockIsCondensedAcrossBlocks) {
+  // Three blocks of one line whose last byte that is no blank stands in the
+  // second block, a CR at the end of the first, and the LF as the first byte
+  // of the third.
+  std::string line(2 * kReadBlockSize - 1, ' ');
+  line[0] = '<';
+  line[kReadBlockSize - 1] = '\r';
+  line[kReadBlockSize + 10] = 'z';
+  std::string bytes = line + "\r\nafter\n";
+  ASSERT_EQ(bytes[2 * kReadBlockSize], '\n');
+  std::vector<std::string> expected = {"<" + std::string(kKeptLineLength - 1, ' ') + "z", "after"};
+  EXPECT_EQ(readAll(bytes), expected);
+}
+
+TEST(LineReader, ACrOr0x1AThatEndsABlockIsTakenByWhatFollows) {
+  // A CR that ends the first block before the LF that begins the second, and
+  // a 0x1A that ends the second before a LF, then a 0x1A that ends the file.
+  std::string bytes = std::string(kReadBlockSize - 2, 'f') + "\n\r" + "\n" + std::string(kReadBlockSize - 2, 'g') +
+                      "\x1a" + "\n" + "\x1a";
+  ASSERT_EQ(bytes[kReadBlockSize - 1], '\r');
+  ASSERT_EQ(bytes[2 * kReadBlockSize - 1], '\x1a');
+  std::vector<std::string> expected = {std::string(kKeptLineLength, 'f') + "f", "",
+                                       std::string(kKeptLineLength, 'g') + "\x1a"};
+  EXPECT_EQ(readAll(bytes), expected);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <initializer_list>
 
+// The message of every program of the compiler that finds no memory for a
+// buffer of its run.
+constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
+
 // One argument of a message: a number (for %d, %03d, %04d) or a
 // NUL-terminated text (for %s).
 struct MessageArg {

@@ -12,8 +12,6 @@ ReferenceRecord* referenceTable = nullptr;
 
 namespace {
 
-constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
-
 std::int16_t fromLittleEndian(std::int16_t value) {
   if constexpr (std::endian::native == std::endian::little) {
     return value;
@@ -23,7 +21,7 @@ std::int16_t fromLittleEndian(std::int16_t value) {
   }
 }
 
-bool readTable(std::FILE* file, const char* referenceName, int* recordCountOut) {
+bool readTable(ReferenceRecord* table, std::FILE* file, const char* referenceName, int* recordCountOut) {
   unsigned char countBytes[2] = {};
   if (std::fread(countBytes, 1, 2, file) != 2) {
     printMessage("\n FATAL Error: can't read file %s", {referenceName});
@@ -35,12 +33,12 @@ bool readTable(std::FILE* file, const char* referenceName, int* recordCountOut) 
     return false;
   }
   std::size_t wanted = recordCount * sizeof(ReferenceRecord);
-  if (std::fread(referenceTable, 1, wanted, file) != wanted) {
+  if (std::fread(table, 1, wanted, file) != wanted) {
     printMessage("\n FATAL Error: can't read file %s", {referenceName});
     return false;
   }
   for (std::size_t i = 0; i < recordCount; ++i) {
-    ReferenceRecord& record = referenceTable[i];
+    ReferenceRecord& record = table[i];
     record.textNumber = fromLittleEndian(record.textNumber);
     record.maxChars = fromLittleEndian(record.maxChars);
     record.maxLineLength = fromLittleEndian(record.maxLineLength);
@@ -59,6 +57,10 @@ void referenceFileName(const char* sourceName, char* out) {
 }
 
 bool loadReferenceTable(const char* sourceName, int* recordCount) {
+  return loadReferenceTable(referenceTable, sourceName, recordCount);
+}
+
+bool loadReferenceTable(ReferenceRecord* table, const char* sourceName, int* recordCount) {
   NameBuffer name;
   if (!name.reserve(std::strlen(sourceName))) {
     printMessage(kNotEnoughMemory, {});
@@ -70,7 +72,7 @@ bool loadReferenceTable(const char* sourceName, int* recordCount) {
     printMessage("\n FATAL Error: unable to open %s", {name.data()});
     return false;
   }
-  bool loaded = readTable(file, name.data(), recordCount);
+  bool loaded = readTable(table, file, name.data(), recordCount);
   std::fclose(file);
   return loaded;
 }
@@ -82,28 +84,44 @@ bool headerNumberInTable(const TextHeader& header, const char* sourceName, std::
   return false;
 }
 
-bool matchHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
-  if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
-  ReferenceRecord& record = referenceTable[header.textNumber];
+bool headerMatches(ReferenceRecord* table, const TextHeader& header) {
+  if (header.textNumber < 0 || header.textNumber >= kReferenceCapacity) return false;
+  ReferenceRecord& record = table[header.textNumber];
   if (record.maxChars != header.maxChars || record.maxLineLength != header.maxLineLength ||
       record.maxLines != header.maxLines || record.textNumber != header.textNumber) {
-    printMessage("\n %s(%d): FATAL Error: wrong text-header (should be: [%04d:%03d:%03d:%03d])",
-                 {sourceName, lineNumber, record.textNumber, record.maxChars, record.maxLineLength,
-                  record.maxLines});
     return false;
   }
   record.textNumber = 0;
   return true;
 }
 
-bool checkAllTextsFound() {
+bool matchHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
+  return matchHeader(referenceTable, header, sourceName, lineNumber);
+}
+
+bool matchHeader(ReferenceRecord* table, const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
+  if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
+  if (headerMatches(table, header)) return true;
+  const ReferenceRecord& record = table[header.textNumber];
+  printMessage("\n %s(%d): FATAL Error: wrong text-header (should be: [%04d:%03d:%03d:%03d])",
+               {sourceName, lineNumber, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
+  return false;
+}
+
+int firstMissingText(const ReferenceRecord* table) {
   for (int i = 0; i < kReferenceCapacity; ++i) {
-    const ReferenceRecord& record = referenceTable[i];
-    if (record.textNumber != 0) {
-      printMessage("\n FATAL Error: missing text %d  ([%04d:%03d:%03d:%03d])",
-                   {record.textNumber, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
-      return false;
-    }
+    if (table[i].textNumber != 0) return i;
   }
-  return true;
+  return -1;
+}
+
+bool checkAllTextsFound() { return checkAllTextsFound(referenceTable); }
+
+bool checkAllTextsFound(const ReferenceRecord* table) {
+  int missing = firstMissingText(table);
+  if (missing < 0) return true;
+  const ReferenceRecord& record = table[missing];
+  printMessage("\n FATAL Error: missing text %d  ([%04d:%03d:%03d:%03d])",
+               {record.textNumber, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
+  return false;
 }

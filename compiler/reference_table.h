@@ -38,6 +38,9 @@ void referenceFileName(const char* sourceName, char* out);
 // the number of records the file held.
 bool loadReferenceTable(const char* sourceName, int* recordCount = nullptr);
 
+// The same into `table` (kReferenceCapacity records, zero-filled before).
+bool loadReferenceTable(ReferenceRecord* table, const char* sourceName, int* recordCount);
+
 // True when the table has a record for the header's number; otherwise false
 // after the FATAL message naming the source line.
 bool headerNumberInTable(const TextHeader& header, const char* sourceName, std::int64_t lineNumber);
@@ -46,6 +49,19 @@ bool headerNumberInTable(const TextHeader& header, const char* sourceName, std::
 // on a match. False after a FATAL message naming the source line.
 bool matchHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber);
 
+// The same against `table`.
+bool matchHeader(ReferenceRecord* table, const TextHeader& header, const char* sourceName, std::int64_t lineNumber);
+
+// True, and the record marked found, when `table` has a record for the
+// header's number that it matches; prints nothing.
+bool headerMatches(ReferenceRecord* table, const TextHeader& header);
+
 // True when every required text was found; otherwise false after a FATAL
 // message for the lowest record that still expects one.
 bool checkAllTextsFound();
+
+// The same for `table`.
+bool checkAllTextsFound(const ReferenceRecord* table);
+
+// The lowest record of `table` that still expects a text, or -1.
+int firstMissingText(const ReferenceRecord* table);

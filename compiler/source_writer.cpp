@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "compiler/line_reader.h"
 #include "platform/binary_output.h"
 
 namespace {
@@ -21,18 +20,20 @@ void lineSink(void* context, const char* bytes, std::size_t size) {
 
 }  // namespace
 
-bool limitsFitHeader(std::int16_t maxChars, std::int16_t maxLineLength, std::int16_t maxLines) {
-  auto fits = [](std::int16_t value) { return value >= kHeaderLimitMin && value <= kHeaderLimitMax; };
-  return fits(maxChars) && fits(maxLineLength) && fits(maxLines);
-}
-
 void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_t size) {
   sink(context, bytes, size);
-  if (size >= static_cast<std::size_t>(kMaxSourceLine)) {
-    sink(context, "\n", 1);
-  } else {
-    sink(context, "\r\n", 2);
+  sink(context, "\r\n", 2);
+}
+
+void writeTextLines(ByteSink sink, void* context, const char* text, std::size_t size) {
+  const char* end = text + size;
+  while (const void* lineFeed = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) {
+    const char* lineEnd = static_cast<const char*>(lineFeed);
+    writeSourceLine(sink, context, text, static_cast<std::size_t>(lineEnd - text));
+    text = lineEnd + 1;
   }
+  sink(context, text, static_cast<std::size_t>(end - text));
+  writeSourceLine(sink, context, kEndMark, kEndMarkLength);
 }
 
 void writeHeaderLine(ByteSink sink, void* context, const TextHeader& header) {

@@ -7,19 +7,16 @@
 
 #include "compiler/message.h"
 #include "compiler/reference_table.h"
+#include "compiler/source_format.h"
 
-// The widest values the three-character limit fields of a header line can
-// declare.
-constexpr int kHeaderLimitMin = -99;
-constexpr int kHeaderLimitMax = 999;
-
-// True when every limit fits the three characters of its header field.
-bool limitsFitHeader(std::int16_t maxChars, std::int16_t maxLineLength, std::int16_t maxLines);
-
-// Writes `size` bytes (no LF among them) as one line. It ends in CR LF; a line
-// of kMaxSourceLine characters ends in LF alone, since the CR would be cut
-// off as its 201st character and the LF would make an empty line of its own.
+// Writes `size` bytes (no LF among them) as one line, ended by CR LF: the
+// reader drops the CR, so a line that ends in a CR of its own comes back
+// whole.
 void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_t size);
+
+// Writes the `size` bytes of one text as the body lines that lay them: a
+// line for each LF, then the rest with the end mark.
+void writeTextLines(ByteSink sink, void* context, const char* text, std::size_t size);
 
 // Writes the header line [NNNN:AAA:BBB:CCC] of `header` (values that fit
 // their fields: see limitsFitHeader).

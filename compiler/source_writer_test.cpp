@@ -10,7 +10,7 @@ void stringSink(void* context, const char* bytes, std::size_t size) {
   static_cast<std::string*>(context)->append(bytes, size);
 }
 
-TEST(SourceWriter, LinesEndInCrLfButOneOf200CharactersInLfAlone) {
+TEST(SourceWriter, EveryLineEndsInCrLf) {
   struct Case {
     std::string line;
     std::string written;
@@ -19,8 +19,8 @@ TEST(SourceWriter, LinesEndInCrLfButOneOf200CharactersInLfAlone) {
       {"", "\r\n"},
       {"Hello", "Hello\r\n"},
       {"ends in CR\r", "ends in CR\r\r\n"},
-      {std::string(199, 'a'), std::string(199, 'a') + "\r\n"},
-      {std::string(200, 'a'), std::string(200, 'a') + "\n"},
+      {std::string(200, 'a'), std::string(200, 'a') + "\r\n"},
+      {std::string(199, 'a') + "\r", std::string(199, 'a') + "\r\r\n"},
   };
   for (const Case& c : cases) {
     std::string out;

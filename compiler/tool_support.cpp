@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "compiler/message.h"
 #include "compiler/name_buffer.h"
+#include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/dos_name.h"
+#include "platform/path_name.h"
 
 namespace {
 
@@ -22,6 +25,41 @@ bool TypedNameInUse::take(const char* argument) {
   std::memcpy(spelling_.data(), argument, length + 1);
   setTypedName(spelling_.data());
   return true;
+}
+
+void RunName::take(char* argument) {
+  typedKept_ = typed_.take(argument);
+  upperCaseName(argument);
+  name_ = argument;
+}
+
+bool RunName::accept(const NameRules& rules) const {
+  std::size_t length = std::strlen(name_);
+  // The derived names replace the last three characters: of the file's own
+  // name, never of a folder above it.
+  if (length - fileNameStart(name_) < 3) {
+    printMessage("\n FATAL Error: %s %s too short (3 characters at least)", {rules.kind, name_});
+    return false;
+  }
+  if (rules.refuseCompiledFileName && name_[length - 3] == 'C') {
+    printMessage(rules.compiledFileMessage, {name_});
+    return false;
+  }
+  if (rules.ownOutputEnd != nullptr && std::strcmp(name_ + length - 3, rules.ownOutputEnd) == 0) {
+    printMessage("\n FATAL Error: %s would be overwritten by its own output", {name_});
+    return false;
+  }
+  if (!typedKept_) {
+    printMessage(kNotEnoughMemory, {});
+    return false;
+  }
+  return true;
+}
+
+void* allocateForRun(std::size_t count, std::size_t size) {
+  void* block = allocateZeroed(count, size);
+  if (block == nullptr) printMessage(kNotEnoughMemory, {});
+  return block;
 }
 
 void upperCaseName(char* name) {

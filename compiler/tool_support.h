@@ -1,8 +1,11 @@
-// What kvat, kvatref and unkvat share of a run: names taken as kvat takes
-// them, and the end of the run.
+// What kvat, kvatref and unkvat share of a run: the name they are given
+// taken and checked as kvat takes it, the buffers of the run, and its end.
 #pragma once
 
+#include <cstddef>
+
 #include "compiler/name_buffer.h"
+
 
 // The command-line name as the user typed it: while this lives, every file
 // of the run is looked up in that spelling first (see setTypedName).
@@ -19,6 +22,45 @@ class TypedNameInUse {
  private:
   NameBuffer spelling_;
 };
+
+// What a program refuses of the name it is given, beyond one too short.
+struct NameRules {
+  // The name as the too-short message calls it: "source name", "file name".
+  const char* kind = "source name";
+  // The third character from the end may not be 'C': the compiled file
+  // would be the named file itself (kvat's own message), or kvat would write
+  // its compiled file over the source a tool names (`compiledFileMessage`).
+  bool refuseCompiledFileName = false;
+  const char* compiledFileMessage = "\n FATAL Error: %s would be overwritten by its own output";
+  // A last three characters that make the program's own output the named
+  // file (kvatref: "REF").
+  const char* ownOutputEnd = nullptr;
+};
+
+// The name a run of kvat, kvatref or unkvat is given, taken as kvat takes
+// its argument.
+class RunName {
+ public:
+  // Keeps `argument` as typed, so that every file of the run is looked up in
+  // that spelling first, and upper-cases it in place: from then on it is the
+  // name of the run, in every message.
+  void take(char* argument);
+  // False after the FATAL message when the name cannot be the run's: its
+  // own name (after its last folder separator) has fewer than three
+  // characters to replace, or `rules` refuse it, or no memory was had for
+  // the typed spelling. No file has been touched then.
+  bool accept(const NameRules& rules) const;
+  char* name() const { return name_; }
+
+ private:
+  TypedNameInUse typed_;
+  bool typedKept_ = false;
+  char* name_ = nullptr;
+};
+
+// A zero-filled block of `count` elements of `size` bytes for the run, kept
+// until the program ends; null after the FATAL message "not enough memory".
+void* allocateForRun(std::size_t count, std::size_t size);
 
 // Upper-cases the letters a to z of `name` in place, as kvat does with its
 // argument; every other byte stays.

@@ -1,16 +1,20 @@
-// The line reader against a byte-at-a-time model of its contract, on
-// in-memory streams that may fail at a chosen offset and that may put the
-// interesting bytes across the boundary of the reader's block.
+// The line reader against a model of its contract over the whole source at
+// once, on in-memory streams that may fail at a chosen offset, that may put
+// the interesting bytes across the boundary of the reader's block, and that
+// may hold lines that run over several blocks.
 //
-// Input: [limit + 2, modulo kMaxSourceLine + 3][flags][a][b] then the data.
+// Input: [run][flags][a][b] then the data.
 //   flags bit 0: every read from offset a + 256 * b of the data on fails;
-//   flags bit 1: kReadBlockSize - a filler bytes stand before the data.
+//   flags bit 1: kReadBlockSize - a filler bytes stand before the data;
+//   run: run * 521 bytes of one kind (flags bits 2 and 3: x, blank, CR or
+//   NUL) stand right before the data, after the filler.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -50,35 +54,45 @@ std::FILE* memoryFile(const std::string& content) {
   return ::fdopen(::dup(memory), "rb");
 }
 
-// The contract, one byte per read: a LF ends the line, and so does any byte
-// read once `limit` bytes are stored; a CR before the end is dropped.
-struct ModelReader {
-  const std::string* bytes;
-  std::size_t position;
-  std::size_t end;  // first byte that cannot be read
-};
+// A line as the reader hands it out: one longer than kKeptLineLength is
+// its first kKeptLineLength bytes and then, unless the rest is all blanks,
+// a NUL when the rest holds one, else the rest's last byte that is no blank.
+std::string condensed(std::string_view line) {
+  if (line.size() <= kKeptLineLength) return std::string(line);
+  std::string_view rest = line.substr(kKeptLineLength);
+  std::string result(line.substr(0, kKeptLineLength));
+  if (rest.find('\0') != std::string_view::npos) return result + '\0';
+  std::size_t last = rest.find_last_not_of(' ');
+  return last == std::string_view::npos ? result : result + rest[last];
+}
 
-// Not instrumented for coverage: it runs over every byte of the filler, and
-// its branches are the harness's, not the product's.
-__attribute__((no_sanitize("coverage"))) int modelReadLine(ModelReader& model, char* line, std::size_t& count,
-                                                           std::int16_t limit) {
-  count = 0;
-  for (;;) {
-    if (model.position >= model.end) return 0;
-    char byte = (*model.bytes)[model.position++];
-    if (byte == '\n' || static_cast<long>(count) >= limit) {
-      if (count > 0 && line[count - 1] == '\r') --count;
-      return 1;
-    }
-    line[count++] = byte;
+// The contract over the bytes the stream gives before `failAt`: every LF
+// ends a line, a CR just before it dropped; after the last LF the rest is a
+// line too unless a read failed, less one 0x1A as the very last byte; a
+// byte-order mark at the start is no part of the first line.
+// Not instrumented for coverage: its branches are the harness's, not the
+// product's.
+__attribute__((no_sanitize("coverage"))) std::vector<std::string> modelLines(const std::string& content,
+                                                                             std::size_t failAt, bool fails) {
+  std::string_view bytes(content.data(), content.size() < failAt ? content.size() : failAt);
+  if (!fails && !bytes.empty() && bytes.back() == kEndOfFileMark) bytes.remove_suffix(1);
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t lineFeed; (lineFeed = bytes.find('\n', start)) != std::string_view::npos; start = lineFeed + 1) {
+    std::string_view line = bytes.substr(start, lineFeed - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(condensed(line));
   }
+  if (!fails && start < bytes.size()) lines.push_back(condensed(bytes.substr(start)));
+  return lines;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  auto limit = static_cast<std::int16_t>(data[0] % (kMaxSourceLine + 3) - 2);
+  std::size_t run = data[0] * 521u;
   std::uint8_t flags = data[1];
   std::size_t failOffset = data[2] + 256u * data[3];
 
@@ -91,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   std::string content;
   if (flags & 2) content.assign(fillerLines, 0, kReadBlockSize - data[2]);
+  static const char kRunBytes[] = {'x', ' ', '\r', '\0'};
+  content.append(run, kRunBytes[(flags >> 2) & 3]);
   std::size_t dataStart = content.size();
   content.append(reinterpret_cast<const char*>(data + 4), size - 4);
   std::size_t failAt = (flags & 1) ? dataStart + failOffset : static_cast<std::size_t>(-1);
@@ -109,27 +125,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static SourceReader reader;  // 64 KiB: too big for every run's stack
   openSourceReader(reader, file);
-  std::size_t room = limit > 0 ? static_cast<std::size_t>(limit) : 0;
-  ModelReader model{&content, 0, content.size() < failAt ? content.size() : failAt};
   // A read at the end of the data fails too when the failure lies there.
   bool modelFails = failAt <= content.size();
-  std::unique_ptr<char[]> expected(new char[room + 1]);
-  std::size_t expectedLength = 0;
-  for (int ended = 0; ended < 2;) {
-    int got = readSourceLine(reader, limit);
-    int want = modelReadLine(model, expected.get(), expectedLength, limit);
-    if (got != want) fuzz_support::fail("result differs from the model");
-    // At the end the unfinished rest is delivered too, with its length.
-    if (reader.lineLength != expectedLength || std::memcmp(reader.line, expected.get(), expectedLength) != 0) {
+  std::vector<std::string> expected = modelLines(content, failAt, modelFails);
+  for (const std::string& line : expected) {
+    if (readSourceLine(reader) != 1) fuzz_support::fail("fewer lines than the model");
+    if (reader.lineLength != line.size() || std::memcmp(reader.line, line.data(), line.size()) != 0) {
       fuzz_support::fail("line differs from the model");
     }
-    if (got == 1 && !reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr) {
+    if (!reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr) {
       fuzz_support::fail("a NUL in a line that surely holds none");
     }
-    if (want == 0) {
-      if (reader.readFailed != modelFails) fuzz_support::fail("failed read not told from the end");
-      ++ended;  // a call after the end must report the end again
-    }
+  }
+  // The end, then the end again for a call after it.
+  for (int ended = 0; ended < 2; ++ended) {
+    if (readSourceLine(reader) != 0) fuzz_support::fail("more lines than the model");
+    if (reader.lineLength != 0) fuzz_support::fail("a line at the end");
+    if (reader.readFailed != modelFails) fuzz_support::fail("failed read not told from the end");
   }
   std::fclose(file);
   return 0;

@@ -51,12 +51,19 @@ bool compileAsKvat(std::string& compiled) {
   return true;
 }
 
+// The tools' own table, apart from kvat's.
+ReferenceRecord* toolTable() {
+  static auto* records = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
+  std::memset(records, 0, kReferenceCapacity * sizeof(ReferenceRecord));
+  return records;
+}
+
 // Runs kvatref on FUZZ.TXT, writing FUZZ.REF; false when the source has errors.
 bool makeReference() {
-  referenceTable = table();
-  int count = collectReferences("FUZZ.TXT", image());
+  ReferenceRecord* records = toolTable();
+  int count = collectReferences("FUZZ.TXT", records, image());
   if (count < 0) return false;
-  if (!writeReferenceFile("FUZZ.REF", count)) fail("kvatref could not write its reference file");
+  if (!writeReferenceFile("FUZZ.REF", records, count)) fail("kvatref could not write its reference file");
   return true;
 }
 
@@ -66,8 +73,9 @@ std::string decompile(const std::string& compiled, const Numbering& numbering) {
   file.push_back(static_cast<char>(compiled.size() & 0xFF));
   file.push_back(static_cast<char>(compiled.size() >> 8));
   file += compiled;
+  static auto* space = new DecompilerSpace;
   std::string source;
-  if (!decompileFile("FUZZ.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering,
+  if (!decompileFile("FUZZ.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
                      stringSink, &source)) {
     fail("unkvat refused what kvat compiled");
   }
@@ -102,10 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // unkvat against the reference file.
-  referenceTable = table();
-  if (!loadReferenceTable("FUZZ.TXT")) fail("the reference file no longer loads");
   static ReferenceRecord* records = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
-  std::memcpy(records, referenceTable, kReferenceCapacity * sizeof(ReferenceRecord));
+  std::memset(records, 0, kReferenceCapacity * sizeof(ReferenceRecord));
+  if (!loadReferenceTable(records, "FUZZ.TXT", nullptr)) fail("the reference file no longer loads");
   Numbering withReference;
   withReference.table = records;
   withReference.referenceName = "FUZZ.REF";
@@ -124,11 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The skeleton of the reference file, and kvatref of the skeleton.
   writeFile("FUZZ.REF", referenceBytes);
-  referenceTable = table();
+  ReferenceRecord* listed = toolTable();
   int count = 0;
-  if (!loadReferenceTable("FUZZ.TXT", &count)) fail("the reference file no longer loads");
+  if (!loadReferenceTable(listed, "FUZZ.TXT", &count)) fail("the reference file no longer loads");
+  // A reference file that compiled a source is no contract --list refuses.
+  if (judgeReference(listed, count).fault == ReferenceFault::noSource) {
+    fail("kvatref --list says no source compiles against a reference file kvat compiled against");
+  }
   std::string skeleton;
-  writeSkeleton("FUZZ.REF", count, stringSink, &skeleton);
+  writeSkeleton("FUZZ.REF", listed, count, stringSink, &skeleton);
   writeFile("FUZZ.TXT", skeleton);
   if (!makeReference()) fail("kvatref refused a skeleton");
   writeFile("FUZZ.TXT", source);

@@ -14,7 +14,7 @@ seconds=$2
 forks=${3:-1}
 seeds=$(cd "$(dirname "$0")" && pwd)/corpus
 work="$build/fuzz-runs"
-targets=(fuzz_line_reader fuzz_reference_table fuzz_compile fuzz_dos_name fuzz_round_trip)
+targets=(fuzz_line_reader fuzz_reference_table fuzz_compile fuzz_dos_name fuzz_round_trip fuzz_po2kvat)
 
 rm -rf "$work"
 pids=()

@@ -6,24 +6,28 @@
 #include "compiler/compilation_pass.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_table.h"
+#include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
-#include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/replace_file.h"
+#include "platform/signals.h"
 
 namespace {
 
-constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
-
-int highestHeader = -1;
+// What the pass's headers make of a table when there is no reference file.
+struct Recorder {
+  ReferenceRecord* table;
+  int highestHeader = -1;
+};
 
 // The pass's header check when there is no reference file: every header in
 // the table's range is the record of its number.
-bool recordHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
+bool recordHeader(void* context, const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
+  auto& recorder = *static_cast<Recorder*>(context);
   if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
-  referenceTable[header.textNumber] = {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines};
-  highestHeader = header.textNumber;
+  recorder.table[header.textNumber] = {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines};
+  recorder.highestHeader = header.textNumber;
   return true;
 }
 
@@ -35,44 +39,47 @@ const ProgramAbout kKvatref = {
     "\n       FILENAME.REF requires as the skeleton of a source"};
 
 // Writes the header and the "[End]" of the text a record requires. A text
-// whose line length holds no line (every line is at least empty) can only be
-// left open, as the last text of its source: that one is written by
-// writeOpenText after every other line.
-void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& record, int position, bool last) {
+// whose line length holds no line (every line is at least empty, and every
+// text ends in its [End]) is in no source: a comment says so.
+void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& record, int position) {
   if (record.maxLineLength < 0) {
-    if (!last) {
-      writeCommentLine(sink, context, "Text %d: its line length %d holds no line, and no text but the last stays open",
-                       {position, record.maxLineLength});
-    }
+    writeCommentLine(sink, context, "Text %d: its line length %d holds no line, so no source can hold it",
+                     {position, record.maxLineLength});
     return;
   }
   writeHeaderLine(sink, context, {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength,
                                   record.maxLines});
-  writeSourceLine(sink, context, "[End]", 5);
+  writeSourceLine(sink, context, kEndMark, kEndMarkLength);
 }
 
-void writeOpenText(ByteSink sink, void* context, const ReferenceRecord& record, int position) {
-  writeCommentLine(sink, context, "Text %d: its line length %d holds no line; it stays open, with no [End]",
-                   {position, record.maxLineLength});
-  writeHeaderLine(sink, context, {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength,
-                                  record.maxLines});
+// True when the pass takes the emptiest text, a lone end mark, under the
+// limits of `record` as text `position`: then a source can hold that text,
+// since every other lays as much or more.
+bool holdsAnyText(const ReferenceRecord& record, int position) {
+  std::uint8_t nul[1];
+  TextHeader header = {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength, record.maxLines};
+  return compileText(header, kEndMark, kEndMarkLength, nul, 1) != kPassFailed;
 }
 
 }  // namespace
 
-int collectReferences(const char* sourceName, std::uint8_t* image) {
-  highestHeader = -1;
+int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8_t* image, FileIdentity* source) {
+  Recorder recorder{table};
+  PassHooks hooks;
+  hooks.context = &recorder;
+  hooks.checkHeader = recordHeader;
   PassOptions options;
+  options.sourceIdentity = source;
   options.loadReference = false;
-  options.checkHeader = recordHeader;
   options.writeErrorLog = false;
+  options.hooks = &hooks;
   if (compileSource(sourceName, image, kTextImageSize, options) == kPassFailed) return -1;
-  return highestHeader + 1;
+  return recorder.highestHeader + 1;
 }
 
-bool writeReferenceFile(const char* name, int count) {
+bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count, const FileIdentity* source) {
   Replacement replacement;
-  if (!beginReplacement(name, replacement)) {
+  if (!beginReplacement(name, replacement, source)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }
@@ -85,7 +92,7 @@ bool writeReferenceFile(const char* name, int count) {
   };
   put(static_cast<std::int16_t>(count));
   for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = referenceTable[i];
+    const ReferenceRecord& record = table[i];
     put(record.textNumber);
     put(record.maxChars);
     put(record.maxLineLength);
@@ -99,22 +106,14 @@ bool writeReferenceFile(const char* name, int count) {
   return true;
 }
 
-void writeSkeleton(const char* referenceName, int count, ByteSink sink, void* context) {
+void writeSkeleton(const char* referenceName, const ReferenceRecord* table, int count, ByteSink sink,
+                   void* context) {
   writeCommentLine(sink, context, "Skeleton of %s, %d records: each text goes before its [End].",
                    {shownName(referenceName), count});
   // A header shows a record only when the record requires its own number
   // (text 0: requires nothing) with limits a header can declare.
-  auto showable = [](const ReferenceRecord& record, int position) {
-    return record.textNumber == position && limitsFitHeader(record.maxChars, record.maxLineLength, record.maxLines);
-  };
-  int lastShown = -1;
   for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = referenceTable[i];
-    bool hasLimits = record.maxChars != 0 || record.maxLineLength != 0 || record.maxLines != 0;
-    if (showable(record, i) && (i != 0 || hasLimits)) lastShown = i;
-  }
-  for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = referenceTable[i];
+    const ReferenceRecord& record = table[i];
     bool hasLimits = record.maxChars != 0 || record.maxLineLength != 0 || record.maxLines != 0;
     if (record.textNumber == 0 && !hasLimits) continue;
     if (record.textNumber != 0 && record.textNumber != i) {
@@ -129,16 +128,27 @@ void writeSkeleton(const char* referenceName, int count, ByteSink sink, void* co
                        {i, record.maxChars, record.maxLineLength, record.maxLines});
     } else {
       if (i == 0) writeCommentLine(sink, context, "Text 0 is never required; these are the limits it must declare", {});
-      writeSkeletonText(sink, context, record, i, i == lastShown);
+      writeSkeletonText(sink, context, record, i);
     }
   }
-  if (lastShown >= 0 && referenceTable[lastShown].maxLineLength < 0) {
-    writeOpenText(sink, context, referenceTable[lastShown], lastShown);
+}
+
+ReferenceVerdict judgeReference(const ReferenceRecord* table, int count) {
+  ReferenceVerdict verdict;
+  for (int i = 0; i < count; ++i) {
+    const ReferenceRecord& record = table[i];
+    bool required = record.textNumber != 0 && record.textNumber == i;
+    if (recordBarsEverySource(record, i) || (required && !holdsAnyText(record, i))) return {ReferenceFault::noSource, i};
+    if (i == 0 && record.textNumber == 0 && (recordRefusesTextZero(record) || !holdsAnyText(record, 0))) {
+      verdict = {ReferenceFault::textZeroRefused, 0};
+    }
   }
+  return verdict;
 }
 
 int runReferenceMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
+  ignoreWriteSignals();
   ToolOption options[] = {{"--list", false}, {"--force", false}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatref, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
@@ -146,26 +156,22 @@ int runReferenceMaker(int argc, char** argv) {
   bool list = options[0].given;
   bool force = options[1].given;
   if (commandLine.operandCount != 1 || (list && force)) {
-    printMessage(kKvatref.usage, {});
+    printMessage("%s", {kKvatref.usage});
     return endRun(1);
   }
-  char* name = commandLine.operands[0];
-  TypedNameInUse typedName;
-  bool typedNameKept = typedName.take(name);
-  upperCaseName(name);
+  RunName runName;
+  runName.take(commandLine.operands[0]);
+  char* name = runName.name();
+  // A source is named as kvat takes it; its output is never the source.
+  NameRules rules = {"source name", true, "\n FATAL Error: %s would be overwritten by the compiled file kvat makes of it",
+                     "REF"};
+  if (!runName.accept(list ? NameRules{} : rules)) return endRun(1);
   std::size_t length = std::strlen(name);
-  if (length < 3) {
-    printMessage("\n FATAL Error: source name %s too short (3 characters at least)", {name});
-    return endRun(1);
-  }
-  if (!typedNameKept) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
 
-  referenceTable = static_cast<ReferenceRecord*>(allocateZeroed(kReferenceCapacity, sizeof(ReferenceRecord)));
+  auto* table = static_cast<ReferenceRecord*>(allocateForRun(kReferenceCapacity, sizeof(ReferenceRecord)));
+  if (table == nullptr) return endRun(1);
   NameBuffer referenceName;
-  if (referenceTable == nullptr || !referenceName.reserve(length)) {
+  if (!referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
     return endRun(1);
   }
@@ -173,29 +179,35 @@ int runReferenceMaker(int argc, char** argv) {
 
   if (list) {
     int count = 0;
-    if (!loadReferenceTable(name, &count)) return endRun(1);
+    if (!loadReferenceTable(table, name, &count)) return endRun(1);
     if (!consoleFlush()) return 1;
     static PrintedOutput output;
-    writeSkeleton(referenceName.data(), count, printedOutputSink, &output);
-    return finishPrintedOutput(output) ? endRun(0) : 1;
+    writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);
+    if (!finishPrintedOutput(output)) return 1;
+    // The skeleton's reference file would compile sources this one refuses:
+    // no script may take the skeleton for the contract.
+    ReferenceVerdict verdict = judgeReference(table, count);
+    if (verdict.fault == ReferenceFault::noSource) {
+      printMessage("\n FATAL Error: %s can compile no source (record %d)", {referenceName.data(), verdict.record});
+      return endRun(1);
+    }
+    if (verdict.fault == ReferenceFault::textZeroRefused) {
+      printMessage("\n FATAL Error: %s refuses every text 0 (record 0)", {referenceName.data()});
+      return endRun(1);
+    }
+    return endRun(0);
   }
 
-  if (std::strcmp(name + length - 3, "REF") == 0) {
-    printMessage("\n FATAL Error: %s would be overwritten by its own output", {name});
-    return endRun(1);
-  }
-  auto* image = static_cast<std::uint8_t*>(allocateZeroed(kTextImageSize, 1));
-  if (image == nullptr) {
-    printMessage(kNotEnoughMemory, {});
-    return endRun(1);
-  }
-  int count = collectReferences(name, image);
+  auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
+  if (image == nullptr) return endRun(1);
+  FileIdentity source;
+  int count = collectReferences(name, table, image, &source);
   if (count < 0) return endRun(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
     return endRun(1);
   }
-  if (!writeReferenceFile(referenceName.data(), count)) return endRun(1);
+  if (!writeReferenceFile(referenceName.data(), table, count, &source)) return endRun(1);
   printMessage("\n%s written: %d records for the texts of %s", {referenceName.data(), count, name});
   return endRun(0);
 }

@@ -18,13 +18,10 @@ using test_support::referenceFile;
 using test_support::referenceFor;
 using test_support::ScratchFolder;
 
-// A zero-filled table published as the run's, as the program has it.
+// A zero-filled table, as the program allocates it.
 class ReferenceMaker : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::memset(records_, 0, sizeof records_);
-    referenceTable = records_;
-  }
+  void SetUp() override { std::memset(records_, 0, sizeof records_); }
   void setRecords(const std::vector<Record>& records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
       const Record& r = records[i];
@@ -41,7 +38,7 @@ class ReferenceMaker : public ::testing::Test {
   }
   std::string skeleton(const char* name, int count) {
     std::string out;
-    writeSkeleton(name, count, [](void* context, const char* bytes, std::size_t size) {
+    writeSkeleton(name, records_, count, [](void* context, const char* bytes, std::size_t size) {
       static_cast<std::string*>(context)->append(bytes, size);
     }, &out);
     return out;
@@ -84,15 +81,13 @@ TEST_F(ReferenceMaker, EveryHeaderBecomesTheRecordOfItsNumber) {
       {"a header with blanks and signs", lines({"[  12:+10: 05:  2]", "Hi[End]"}), 13,
        {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
         {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {12, 10, 5, 2}}},
-      {"the last text left open", lines({"[0003:005:005:002]", "ab"}), 4,
-       {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {3, 5, 5, 2}}},
       {"no header at all", lines({"only", "comments"}), 0, {}},
   };
   for (const Case& c : cases) {
     SetUp();
     ScratchFolder folder;
     folder.write("DEMO.TXT", c.source);
-    EXPECT_EQ(collectReferences(folder.file("DEMO.TXT").c_str(), image_), c.count) << c.what;
+    EXPECT_EQ(collectReferences(folder.file("DEMO.TXT").c_str(), records_, image_), c.count) << c.what;
     EXPECT_EQ(shown(recordsUpTo(kReferenceCapacity)), shown(c.records)) << c.what;
     EXPECT_FALSE(folder.exists("DEMO.CER")) << c.what;
   }
@@ -105,13 +100,14 @@ TEST_F(ReferenceMaker, ASourceWithErrorsGivesNoCountAndLeavesTheLogAlone) {
       lines({"[0002:005:005:002]", "a[End]", "[0001:005:005:002]", "b[End]"}),
       lines({"[2000:005:005:002]", "a[End]"}),
       lines({"[0001:005:005:002]", std::string("a\0b", 3) + "[End]"}),
+      lines({"[0001:005:005:002]", "a[End]", "[0003:005:005:002]", "ab"}),
   };
   for (const std::string& source : sources) {
     SetUp();
     ScratchFolder folder;
     folder.write("DEMO.TXT", source);
     folder.write("DEMO.CER", "an earlier log");
-    EXPECT_EQ(collectReferences(folder.file("DEMO.TXT").c_str(), image_), -1) << source;
+    EXPECT_EQ(collectReferences(folder.file("DEMO.TXT").c_str(), records_, image_), -1) << source;
     EXPECT_EQ(folder.read("DEMO.CER"), "an earlier log") << source;
     EXPECT_FALSE(folder.exists("DEMO.REF")) << source;
   }
@@ -121,11 +117,11 @@ TEST_F(ReferenceMaker, TheReferenceFileHoldsTheCountAndTheRecords) {
   setRecords({{0, 10, 5, 2}, {1, 60, 30, 3}, {0, 0, 0, 0}, {3, -5, 999, 7}});
   ScratchFolder folder;
   folder.write("DEMO.REF", std::string(1000, 'x'));
-  ASSERT_TRUE(writeReferenceFile(folder.file("DEMO.REF").c_str(), 4));
+  ASSERT_TRUE(writeReferenceFile(folder.file("DEMO.REF").c_str(), records_, 4));
   EXPECT_EQ(folder.read("DEMO.REF"), referenceFile({{0, 10, 5, 2}, {1, 60, 30, 3}, {0, 0, 0, 0}, {3, -5, 999, 7}}));
-  ASSERT_TRUE(writeReferenceFile(folder.file("DEMO.REF").c_str(), 0));
+  ASSERT_TRUE(writeReferenceFile(folder.file("DEMO.REF").c_str(), records_, 0));
   EXPECT_EQ(folder.read("DEMO.REF"), std::string("\0\0", 2));
-  EXPECT_FALSE(writeReferenceFile(folder.file("missing/DEMO.REF").c_str(), 0));
+  EXPECT_FALSE(writeReferenceFile(folder.file("missing/DEMO.REF").c_str(), records_, 0));
 }
 
 TEST_F(ReferenceMaker, TheSkeletonShowsEveryTextASourceMayHold) {
@@ -148,11 +144,11 @@ TEST_F(ReferenceMaker, TheSkeletonShowsEveryTextASourceMayHold) {
               "Record 3 requires no text with limits 0, -100, 0, which no header can declare", "[0004:001:001:001]",
               "[End]"},
              "\r\n")},
-      {"a line length below 0: the last text stays open, the others cannot be",
+      {"a line length below 0: no source holds the text",
        {{0, 0, 0, 0}, {1, 5, -1, 1}, {2, 5, 5, 1}, {3, 5, -2, 1}, {0, 9, 9, 9}},
-       lines({"Text 1: its line length -1 holds no line, and no text but the last stays open", "[0002:005:005:001]",
-              "[End]", "Record 4 requires no text but holds the limits 9, 9, 9",
-              "Text 3: its line length -2 holds no line; it stays open, with no [End]", "[0003:005:-02:001]"},
+       lines({"Text 1: its line length -1 holds no line, so no source can hold it", "[0002:005:005:001]", "[End]",
+              "Text 3: its line length -2 holds no line, so no source can hold it",
+              "Record 4 requires no text but holds the limits 9, 9, 9"},
              "\r\n")},
   };
   for (const Case& c : cases) {
@@ -165,15 +161,47 @@ TEST_F(ReferenceMaker, TheSkeletonShowsEveryTextASourceMayHold) {
   }
 }
 
+TEST_F(ReferenceMaker, AReferenceFileThatNoSourceOrNoTextZeroMeetsIsJudgedSo) {
+  struct Case {
+    const char* what;
+    std::vector<Record> records;
+    ReferenceFault fault;
+    int record;
+  };
+  const Case cases[] = {
+      {"texts a source can hold", {{0, 10, 5, 2}, {1, 60, 30, 3}, {0, 4, 4, 4}, {3, -5, 0, -2}},
+       ReferenceFault::none, -1},
+      {"no records", {}, ReferenceFault::none, -1},
+      {"a record under another number", {{0, 0, 0, 0}, {1, 5, 5, 1}, {9, 5, 5, 1}}, ReferenceFault::noSource, 2},
+      {"a number in record 0", {{7, 0, 0, 0}}, ReferenceFault::noSource, 0},
+      {"a required text with limits no header declares", {{0, 0, 0, 0}, {1, 1000, 5, 5}}, ReferenceFault::noSource,
+       1},
+      {"a required text whose line length holds no line", {{0, 0, 0, 0}, {1, 5, -1, 1}}, ReferenceFault::noSource, 1},
+      {"record 0 with limits no header declares", {{0, 1000, 5, 5}, {1, 5, 5, 1}}, ReferenceFault::textZeroRefused,
+       0},
+      {"record 0 whose line length holds no line", {{0, 5, -1, 1}}, ReferenceFault::textZeroRefused, 0},
+      {"no source outweighs text 0", {{0, 1000, 5, 5}, {1, 5, 5, 1}, {3, 5, 5, 1}}, ReferenceFault::noSource, 2},
+      {"a record that requires nothing may hold any limits", {{0, 0, 0, 0}, {0, 1000, -7, 1}},
+       ReferenceFault::none, -1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    setRecords(c.records);
+    ReferenceVerdict verdict = judgeReference(records_, static_cast<int>(c.records.size()));
+    EXPECT_EQ(verdict.fault, c.fault) << c.what;
+    EXPECT_EQ(verdict.record, c.record) << c.what;
+  }
+}
+
 // A skeleton is a source: kvatref gives back the records kvat needs of it.
 TEST_F(ReferenceMaker, KvatrefOfASkeletonGivesTheRequiredRecordsBack) {
-  const std::vector<Record> original = {{0, 10, 5, 2}, {1, 60, 30, 3}, {0, 4, 4, 4}, {3, 5, -1, 2}};
+  const std::vector<Record> original = {{0, 10, 5, 2}, {1, 60, 30, 3}, {0, 4, 4, 4}, {3, -5, 0, 2}};
   setRecords(original);
   ScratchFolder folder;
   folder.write("SKEL.TXT", skeleton("DEMO.REF", 4));
   SetUp();
-  ASSERT_EQ(collectReferences(folder.file("SKEL.TXT").c_str(), image_), 4);
-  EXPECT_EQ(shown(recordsUpTo(kReferenceCapacity)), "0:[0:10:5:2] 1:[1:60:30:3] 3:[3:5:-1:2] ");
+  ASSERT_EQ(collectReferences(folder.file("SKEL.TXT").c_str(), records_, image_), 4);
+  EXPECT_EQ(shown(recordsUpTo(kReferenceCapacity)), "0:[0:10:5:2] 1:[1:60:30:3] 3:[3:-5:0:2] ");
 }
 
 }  // namespace

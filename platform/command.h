@@ -38,8 +38,31 @@ struct InterpreterSearch {
   const char* pathRest = nullptr;  // what PATH still lists; nullptr when unset
   const char* standIn = nullptr;   // offered after PATH; nullptr when there is none
   int step = 0;
+  bool inCurrentFolder = false;  // the last name offered is the current folder's command.com
   char name[kMaxInterpreterName] = {};
 };
+
+// What the host tells of an interpreter found in the current folder and of
+// that folder, as far as it has owners and permissions of files.
+struct PlacementFacts {
+  bool known = false;                 // false: the host has no such facts (nothing to hold against it)
+  unsigned long caller = 0;           // the user this process runs as
+  unsigned long entryOwner = 0;       // the owner of the name itself (of a link, the link's)
+  unsigned long fileOwner = 0;        // the owner of the file it names
+  bool fileWritableByOthers = false;  // its group or everyone may write it
+  unsigned long fileLinks = 1;        // the names the file has
+  unsigned long folderOwner = 0;
+  bool folderWritableByOthers = false;  // its group or everyone may make and remove names in it
+  bool folderSticky = false;            // a name in it is removed or renamed only by its owner (or the folder's)
+};
+
+// True when an interpreter in the current folder may run, that is when no
+// one but the caller and the superuser (user 0) may have put it there or
+// changed it: the name and the file belong to one of them, no one else may
+// write the file, and the folder belongs to one of them and either no one
+// else may write it, or it is sticky and the file has no other name (which
+// another user could have made). Unknown facts hold nothing against it.
+bool trustedInCurrentFolder(const PlacementFacts& facts);
 
 // Starts a search under `rules` in `environment` ("NAME=value" entries,
 // nullptr-terminated; nullptr stands for an empty one). Only COMSPEC and PATH
@@ -60,12 +83,17 @@ const char* nextInterpreterName(InterpreterSearch& search);
 
 // Goes on with the search to the first name under which the host has a file
 // (not a folder), the DOS name rule applied, and writes that name as the host
-// knows it to `found` (room for kMaxInterpreterName). False when the search
-// ends without one.
+// knows it to `found` (room for kMaxInterpreterName); the current folder's
+// command.com only when trustedInCurrentFolder holds for its facts (else it
+// is passed over as if absent). False when the search ends without one.
 bool findInterpreter(InterpreterSearch& search, char* found);
 
 // Host part: true when `name` is a file of the host, not a folder.
 bool isExistingFile(const char* name);
+
+// Host part: the facts of `name`, a file in the current folder; false when
+// they cannot be had.
+bool currentFolderFacts(const char* name, PlacementFacts& facts);
 
 // Host part: the stand-in interpreter that belongs with this program, found
 // from the program's own location, or nullptr where the host has an

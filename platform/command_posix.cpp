@@ -59,6 +59,24 @@ bool isExistingFile(const char* name) {
   return ::stat(name, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool currentFolderFacts(const char* name, PlacementFacts& facts) {
+  struct stat entry;
+  struct stat file;
+  struct stat folder;
+  if (::lstat(name, &entry) != 0 || ::stat(name, &file) != 0 || ::stat(".", &folder) != 0) return false;
+  constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
+  facts.known = true;
+  facts.caller = ::geteuid();
+  facts.entryOwner = entry.st_uid;
+  facts.fileOwner = file.st_uid;
+  facts.fileWritableByOthers = (file.st_mode & kOthersWrite) != 0;
+  facts.fileLinks = static_cast<unsigned long>(file.st_nlink);
+  facts.folderOwner = folder.st_uid;
+  facts.folderWritableByOthers = (folder.st_mode & kOthersWrite) != 0;
+  facts.folderSticky = (folder.st_mode & S_ISVTX) != 0;
+  return true;
+}
+
 // The stand-in is installed with the programs' private files; CMake gives
 // its place relative to the program's folder, the same in the build tree.
 const char* standInInterpreter() {

@@ -97,6 +97,7 @@ void beginInterpreterSearch(InterpreterSearch& search, const CommandSearchRules&
 
 const char* nextInterpreterName(InterpreterSearch& search) {
   const char* comspec = search.comspec;
+  search.inCurrentFolder = false;
   for (;;) {
     switch (search.step) {
       case kComspecWithCom:
@@ -113,6 +114,7 @@ const char* nextInterpreterName(InterpreterSearch& search) {
         break;
       case kCurrentFolder:
         search.step = kPathFolders;
+        search.inCurrentFolder = true;
         std::memcpy(search.name, kDefaultInterpreter, sizeof kDefaultInterpreter);
         return search.name;
       case kPathFolders:
@@ -131,10 +133,22 @@ const char* nextInterpreterName(InterpreterSearch& search) {
   }
 }
 
+bool trustedInCurrentFolder(const PlacementFacts& facts) {
+  if (!facts.known) return true;
+  auto trustedUser = [&facts](unsigned long user) { return user == facts.caller || user == 0; };
+  if (!trustedUser(facts.entryOwner) || !trustedUser(facts.fileOwner) || facts.fileWritableByOthers) return false;
+  if (!trustedUser(facts.folderOwner)) return false;
+  return !facts.folderWritableByOthers || (facts.folderSticky && facts.fileLinks == 1);
+}
+
 bool findInterpreter(InterpreterSearch& search, char* found) {
   while (const char* name = nextInterpreterName(search)) {
     resolveDosName(name, found);
-    if (isExistingFile(found)) return true;
+    if (!isExistingFile(found)) continue;
+    // Anyone who may write the current folder could have planted it there.
+    PlacementFacts facts;
+    if (search.inCurrentFolder && (!currentFolderFacts(found, facts) || !trustedInCurrentFolder(facts))) continue;
+    return true;
   }
   return false;
 }

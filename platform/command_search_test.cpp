@@ -107,6 +107,67 @@ TEST(InterpreterSearch, WithoutEnvironmentOffersTheCurrentFolderOnly) {
   EXPECT_EQ(nextInterpreterName(search), nullptr);
 }
 
+TEST(InterpreterSearch, TrustsTheCurrentFolderOnlyWhereNoOneElseCouldHavePlantedItsInterpreter) {
+  constexpr unsigned long kCaller = 1000;
+  constexpr unsigned long kOther = 1001;
+  // The caller's program in the caller's folder that no one else may write.
+  PlacementFacts own;
+  own.known = true;
+  own.caller = kCaller;
+  own.entryOwner = kCaller;
+  own.fileOwner = kCaller;
+  own.folderOwner = kCaller;
+  struct TrustCase {
+    const char* what;
+    void (*change)(PlacementFacts&);
+    bool trusted;
+  };
+  const TrustCase cases[] = {
+      {"the caller's own", [](PlacementFacts&) {}, true},
+      {"the superuser's, in the superuser's folder",
+       [](PlacementFacts& f) { f.entryOwner = f.fileOwner = f.folderOwner = 0; }, true},
+      {"another user's", [](PlacementFacts& f) { f.entryOwner = f.fileOwner = kOther; }, false},
+      {"another user's link to the caller's program", [](PlacementFacts& f) { f.entryOwner = kOther; }, false},
+      {"the caller's link to another user's program", [](PlacementFacts& f) { f.fileOwner = kOther; }, false},
+      {"writable by others", [](PlacementFacts& f) { f.fileWritableByOthers = true; }, false},
+      {"in another user's folder", [](PlacementFacts& f) { f.folderOwner = kOther; }, false},
+      {"in a folder others may write", [](PlacementFacts& f) { f.folderWritableByOthers = true; }, false},
+      {"in a sticky folder others may write",
+       [](PlacementFacts& f) { f.folderWritableByOthers = f.folderSticky = true; }, true},
+      {"in the superuser's sticky folder",
+       [](PlacementFacts& f) {
+         f.folderOwner = 0;
+         f.folderWritableByOthers = f.folderSticky = true;
+       },
+       true},
+      {"another user's, in a sticky folder",
+       [](PlacementFacts& f) {
+         f.entryOwner = f.fileOwner = kOther;
+         f.folderWritableByOthers = f.folderSticky = true;
+       },
+       false},
+      {"with a second name, in a sticky folder",
+       [](PlacementFacts& f) {
+         f.fileLinks = 2;
+         f.folderWritableByOthers = f.folderSticky = true;
+       },
+       false},
+      {"with a second name, in a folder no one else may write", [](PlacementFacts& f) { f.fileLinks = 2; }, true},
+      {"in another user's sticky folder",
+       [](PlacementFacts& f) {
+         f.folderOwner = kOther;
+         f.folderWritableByOthers = f.folderSticky = true;
+       },
+       false},
+      {"on a host without owners", [](PlacementFacts& f) { f = PlacementFacts{}; }, true},
+  };
+  for (const TrustCase& c : cases) {
+    PlacementFacts facts = own;
+    c.change(facts);
+    EXPECT_EQ(trustedInCurrentFolder(facts), c.trusted) << c.what;
+  }
+}
+
 TEST(InterpreterSearch, FindsTheFirstExistingFileOfTheHost) {
   ScratchFolder folder;
   folder.write("first/command.com/keep", "");  // a folder: passed over

@@ -39,6 +39,13 @@ bool isExistingFile(const char* name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// Files here carry no owner and mode bits of that kind: nothing is held
+// against the current folder's interpreter, as on DOS.
+bool currentFolderFacts(const char*, PlacementFacts& facts) {
+  facts.known = false;
+  return true;
+}
+
 // COMSPEC names the host's own interpreter.
 const char* standInInterpreter() { return nullptr; }
 

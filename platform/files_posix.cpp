@@ -20,6 +20,15 @@ std::FILE* openFileForReading(const char* name) {
   return file;
 }
 
+FileIdentity identifyOpenFile(std::FILE* file) {
+  FileIdentity identity;
+  struct stat info;
+  if (file != nullptr && ::fstat(::fileno(file), &info) == 0) {
+    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+  }
+  return identity;
+}
+
 bool canOpenForReading(const char* name) {
   ResolvedName resolved(name);
   if (!resolved.valid()) return false;
@@ -36,4 +45,14 @@ bool removeFileNamed(const char* name) {
   ResolvedName resolved(name);
   // unlink, unlike remove, never takes an empty folder of that name with it.
   return resolved.valid() && ::unlink(resolved.get()) == 0;
+}
+
+bool sameFile(const char* left, const char* right) {
+  ResolvedName leftResolved(left);
+  ResolvedName rightResolved(right);
+  if (!leftResolved.valid() || !rightResolved.valid()) return false;
+  struct stat leftInfo;
+  struct stat rightInfo;
+  return ::stat(leftResolved.get(), &leftInfo) == 0 && ::stat(rightResolved.get(), &rightInfo) == 0 &&
+         leftInfo.st_dev == rightInfo.st_dev && leftInfo.st_ino == rightInfo.st_ino;
 }

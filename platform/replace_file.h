@@ -1,11 +1,14 @@
 // Replacing a file whole: written beside its place under a short temporary
 // name, renamed over it at the end. The file in that place is never written
 // through: a link of that name (symbolic or hard) is replaced and what it
-// links to stays as it was.
+// links to stays as it was. A signal that would end the process removes the
+// temporary files first.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+
+#include "platform/files.h"
 
 // Room for the name of the temporary file, which stands in the target's
 // folder and is short enough for any folder that takes the target's name.
@@ -23,17 +26,22 @@ struct Replacement {
 };
 
 // Prepares to replace `name` (DOS name rule applies). The file in its place
-// decides: a regular file the user may write, or a symbolic link to one, is
-// replaced and keeps its permission bits, less the set-user-ID, set-group-ID
-// and sticky bits; a missing one is created with the mode the umask gives.
-// Nothing is opened for writing to find this out. In a folder that takes no
-// new file, and in a sticky folder where the file is another user's, a
-// writable regular file with no other link is written in place.
+// decides: a regular file the user may write is replaced and keeps its
+// permission bits, less the set-user-ID, set-group-ID and sticky bits; a
+// symbolic link is replaced whatever it leads to (a file, a FIFO, a device, a
+// missing file, a loop), never followed, its new file taking the bits of a
+// regular file it leads to; a missing one is created with the mode the umask
+// gives. Nothing is opened for writing to find this out. In a folder that
+// takes no new file, a writable regular file with no other link is written
+// in place.
 // False, with nothing created or changed, when the name cannot be written:
 // an existing file the host refuses to write, a folder, device or FIFO of
-// that name (also through a link), a missing folder, the file open as
-// `keep` (nullptr: none) in that place, no free handle or no memory.
-bool beginReplacement(const char* name, Replacement& replacement, std::FILE* keep = nullptr);
+// that name, a missing folder, the file whose identity is `keep` (nullptr:
+// none; an unknown identity could be any file, so it refuses every existing
+// one) in that place, in a sticky folder anything of that name that belongs
+// to another user (its owner could read what is written), no free handle or
+// no memory.
+bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep = nullptr);
 
 // Appends bytes; false on a failed or short write (the replacement is then
 // doomed and commitReplacement fails).

@@ -21,9 +21,17 @@ constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kNewFileMode = 0666;  // the umask takes its share
 static_assert(sizeof kTemporaryPrefix - 1 + kUniqueDigits < kTemporaryNameSize);
 
-// The signals that end a run from outside; a temporary file must not
-// outlive them.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a process unless it handles them, but SIGKILL and
+// SIGSTOP, which no process can, and SIGPIPE and SIGXFSZ, which the programs
+// ignore so that a write fails instead; beside them the real-time signals.
+// A temporary file must not outlive any of them.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1,
+    SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef __linux__
+    SIGSTKFLT, SIGIO, SIGPWR,  // elsewhere absent, or ignored unless handled
+#endif
+};
 
 // The temporary files that exist now, for the signal handler. Slots change
 // only while the ending signals are blocked.
@@ -35,40 +43,62 @@ struct LiveTemporary {
 LiveTemporary liveTemporaries[4];
 bool handlersInstalled = false;
 
+// Calls `use` with every ending signal of this host.
+template <typename Use>
+void forEachEndingSignal(Use use) {
+  for (int signalNumber : kEndingSignals) use(signalNumber);
+#ifdef SIGRTMIN
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) use(signalNumber);
+#endif
+}
+
+sigset_t endingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  forEachEndingSignal([&set](int signalNumber) { sigaddset(&set, signalNumber); });
+  return set;
+}
+
+// Only async-signal-safe calls here.
 void removeTemporariesAndEnd(int signalNumber) {
   for (LiveTemporary& temporary : liveTemporaries) {
     if (temporary.live) ::unlinkat(temporary.folder, temporary.name, 0);
   }
-  // End by the same signal, so that the caller learns what ended the run.
+  // End by the same signal, so that the caller learns what ended the run:
+  // it is blocked until the handler returns, then its default action ends
+  // the process (a fault of the program itself too).
   struct sigaction standard = {};
   standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
   ::sigaction(signalNumber, &standard, nullptr);
   ::raise(signalNumber);
 }
 
-// Installs the handler for each ending signal that is not ignored (a run
-// started to ignore hang-ups keeps ignoring them).
+// Installs the handler for each ending signal whose action is still the
+// default: a signal the run was started to ignore stays ignored (nohup), and
+// one that another part of the process handles (a sanitizer's report of a
+// fault, a fuzzer's timer) stays that part's.
 void installHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
-  for (int signalNumber : kEndingSignals) {
+  struct sigaction handler = {};
+  handler.sa_handler = removeTemporariesAndEnd;
+  handler.sa_mask = endingSignalSet();
+  forEachEndingSignal([&handler](int signalNumber) {
     struct sigaction old = {};
-    if (::sigaction(signalNumber, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-    struct sigaction handler = {};
-    handler.sa_handler = removeTemporariesAndEnd;
-    sigemptyset(&handler.sa_mask);
-    for (int other : kEndingSignals) sigaddset(&handler.sa_mask, other);
+    if (::sigaction(signalNumber, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+        old.sa_handler != SIG_DFL) {
+      return;
+    }
     ::sigaction(signalNumber, &handler, nullptr);
-  }
+  });
 }
 
 // Holds the ending signals back for a step that must not be cut in two.
 class SignalBlock {
  public:
   SignalBlock() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int signalNumber : kEndingSignals) sigaddset(&blocked, signalNumber);
+    sigset_t blocked = endingSignalSet();
     ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
   }
   ~SignalBlock() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -137,6 +167,13 @@ bool sameFile(const struct stat& left, const struct stat& right) {
   return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
 }
 
+// True when `entry` may be the file to keep: it is, or its identity is unknown.
+bool isKept(const struct stat& entry, const FileIdentity* keep) {
+  if (keep == nullptr) return false;
+  FileIdentity identity{static_cast<std::uint64_t>(entry.st_dev), static_cast<std::uint64_t>(entry.st_ino), true};
+  return !keep->known || sameFileIdentity(identity, *keep);
+}
+
 // A new temporary name in `out`; the digits differ from run to run and from
 // call to call.
 void makeTemporaryName(char* out) {
@@ -179,14 +216,14 @@ bool createTemporary(Replacement& replacement, mode_t mode) {
 // Opens the target itself for writing, as the last way left: only a regular
 // file with no other link, never through a link, never `keep`, and with no
 // set-ID or sticky bit left on it.
-bool openInPlace(Replacement& replacement, const struct stat& entry, const struct stat* keep) {
+bool openInPlace(Replacement& replacement, const struct stat& entry, const FileIdentity* keep) {
   if (!S_ISREG(entry.st_mode) || entry.st_nlink != 1) return false;
   replacement.handle = ::openat(replacement.folder, replacement.targetLeaf,
                                 O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (replacement.handle < 0) return false;
   struct stat opened;
   if (::fstat(replacement.handle, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink != 1 ||
-      !sameFile(opened, entry) || (keep != nullptr && sameFile(opened, *keep))) {
+      !sameFile(opened, entry) || isKept(opened, keep)) {
     return false;
   }
   if ((opened.st_mode & ~kPermissionBits & 07777) != 0 &&
@@ -198,19 +235,19 @@ bool openInPlace(Replacement& replacement, const struct stat& entry, const struc
   return true;
 }
 
-// True when the folder is sticky and the file in the target's place belongs
-// to another user (of a folder that is not ours either): such a folder lets
-// no one else rename over that file, and the superuser is not bound by it.
-bool stickyFolderKeepsTheName(const Replacement& replacement, const struct stat& entry) {
+// True when the folder is sticky and what stands in the target's place
+// belongs to another user. That user may have put it there for this name:
+// written in place it stays theirs, and a new file renamed over it would
+// take its permission bits; either way they could read what is written.
+bool anotherUsersInStickyFolder(const Replacement& replacement, const struct stat& entry) {
   struct stat folder;
-  if (::fstat(replacement.folder, &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return false;
-  uid_t user = ::geteuid();
-  return user != 0 && entry.st_uid != user && folder.st_uid != user;
+  if (::fstat(replacement.folder, &folder) != 0) return true;
+  return (folder.st_mode & S_ISVTX) != 0 && entry.st_uid != ::geteuid();
 }
 
 }  // namespace
 
-bool beginReplacement(const char* name, Replacement& replacement, std::FILE* keep) {
+bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep) {
   replacement = Replacement{};
   std::size_t length = std::strlen(name);
   replacement.targetName = new (std::nothrow) char[length + 1];
@@ -220,9 +257,6 @@ bool beginReplacement(const char* name, Replacement& replacement, std::FILE* kee
     discard(replacement);
     return false;
   }
-  struct stat kept;
-  const struct stat* keptFile = nullptr;
-  if (keep != nullptr && ::fstat(::fileno(keep), &kept) == 0) keptFile = &kept;
 
   // What stands in the target's place decides, looked at without opening it.
   mode_t mode = kNewFileMode;
@@ -234,38 +268,31 @@ bool beginReplacement(const char* name, Replacement& replacement, std::FILE* kee
     return false;
   }
   if (exists) {
-    if (keptFile != nullptr && sameFile(entry, *keptFile)) {
-      discard(replacement);
-      return false;
-    }
-    // A link is replaced; what it leads to only tells whether the name may
-    // be written and with which permissions.
-    struct stat target = entry;
-    bool reached = !S_ISLNK(entry.st_mode) || ::fstatat(replacement.folder, replacement.targetLeaf, &target, 0) == 0;
-    if (reached) {
-      if (!S_ISREG(target.st_mode) ||
-          ::faccessat(replacement.folder, replacement.targetLeaf, W_OK, AT_EACCESS) != 0) {
-        discard(replacement);
-        return false;
+    bool refused = isKept(entry, keep) || anotherUsersInStickyFolder(replacement, entry);
+    if (S_ISLNK(entry.st_mode)) {
+      // A link is replaced whatever it leads to, if anywhere; a regular file
+      // it reaches only lends the new file its permission bits.
+      struct stat target;
+      if (::fstatat(replacement.folder, replacement.targetLeaf, &target, 0) == 0 && S_ISREG(target.st_mode)) {
+        mode = target.st_mode & kPermissionBits;
+        keepMode = true;
       }
-      mode = target.st_mode & kPermissionBits;
+    } else if (!S_ISREG(entry.st_mode) ||
+               ::faccessat(replacement.folder, replacement.targetLeaf, W_OK, AT_EACCESS) != 0) {
+      refused = true;
+    } else {
+      mode = entry.st_mode & kPermissionBits;
       keepMode = true;
-    } else if (errno != ENOENT) {
+    }
+    if (refused) {
       discard(replacement);
       return false;
     }
   }
 
-  if (exists && stickyFolderKeepsTheName(replacement, entry)) {
-    if (!openInPlace(replacement, entry, keptFile)) {
-      discard(replacement);
-      return false;
-    }
-    return true;
-  }
   if (!createTemporary(replacement, mode)) {
     bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
-    if (!(exists && folderRefuses && openInPlace(replacement, entry, keptFile))) {
+    if (!(exists && folderRefuses && openInPlace(replacement, entry, keep))) {
       discard(replacement);
       return false;
     }

@@ -57,28 +57,10 @@ void discard(Replacement& replacement) {
   replacement = Replacement{};
 }
 
-// The file's identity, from a handle opened for no access at all.
-struct Identity {
-  DWORD volume = 0;
-  DWORD indexHigh = 0;
-  DWORD indexLow = 0;
-};
-
-bool identityOf(HANDLE file, Identity& identity) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!::GetFileInformationByHandle(file, &information)) return false;
-  identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
-  return true;
-}
-
-bool sameFile(const Identity& left, const Identity& right) {
-  return left.volume == right.volume && left.indexHigh == right.indexHigh && left.indexLow == right.indexLow;
-}
-
 // Whether `name` may be replaced, asked without opening it for writing: a
-// read-only file, a folder or a device may not, nor the file `keep`; a
-// missing target may be created.
-bool probeTarget(const char* name, std::FILE* keep) {
+// read-only file, a folder or a device may not, nor the file whose identity
+// is `keep` (any file, when that is unknown); a missing target may be created.
+bool probeTarget(const char* name, const FileIdentity* keep) {
   HANDLE probe = ::CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -86,11 +68,11 @@ bool probeTarget(const char* name, std::FILE* keep) {
   BY_HANDLE_FILE_INFORMATION information;
   bool regular = ::GetFileType(probe) == FILE_TYPE_DISK && ::GetFileInformationByHandle(probe, &information) &&
                  (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
-  Identity target;
-  Identity kept;
-  if (regular && keep != nullptr && identityOf(probe, target)) {
-    auto keptHandle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(keep)));
-    if (keptHandle != INVALID_HANDLE_VALUE && identityOf(keptHandle, kept) && sameFile(target, kept)) regular = false;
+  if (regular && keep != nullptr) {
+    FileIdentity target{information.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+                        true};
+    if (!keep->known || sameFileIdentity(target, *keep)) regular = false;
   }
   ::CloseHandle(probe);
   return regular;
@@ -110,7 +92,7 @@ void makeTemporaryName(Replacement& replacement, char* leaf) {
 
 }  // namespace
 
-bool beginReplacement(const char* name, Replacement& replacement, std::FILE* keep) {
+bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep) {
   replacement = Replacement{};
   std::size_t length = std::strlen(name);
   // One block: the target's name, then the temporary file's full name.

@@ -4,6 +4,7 @@
 // arguments and environment, and end with a chosen code.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -320,6 +321,72 @@ TEST(Scrclear, RunsClsThroughTheInterpreterThatTheSearchFinds) {
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(result.output, "") << c.what;
     EXPECT_EQ(scratch.read("record"), c.ran != nullptr ? std::string(c.ran) + "|/c|cls|passed|" : "") << c.what;
+  }
+}
+
+// A command.com in the current folder runs only when no one but the caller
+// and the superuser could have put it there or changed it; otherwise it is
+// passed over as if absent, and PATH's runs. The cases give files to another
+// user, which needs a host with owners of files and the superuser's rights.
+TEST(Scrclear, PassesOverAnInterpreterSomeoneElseCouldHavePlanted) {
+  {
+    ScratchFolder probe;
+    probe.write("file", "");
+    if (!host_expectations::giveToAnotherUser(probe.file("file"))) {
+      GTEST_SKIP() << "files cannot be given to another user here";
+    }
+  }
+  struct PlantedCase {
+    const char* what;
+    std::function<void(const ScratchFolder&)> prepare;  // on cwd/command.com and cwd
+    const char* ran;
+  };
+  constexpr fs::perms kSticky = fs::perms::all | fs::perms::sticky_bit;
+  auto giveAway = [](const ScratchFolder& scratch, const char* name) {
+    ASSERT_TRUE(host_expectations::giveToAnotherUser(scratch.file(name))) << name;
+  };
+  const PlantedCase cases[] = {
+      {"the caller's own, in a folder no one else may write", [](const ScratchFolder&) {}, "cwd/command.com"},
+      {"the caller's own, in a sticky folder",
+       [&](const ScratchFolder& s) { fs::permissions(s.file("cwd"), kSticky); }, "cwd/command.com"},
+      {"another user's, in a sticky folder",
+       [&](const ScratchFolder& s) {
+         fs::permissions(s.file("cwd"), kSticky);
+         giveAway(s, "cwd/command.com");
+       },
+       "p1/command.com"},
+      {"another user's link to the caller's program, in a sticky folder",
+       [&](const ScratchFolder& s) {
+         fs::remove(s.file("cwd/command.com"));
+         fs::create_symlink("../p0/command.com", s.file("cwd/command.com"));
+         fs::permissions(s.file("cwd"), kSticky);
+         giveAway(s, "cwd/command.com");
+       },
+       "p1/command.com"},
+      {"the caller's with a second name, in a sticky folder",
+       [&](const ScratchFolder& s) {
+         fs::create_hard_link(s.file("cwd/command.com"), s.file("p0/second"));
+         fs::permissions(s.file("cwd"), kSticky);
+       },
+       "p1/command.com"},
+      {"the caller's, writable by all",
+       [](const ScratchFolder& s) { fs::permissions(s.file("cwd/command.com"), fs::perms::all); }, "p1/command.com"},
+      {"the caller's, in a folder all may write",
+       [](const ScratchFolder& s) { fs::permissions(s.file("cwd"), fs::perms::all); }, "p1/command.com"},
+      {"the caller's, in another user's folder", [&](const ScratchFolder& s) { giveAway(s, "cwd"); },
+       "p1/command.com"},
+  };
+  for (const PlantedCase& c : cases) {
+    ScratchFolder scratch;
+    const std::string record = scratch.file("record");
+    host_expectations::makeFakeInterpreter(scratch.file("cwd/command.com"), "cwd/command.com", record, 3);
+    host_expectations::makeFakeInterpreter(scratch.file("p0/command.com"), "p0/command.com", record, 5);
+    host_expectations::makeFakeInterpreter(scratch.file("p1/command.com"), "p1/command.com", record, 4);
+    c.prepare(scratch);
+    RunResult result =
+        runTool(kScrclear, {}, scratch.file("cwd"), {"KVAT_MARK=passed", "PATH=" + scratch.file("p1")});
+    EXPECT_EQ(result.status, std::string(c.ran) == "p1/command.com" ? 4 : 3) << c.what;
+    EXPECT_EQ(scratch.read("record"), std::string(c.ran) + "|/c|cls|passed|") << c.what;
   }
 }
 

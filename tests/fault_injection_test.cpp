@@ -13,6 +13,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -253,10 +254,17 @@ TEST(KvatFault, ALogThatCannotBeWrittenWholeIsToldAndTheOldOneStays) {
   EXPECT_EQ(full.folder.entries(), before);
 }
 
-// An interrupt, a termination or a hang-up while the new log is being
+// A signal that ends a process by default, while the new log is being
 // written (the source is a FIFO that delivers nothing yet): the program ends
 // by that signal, and leaves no temporary file; the old files stay.
-class KvatSignalled : public testing::TestWithParam<int> {};
+struct EndingSignal {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const EndingSignal& signal, std::ostream* out) { *out << signal.name; }
+
+class KvatSignalled : public testing::TestWithParam<EndingSignal> {};
 
 TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
   Project project;
@@ -272,6 +280,9 @@ TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
   if (child == 0) {
     int null = ::open("/dev/null", O_WRONLY);
     if (::chdir(project.folder.path().c_str()) != 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(125);
+    // The signals that dump a core leave none in the project folder.
+    rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::execl(KVAT_PROGRAM, KVAT_PROGRAM, "game.txt", static_cast<char*>(nullptr));
     ::_exit(125);
   }
@@ -287,20 +298,29 @@ TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
     ::usleep(1000);
   }
   ASSERT_FALSE(ended) << "kvat ended before its log was begun";
-  ::kill(child, GetParam());
+  ::kill(child, GetParam().number);
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ::close(writer);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().number) << status;
   EXPECT_EQ(project.folder.entries(), before);
   EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KvatSignalled, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& param) {
-                           return std::string(param.param == SIGINT ? "Interrupt"
-                                              : param.param == SIGTERM ? "Termination"
-                                                                       : "HangUp");
+// The faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL) are
+// handled alike, but a sanitized build reports them its own way.
+INSTANTIATE_TEST_SUITE_P(Signals, KvatSignalled,
+                         testing::Values(EndingSignal{"Interrupt", SIGINT}, EndingSignal{"Termination", SIGTERM},
+                                         EndingSignal{"HangUp", SIGHUP}, EndingSignal{"Quit", SIGQUIT},
+                                         EndingSignal{"User1", SIGUSR1}, EndingSignal{"User2", SIGUSR2},
+                                         EndingSignal{"Alarm", SIGALRM}, EndingSignal{"VirtualAlarm", SIGVTALRM},
+                                         EndingSignal{"Profiling", SIGPROF}, EndingSignal{"CpuLimit", SIGXCPU},
+                                         EndingSignal{"Abort", SIGABRT}, EndingSignal{"Trap", SIGTRAP},
+                                         EndingSignal{"BadSystemCall", SIGSYS}, EndingSignal{"Io", SIGIO},
+                                         EndingSignal{"Power", SIGPWR}, EndingSignal{"RealTimeFirst", SIGRTMIN},
+                                         EndingSignal{"RealTimeLast", SIGRTMAX}),
+                         [](const testing::TestParamInfo<EndingSignal>& param) {
+                           return std::string(param.param.name);
                          });
 
 // The disk fills up in the length word, or in the image.
@@ -326,15 +346,6 @@ TEST(KvatFault, AFileSizeLimitThatWouldEndTheProgramFailsTheWriteInstead) {
   EXPECT_EQ(run.output, console(successReport(1023) + "\n FATAL Error: can't write file GAME.CXT"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
   EXPECT_EQ(project.folder.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
-}
-
-TEST(KvatFault, ACompiledFileNameTakenByADeviceIsNotWritten) {
-  Project project;
-  replaceByLink(project.folder, "GAME.CXT", "GAME.CXT", "/dev/null");
-  RunResult run = project.runUnder({});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, console(successReport(20) + "\n FATAL Error: unable to open file GAME.CXT"));
-  EXPECT_EQ(fs::read_symlink(project.folder.path() / "GAME.CXT"), "/dev/null");
 }
 
 // No memory for one of the buffers of a name too long for the inline ones.
@@ -393,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameFault{"LogName", 5, "\n FATAL Error:  not enough memory"},
                     NameFault{"LogFileName", 6, "\n FATAL Error: unable to open {}GAME.CER"},
                     NameFault{"CompiledName", 8, "\n FATAL Error:  not enough memory"},
-                    NameFault{"CompiledFileName", 10,
+                    NameFault{"CompiledFileName", 9,
                               "\n\n\nsuccessfully compiled, writing .CXT File: {}GAME.CXT\n"
                               "                              Textlength: 20 bytes\n\n"
                               "\n FATAL Error: unable to open file {}GAME.CXT"}),

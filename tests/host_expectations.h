@@ -37,6 +37,10 @@ extern const int kReadOnlyParameterFileStatus;
 // the file system ignores case, so such names cannot stand side by side).
 extern const bool kLetterCaseTellsFilesApart;
 
+// A backslash separates folders in a path, and a colon ends a drive's name
+// (false where only '/' separates folders and both are characters of names).
+extern const bool kBackslashAndColonSeparateFolders;
+
 // Makes a FIFO named `name`; false where the host has none.
 bool makeFifo(const std::string& name);
 
@@ -58,6 +62,11 @@ extern const char* const kImmutableFlagProgram;
 // True when a file whose write permission has been taken away cannot be
 // opened for writing by this process (everywhere but for root on POSIX).
 bool readOnlyFilesRefuseWriting();
+
+// Gives the file or link `name` to a user other than this process's and the
+// superuser, where the host has owners of files and this process may give
+// them away (root on POSIX); false otherwise.
+bool giveToAnotherUser(const std::string& name);
 
 // True when this process may remove files whatever the folder's permissions
 // say (root on POSIX).

@@ -15,11 +15,17 @@ const bool kSignalsEndInterpreters = true;
 const char kPathListSeparator = ':';
 const int kReadOnlyParameterFileStatus = 0;
 const bool kLetterCaseTellsFilesApart = true;
+const bool kBackslashAndColonSeparateFolders = false;
 const char* const kTimeLimitProgram = "/usr/bin/timeout";
 
 bool makeFifo(const std::string& name) { return ::mkfifo(name.c_str(), 0600) == 0; }
 
 bool hasAllRights() { return ::geteuid() == 0; }
+
+bool giveToAnotherUser(const std::string& name) {
+  constexpr uid_t kOtherUser = 65533;
+  return hasAllRights() && ::lchown(name.c_str(), kOtherUser, kOtherUser) == 0;
+}
 
 bool readOnlyFilesRefuseWriting() { return !hasAllRights(); }
 

@@ -14,12 +14,16 @@ const bool kSignalsEndInterpreters = false;
 const char kPathListSeparator = ';';
 const int kReadOnlyParameterFileStatus = 255;
 const bool kLetterCaseTellsFilesApart = false;
+const bool kBackslashAndColonSeparateFolders = true;
 // Wine starts Linux programs too, so the Windows side must not name timeout.
 const char* const kTimeLimitProgram = "";
 
 bool makeFifo(const std::string&) { return false; }
 
 bool hasAllRights() { return false; }
+
+// Files carry no owner that the programs look at here.
+bool giveToAnotherUser(const std::string&) { return false; }
 
 bool readOnlyFilesRefuseWriting() { return true; }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -258,18 +259,36 @@ void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
 
 class KvatFatal : public testing::TestWithParam<FatalCase> {};
 
+// Every file under `folder` with its bytes, folders with a trailing '/'.
+std::map<std::string, std::string> everything(const ScratchFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+    std::string name = fs::relative(entry.path(), folder.path()).generic_string();
+    files[entry.is_directory() ? name + "/" : name] = entry.is_directory() ? "" : folder.read(name);
+  }
+  return files;
+}
+
 TEST_P(KvatFatal, EndsWithItsMessage) {
   const FatalCase& c = GetParam();
   ScratchFolder folder;
   if (!c.source.empty()) folder.write("game.txt", c.source);
   if (!c.reference.empty()) folder.write("game.ref", c.reference);
   folder.write("game.cer", "old log");
+  // Where the names derived from a name too short in its last part would
+  // reach: LIB/X to LIREF and LIC/X, D/AB to DREF, DCER and DCAB.
+  folder.write("lib/x", kExampleSource);
+  folder.write("LIREF", kExampleReference);
+  folder.write("lic/x", "precious");
+  folder.write("d/ab", kExampleSource);
+  folder.write("DREF", kExampleReference);
+  std::map<std::string, std::string> before = everything(folder);
   RunResult run = kvat(folder, {c.argument});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(compiling(c.shownName) + c.messages));
   EXPECT_FALSE(folder.exists("GAME.CXT"));
   if (!c.logTouched) {
-    EXPECT_EQ(folder.read("game.cer"), "old log");
+    EXPECT_EQ(everything(folder), before);
   }
 }
 
@@ -301,11 +320,96 @@ INSTANTIATE_TEST_SUITE_P(
                   "\n GAME.TXT(1): FATAL Error: text number -12 out of range (0 to 1999)", true},
         FatalCase{"NameTooShort", "ab", kExampleSource, kExampleReference, "AB",
                   "\n FATAL Error: source name AB too short (3 characters at least)", false},
+        FatalCase{"LastNameTooShortInAFolder", "lib/x", kExampleSource, kExampleReference, "LIB/X",
+                  "\n FATAL Error: source name LIB/X too short (3 characters at least)", false},
+        FatalCase{"LastNameOfTwoInAFolder", "d/ab", kExampleSource, kExampleReference, "D/AB",
+                  "\n FATAL Error: source name D/AB too short (3 characters at least)", false},
+        FatalCase{"LastNameAfterABackslash", "d\\ab", kExampleSource, kExampleReference, "D\\AB",
+                  host_expectations::kBackslashAndColonSeparateFolders
+                      ? "\n FATAL Error: source name D\\AB too short (3 characters at least)"
+                      : "\n FATAL Error: unable to open D\\AB",
+                  false},
+        FatalCase{"LastNameAfterADrive", "c:ab", kExampleSource, kExampleReference, "C:AB",
+                  host_expectations::kBackslashAndColonSeparateFolders
+                      ? "\n FATAL Error: source name C:AB too short (3 characters at least)"
+                      : "\n FATAL Error: unable to open C:AB",
+                  false},
         FatalCase{"SourceWouldBeItsOwnCompiledFile", "game.cxt", kExampleSource, kExampleReference, "GAME.CXT",
                   "\n FATAL Error: GAME.CXT would be overwritten by its own output", false},
         FatalCase{"SourceWouldBeItsOwnLog", "game.cer", kExampleSource, kExampleReference, "GAME.CER",
                   "\n FATAL Error: GAME.CER would be overwritten by its own output", false}),
     [](const testing::TestParamInfo<FatalCase>& param) { return std::string(param.param.name); });
+
+// How the source is read, as a writer meets it: every byte written is in
+// the compiled file or in an error, never lost without a word.
+struct SourceRuleCase {
+  const char* name;
+  std::string source;
+  std::vector<Record> required;
+  std::string compiled;  // the compiled file's image on success, else empty
+  std::string errors;    // the console's messages after the "compiling:" line
+};
+
+// Test names show the case by its name only.
+void PrintTo(const SourceRuleCase& c, std::ostream* out) { *out << c.name; }
+
+class KvatSourceRules : public testing::TestWithParam<SourceRuleCase> {};
+
+// The log's entries for the console's messages "\n GAME.TXT(L): Error: ...":
+// "\r\n GAME.TXT (L) Error: ...".
+std::string logForm(const std::string& messages) {
+  const std::string prefix = "\n GAME.TXT(";
+  std::string log;
+  for (std::size_t at = messages.find(prefix); at != std::string::npos;) {
+    std::size_t next = messages.find(prefix, at + 1);
+    std::size_t close = messages.find("): ", at);
+    log += "\r\n GAME.TXT (" + messages.substr(at + prefix.size(), close - at - prefix.size()) + ") " +
+           messages.substr(close + 3, next == std::string::npos ? std::string::npos : next - close - 3);
+    at = next;
+  }
+  return log;
+}
+
+TEST_P(KvatSourceRules, CompileOrFailWithTheirMessages) {
+  const SourceRuleCase& c = GetParam();
+  ScratchFolder folder;
+  folder.write("game.txt", c.source);
+  folder.write("game.ref", referenceFor(c.required));
+  RunResult run = kvat(folder, {"game.txt"});
+  if (c.errors.empty()) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, console(success("GAME.TXT", "GAME.CXT", static_cast<unsigned>(c.compiled.size() + 2))));
+    std::string length = {static_cast<char>(c.compiled.size() & 0xFF), static_cast<char>(c.compiled.size() >> 8)};
+    EXPECT_EQ(folder.read("GAME.CXT"), length + c.compiled);
+    EXPECT_FALSE(folder.exists("GAME.CER"));
+  } else {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, console(compiling("GAME.TXT") + c.errors));
+    EXPECT_EQ(folder.read("GAME.CER"), kLogBanner + logForm(c.errors));
+    EXPECT_FALSE(folder.exists("GAME.CXT"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KvatSourceRules,
+    testing::Values(
+        SourceRuleCase{"ALastLineWithoutLineFeed", "[0001:010:010:002]\nHello\nBye.[End]", {{1, 10, 10, 2}},
+                       std::string("Hello\nBye.\0", 11), ""},
+        SourceRuleCase{"AnEndOfFileMarkAfterTheLastLine", "[0001:010:010:002]\r\nHello\r\nBye.[End]\x1a",
+                       {{1, 10, 10, 2}}, std::string("Hello\nBye.\0", 11), ""},
+        SourceRuleCase{"AByteOrderMarkBeforeTheFirstHeader", "\xEF\xBB\xBF[0001:010:010:002]\r\nHello[End]\r\n",
+                       {{1, 10, 10, 2}}, std::string("Hello\0", 6), ""},
+        SourceRuleCase{"ATextLeftOpenAfterAClosedOne",
+                       lines({"[0001:010:010:002]", "Hello[End]", "[0002:010:010:003]", "Bye.", "[End ]"}),
+                       {{1, 10, 10, 2}, {2, 10, 10, 3}}, "",
+                       "\n GAME.TXT(3): Error: in text 0002, no [End] before the end of the source"},
+        SourceRuleCase{"ALineLongerThan200WhateverTheHeaderAllows",
+                       lines({"[0001:999:300:009]", std::string(250, 'w') + "[End]"}), {{1, 999, 300, 9}}, "",
+                       "\n GAME.TXT(2): Error: in text 0001, line too long: " + std::string(200, 'w')},
+        SourceRuleCase{"AHeaderWithALongNote",
+                       lines({"[0001:010:010:002] " + std::string(300, 'n'), "Hello[End]"}), {{1, 10, 10, 2}},
+                       std::string("Hello\0", 6), ""}),
+    [](const testing::TestParamInfo<SourceRuleCase>& param) { return std::string(param.param.name); });
 
 TEST(KvatRun, ASourceNamedLikeItsOutputIsNeverTouched) {
   ScratchFolder folder;

@@ -8,13 +8,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <pwd.h>
 #include <ostream>
 #include <set>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -103,6 +105,34 @@ const Occupant kLinks[] = {
        writeVictim(p);
        fs::create_hard_link(p.at("keep/victim"), p.at(name));
      }},
+    // A link is replaced whatever it leads to, if anywhere.
+    {"LinkToAFifo",
+     [](const Project& p, const std::string& name) {
+       writeVictim(p);
+       makeFifo(p.at("pipe"));
+       fs::create_symlink("pipe", p.at(name));
+     }},
+    {"LinkToADevice",
+     [](const Project& p, const std::string& name) {
+       writeVictim(p);
+       fs::create_symlink("/dev/null", p.at(name));
+     }},
+    {"LinkToItself",
+     [](const Project& p, const std::string& name) {
+       writeVictim(p);
+       fs::create_symlink(name, p.at(name));
+     }},
+    {"LinkLoop",
+     [](const Project& p, const std::string& name) {
+       writeVictim(p);
+       fs::create_symlink("loop", p.at(name));
+       fs::create_symlink(name, p.at("loop"));
+     }},
+    {"DanglingLink",
+     [](const Project& p, const std::string& name) {
+       writeVictim(p);
+       fs::create_symlink("keep/missing", p.at(name));
+     }},
 };
 
 // A file kvat writes, and the run that writes it.
@@ -130,9 +160,14 @@ TEST_P(KvatFileInPlaceOfALink, ReplacesTheLinkAndLeavesWhatItLinksTo) {
   RunResult run = project.run();
   EXPECT_EQ(run.status, file.status);
   EXPECT_EQ(run.output, file.output);
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(project.at(file.name))));
+  // Read only once it is a file: a link to a FIFO left in place would hang the read.
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(project.at(file.name))));
   EXPECT_EQ(project.folder.read(file.name), file.content);
   EXPECT_EQ(project.folder.read("keep/victim"), kVictim);
+  if (project.folder.exists("pipe")) {
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(project.at("pipe"))));
+  }
+  EXPECT_FALSE(project.folder.exists("keep/missing"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, KvatFileInPlaceOfALink,
@@ -152,36 +187,77 @@ TEST(KvatLog, ALinkToTheSourceIsReplacedAndTheSourceStays) {
   EXPECT_EQ(project.folder.read("GAME.CER"), kErrorLog);
 }
 
-TEST(KvatLog, ASourceThatIsTheLogIsNeverWritten) {
-  // game.txt leads to the file in the log's place.
-  Project project(kErrorSource);
-  fs::rename(project.at("game.txt"), project.at("GAME.CER"));
-  fs::create_symlink("GAME.CER", project.at("game.txt"));
-  RunResult run = project.run();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.CER"));
-  EXPECT_EQ(project.folder.read("GAME.CER"), kErrorSource);
+// The messages of a run: kvat's console on its standard output, a tool's
+// messages on its standard error, beside nothing on its standard output.
+std::string messagesOf(const std::string& program, const RunResult& run) {
+  if (program == KVAT_PROGRAM) return run.output;
+  return run.output.empty() ? run.errors : "standard output: " + run.output;
 }
 
-TEST(KvatCompiledFile, ASourceThatIsTheCompiledFileIsNeverWritten) {
-  // game.txt leads to the file in the compiled file's place.
-  Project project;
-  fs::rename(project.at("game.txt"), project.at("GAME.CXT"));
-  fs::create_symlink("GAME.CXT", project.at("game.txt"));
-  RunResult run = project.run();
+// A source name that leads to the file in the place of a file the run
+// writes: that file is refused under its own name, and the source stays.
+struct SourceInPlace {
+  const char* name;
+  const char* file;  // the file in whose place the source stands
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string source;
+  std::string output;
+};
+
+void PrintTo(const SourceInPlace& c, std::ostream* out) { *out << c.name; }
+
+class SourceThatIsTheOutput : public testing::TestWithParam<SourceInPlace> {};
+
+TEST_P(SourceThatIsTheOutput, IsNeverWritten) {
+  const SourceInPlace& c = GetParam();
+  Project project(c.source);
+  fs::rename(project.at("game.txt"), project.at(c.file));
+  fs::create_symlink(c.file, project.at("game.txt"));
+  std::set<std::string> before = project.folder.entries();
+  RunResult run = runTool(c.program, c.arguments, project.folder.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, success() + console("\n FATAL Error: unable to open file GAME.CXT"));
-  EXPECT_EQ(project.folder.read("GAME.CXT"), kExampleSource);
+  EXPECT_EQ(messagesOf(c.program, run), c.output);
+  EXPECT_EQ(project.folder.read(c.file), c.source);
+  EXPECT_EQ(project.folder.entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SourceThatIsTheOutput,
+    testing::Values(SourceInPlace{"KvatLog", "GAME.CER", KVAT_PROGRAM, {"game.txt"}, kErrorSource,
+                                  console(compiling() + "\n FATAL Error: unable to open GAME.CER")},
+                    SourceInPlace{"KvatCompiledFile", "GAME.CXT", KVAT_PROGRAM, {"game.txt"}, kExampleSource,
+                                  success() + console("\n FATAL Error: unable to open file GAME.CXT")},
+                    SourceInPlace{"KvatrefReferenceFile", "game.ref", KVATREF_PROGRAM, {"--force", "game.txt"},
+                                  kExampleSource, console("\n FATAL Error: unable to open file GAME.REF")}),
+    [](const testing::TestParamInfo<SourceInPlace>& param) { return std::string(param.param.name); });
+
+// A source that is a FIFO is read once: the compiled file is told from it by
+// the file it has open, so the run never waits for a second writer.
+TEST(KvatCompiledFile, ASourceThatIsAFifoIsReadOnce) {
+  Project project;
+  fs::remove(project.at("game.txt"));
+  makeFifo(project.at("game.txt"));
+  std::thread writer([&project] {
+    int handle = ::open(project.at("game.txt").c_str(), O_WRONLY | O_CLOEXEC);
+    if (handle < 0) return;
+    EXPECT_EQ(::write(handle, kExampleSource.data(), kExampleSource.size()),
+              static_cast<ssize_t>(kExampleSource.size()));
+    ::close(handle);
+  });
+  RunResult run = runTool("/usr/bin/timeout", {"10", KVAT_PROGRAM, "game.txt"}, project.folder.path());
+  // A writer still waiting for a reader goes on once one opens.
+  int unblock = ::open(project.at("game.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (unblock >= 0) ::close(unblock);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, success());
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kExampleCompiled);
 }
 
 const Occupant kNoFiles[] = {
     {"Fifo", [](const Project& p, const std::string& name) { makeFifo(p.at(name)); }},
-    {"LinkToAFifo",
-     [](const Project& p, const std::string& name) {
-       makeFifo(p.at("pipe"));
-       fs::create_symlink("pipe", p.at(name));
-     }},
-    {"LinkToADevice", [](const Project& p, const std::string& name) { fs::create_symlink("/dev/null", p.at(name)); }},
+    {"Folder", [](const Project& p, const std::string& name) { fs::create_directory(p.at(name)); }},
 };
 
 class KvatLogInPlaceOfNoFile : public testing::TestWithParam<Occupant> {};
@@ -289,13 +365,10 @@ TEST_P(KvatProbe, OpensNothingForWriting) {
   EXPECT_FALSE(closedAfterWriting(events)) << "the place of GAME.CXT was opened for writing";
   ::close(events);
   if (reader >= 0) ::close(reader);
-  if (target.fifo) {
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, success() + console("\n FATAL Error: unable to open file GAME.CXT"));
-  } else {
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(project.folder.read("GAME.CXT"), kExampleCompiled);
-  }
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, success());
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(project.at("GAME.CXT"))));
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kExampleCompiled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, KvatProbe,
@@ -400,39 +473,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InPlaceCase>& param) { return std::string(param.param.name); });
 
 // A shared folder where anyone may make files but only their owners may
-// remove or rename over them (sticky, like /tmp): another user's writable
-// log and compiled file are written in place, as kvat of a user who may not
-// rename over them; they stay that user's.
-class KvatInASharedStickyFolder : public testing::TestWithParam<InPlaceCase> {};
+// remove or rename over them (sticky, like /tmp). A file that another user
+// put in the place of one the run writes, open to all, would let that user
+// read what is written (texts, and source lines quoted in the log): it is
+// refused under its own name and stays as it was, whoever runs the program;
+// the caller's own file there is replaced as anywhere.
+struct StickyCase {
+  const char* name;
+  const char* file;  // planted before the run, writable by all
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string source;
+  bool othersFile;  // the file is another user's, else the caller's
+  int status;
+  std::string output;
+  std::string content;  // what the file holds afterwards
+};
 
-TEST_P(KvatInASharedStickyFolder, WritesAnotherUsersWritableFilesInPlace) {
+void PrintTo(const StickyCase& c, std::ostream* out) { *out << c.name; }
+
+class InASharedStickyFolder : public testing::TestWithParam<std::tuple<StickyCase, bool>> {};
+
+TEST_P(InASharedStickyFolder, AnotherUsersFileIsNeverWritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to give files to another user";
   constexpr uid_t kOtherUser = 65533;
-  const InPlaceCase& c = GetParam();
+  const auto& [c, unprivileged] = GetParam();
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  uid_t caller = unprivileged ? nobody->pw_uid : 0;
   Project project(c.source);
-  writableFile(project, "GAME.CER", "old log");
-  writableFile(project, "GAME.CXT", "old compiled file");
-  for (const char* name : {"GAME.CER", "GAME.CXT"}) {
-    ASSERT_EQ(::chown(project.at(name).c_str(), kOtherUser, kOtherUser), 0);
-  }
+  writableFile(project, c.file, "planted");
+  uid_t owner = c.othersFile ? kOtherUser : caller;
+  ASSERT_EQ(::lchown(project.at(c.file).c_str(), owner, owner), 0);
   fs::permissions(project.folder.path(), fs::perms::all | fs::perms::sticky_bit);
   std::set<std::string> before = project.folder.entries();
-  RunResult run = project.run({"--unprivileged"});
+  std::vector<std::string> options;
+  if (unprivileged) options.push_back("--unprivileged");
+  options.push_back("--");
+  options.push_back(c.program);
+  options.insert(options.end(), c.arguments.begin(), c.arguments.end());
+  RunResult run = runTool(FAULT_RUNNER, options, project.folder.path());
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.output, c.output);
-  EXPECT_EQ(project.folder.read("GAME.CER"), c.log);
-  EXPECT_EQ(project.folder.read("GAME.CXT"), c.compiled);
+  EXPECT_EQ(messagesOf(c.program, run), c.output);
+  EXPECT_EQ(project.folder.read(c.file), c.content);
   EXPECT_EQ(project.folder.entries(), before);
-  struct stat info;
-  ASSERT_EQ(::stat(project.at("GAME.CXT").c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, kOtherUser);
+  if (c.othersFile) {
+    struct stat info;
+    ASSERT_EQ(::lstat(project.at(c.file).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherUser);
+    EXPECT_EQ(permissionsOf(project.at(c.file)), static_cast<fs::perms>(0666));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KvatInASharedStickyFolder,
-    testing::Values(InPlaceCase{"CleanPass", kExampleSource, nullptr, {}, 0, success(), "", kExampleCompiled},
-                    InPlaceCase{"PassWithErrors", kErrorSource, nullptr, {}, 1, errorRun(), kErrorLog,
-                                "old compiled file"}),
-    [](const testing::TestParamInfo<InPlaceCase>& param) { return std::string(param.param.name); });
+const StickyCase kStickyCases[] = {
+    {"Log", "GAME.CER", KVAT_PROGRAM, {"game.txt"}, kErrorSource, true, 1,
+     console(compiling() + "\n FATAL Error: unable to open GAME.CER"), "planted"},
+    // The log is begun before the pass, so a clean pass is refused as well.
+    {"LogOfACleanPass", "GAME.CER", KVAT_PROGRAM, {"game.txt"}, kExampleSource, true, 1,
+     console(compiling() + "\n FATAL Error: unable to open GAME.CER"), "planted"},
+    {"CompiledFile", "GAME.CXT", KVAT_PROGRAM, {"game.txt"}, kExampleSource, true, 1,
+     success() + console("\n FATAL Error: unable to open file GAME.CXT"), "planted"},
+    {"ReferenceFile", "game.ref", KVATREF_PROGRAM, {"--force", "game.txt"}, kExampleSource, true, 1,
+     console("\n FATAL Error: unable to open file GAME.REF"), "planted"},
+    {"CallersOwnCompiledFile", "GAME.CXT", KVAT_PROGRAM, {"game.txt"}, kExampleSource, false, 0, success(),
+     kExampleCompiled},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InASharedStickyFolder,
+                         testing::Combine(testing::ValuesIn(kStickyCases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<StickyCase, bool>>& param) {
+                           return std::string(std::get<0>(param.param).name) +
+                                  (std::get<1>(param.param) ? "AsNobody" : "AsTheSuperuser");
+                         });
 
 }  // namespace

@@ -49,6 +49,17 @@ TEST(Kvatref, WritesTheReferenceFileTheSourceDeclares) {
   EXPECT_EQ(folder.read("GAME.CXT"), test_support::kExampleCompiled);
 }
 
+TEST(Kvatref, ASourceWithAByteOrderMarkKeepsItsFirstText) {
+  ScratchFolder folder;
+  folder.write("game.txt", "\xEF\xBB\xBF[0001:010:005:002]\r\nHello[End]\r\n");
+  RunResult run = kvatref(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, console("\nGAME.REF written: 2 records for the texts of GAME.TXT"));
+  EXPECT_EQ(folder.read("GAME.REF"), test_support::referenceFor({{1, 10, 5, 2}}));
+  EXPECT_EQ(kvat(folder, "game.txt").status, 0);
+  EXPECT_EQ(folder.read("GAME.CXT"), std::string("\x06\0Hello\0", 8));
+}
+
 // Beside other spellings of the same name, the files are the ones the user
 // typed, as kvat takes them.
 TEST(Kvatref, ReadsTheSourceAsItsNameWasTyped) {
@@ -97,6 +108,16 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
       {"--list with --force", {"--list", "--force", "game.ref"}, "", "", kUsage},
       {"an unknown option", {"--lsit", "game.ref"}, "", "", "\n FATAL Error: unknown option --lsit" + kUsage},
       {"a name too short", {"ab"}, "", "", "\n FATAL Error: source name AB too short (3 characters at least)"},
+      {"a last name too short in a folder", {"lib/x"}, "", "",
+       "\n FATAL Error: source name LIB/X too short (3 characters at least)"},
+      {"a last name of two in a folder", {"d/ab"}, "", "",
+       "\n FATAL Error: source name D/AB too short (3 characters at least)"},
+      {"a name after a backslash", {"d\\ab"}, "", "",
+       host_expectations::kBackslashAndColonSeparateFolders
+           ? "\n FATAL Error: source name D\\AB too short (3 characters at least)"
+           : "\n FATAL Error: unable to open D\\AB"},
+      {"a source kvat would replace by its compiled file", {"ab.cat"}, "", "",
+       "\n FATAL Error: AB.CAT would be overwritten by the compiled file kvat makes of it"},
       {"a source named like its output", {"game.ref"}, "", kExampleReference,
        "\n FATAL Error: GAME.REF would be overwritten by its own output"},
       {"no source", {"game.txt"}, "", "", "\n FATAL Error: unable to open GAME.TXT"},
@@ -110,6 +131,8 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
        "\n GAME.TXT(6): Error: in text 0003, too many lines."
        "\n GAME.TXT(7): Error: illegal textnumber 2"
        "\n GAME.TXT(10): Error: NUL byte in line"},
+      {"a text left open", {"game.txt"}, lines({"[0001:010:005:002]", "Hi[End]", "[0002:010:005:002]", "Bye"}), "",
+       "\n GAME.TXT(3): Error: in text 0002, no [End] before the end of the source"},
       {"a header beyond the table", {"game.txt"}, lines({"[2000:001:001:001]", "x[End]"}), "",
        "\n GAME.TXT(1): FATAL Error: text number 2000 out of range (0 to 1999)"},
       {"--list without the file", {"--list", "game.ref"}, "", "", "\n FATAL Error: unable to open GAME.REF"},
@@ -132,16 +155,74 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
   }
 }
 
-TEST(Kvatref, ListsTheSkeletonAWriterStartsFrom) {
+// The three-character minimum holds for the file's own name, wherever its
+// folder is: a shorter one is refused before any file is touched, in the
+// words of each program, as a name without a folder is.
+TEST(NamedRuns, AShortOwnNameAfterAnAbsoluteFolderIsRefusedByEveryProgram) {
   ScratchFolder folder;
-  folder.write("game.ref", referenceFile({{0, 0, 0, 0}, {1, 60, 30, 3}, {9, 1, 1, 1}, {3, 5, 5, 2}}));
-  RunResult run = kvatref(folder, {"--list", "game.ref"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, lines({"Skeleton of GAME.REF, 4 records: each text goes before its [End].", "[0001:060:030:003]",
-                               "[End]", "Record 2 holds text number 9 (limits 1, 1, 1): no header can match it",
-                               "[0003:005:005:002]", "[End]"},
-                              "\r\n"));
-  EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.ref"}));
+  folder.write("sub/ab", kExampleSource);
+  folder.write("SUBREF", kExampleReference);
+  folder.write("SUBCER", "old log");
+  std::string name = folder.file("sub/ab");
+  std::string shown = name;
+  for (char& c : shown) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  struct Case {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string errors;  // kvat: the console after its "compiling:" line
+  };
+  const Case cases[] = {
+      {KVAT_PROGRAM, {name}, "\n FATAL Error: source name " + shown + " too short (3 characters at least)"},
+      {KVATREF_PROGRAM, {"--force", name}, "\n FATAL Error: source name " + shown + " too short (3 characters at least)"},
+      {KVATREF_PROGRAM, {"--list", name}, "\n FATAL Error: source name " + shown + " too short (3 characters at least)"},
+      {UNKVAT_PROGRAM, {name}, "\n FATAL Error: file name " + shown + " too short (3 characters at least)"},
+  };
+  std::set<std::string> before = folder.entries();
+  for (const Case& c : cases) {
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    EXPECT_EQ(run.status, 1) << c.program;
+    std::string said = c.program == std::string(KVAT_PROGRAM) ? run.output : run.errors;
+    EXPECT_NE(said.find(console(c.errors)), std::string::npos) << c.program << said;
+    EXPECT_EQ(folder.entries(), before) << c.program;
+    EXPECT_EQ(folder.read("SUBCER"), "old log") << c.program;
+  }
+}
+
+// A reference file that no source (or no text 0) meets still shows its
+// skeleton, then fails: the skeleton's reference file would accept more.
+TEST(Kvatref, ListsTheSkeletonAWriterStartsFrom) {
+  struct Case {
+    const char* what;
+    std::vector<test_support::Record> records;
+    int status;
+    std::string skeleton;  // after the first comment line
+    std::string message;   // before console()
+  };
+  const Case cases[] = {
+      {"texts a source can hold", {{0, 0, 0, 0}, {1, 60, 30, 3}, {0, 0, 0, 0}, {3, 5, 5, 2}}, 0,
+       lines({"[0001:060:030:003]", "[End]", "[0003:005:005:002]", "[End]"}, "\r\n"), ""},
+      {"a record under another number", {{0, 0, 0, 0}, {1, 60, 30, 3}, {9, 1, 1, 1}, {3, 5, 5, 2}}, 1,
+       lines({"[0001:060:030:003]", "[End]", "Record 2 holds text number 9 (limits 1, 1, 1): no header can match it",
+              "[0003:005:005:002]", "[End]"},
+             "\r\n"),
+       "\n FATAL Error: GAME.REF can compile no source (record 2)"},
+      {"record 0 with limits no header declares", {{0, 1000, 0, 0}, {1, 60, 30, 3}}, 1,
+       lines({"Record 0 requires no text with limits 1000, 0, 0, which no header can declare", "[0001:060:030:003]",
+              "[End]"},
+             "\r\n"),
+       "\n FATAL Error: GAME.REF refuses every text 0 (record 0)"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("game.ref", referenceFile(c.records));
+    RunResult run = kvatref(folder, {"--list", "game.ref"});
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.output, "Skeleton of GAME.REF, " + std::to_string(c.records.size()) +
+                              " records: each text goes before its [End].\r\n" + c.skeleton)
+        << c.what;
+    EXPECT_EQ(run.errors, console(c.message)) << c.what;
+    EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.ref"})) << c.what;
+  }
 }
 
 TEST(Kvatref, TheExamplesGoThrough) {

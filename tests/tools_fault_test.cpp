@@ -4,6 +4,7 @@
 // fault_runner in the program's own process.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,11 @@ TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRun)
       {"kvatref --list", KVATREF_PROGRAM, {"--list", "game.ref"}},
   };
   for (const Case& c : cases) {
+    // A pipe no one reads any more fails the write as any other output does,
+    // instead of ending the program by SIGPIPE.
     for (const std::vector<std::string>& fault :
-         {std::vector<std::string>{"--stdout", "/dev/full"}, std::vector<std::string>{"--close-stdout"}}) {
+         {std::vector<std::string>{"--stdout", "/dev/full"}, std::vector<std::string>{"--close-stdout"},
+          std::vector<std::string>{"--broken-pipe"}}) {
       ScratchFolder folder;
       folder.write("game.cxt", kExampleCompiled);
       folder.write("game.ref", kExampleReference);
@@ -50,14 +54,50 @@ TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRun)
   }
 }
 
+// The tools' messages go to the standard error: one that cannot be written
+// there fails the run, as kvat's console does, while a run with nothing to
+// say needs no standard error. The product is made all the same.
+TEST(ToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRun) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"kvatref's report of the file it wrote", KVATREF_PROGRAM, {"other.txt"}, 1},
+      {"unkvat's message of a missing file", UNKVAT_PROGRAM, {"missing.cxt"}, 1},
+      {"unkvat printing a source, with nothing to say", UNKVAT_PROGRAM, {"game.cxt"}, 0},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("game.cxt", kExampleCompiled);
+    folder.write("game.ref", kExampleReference);
+    folder.write("other.txt", kExampleSource);
+    RunResult run = underFault(folder, {"--stderr", "/dev/full"}, c.program, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.what;
+    if (c.program == KVATREF_PROGRAM) {
+      EXPECT_EQ(folder.read("OTHER.REF"), kExampleReference) << c.what;
+    } else if (c.status == 0) {
+      EXPECT_EQ(run.output.rfind("Source of GAME.CXT", 0), 0u) << c.what;
+    }
+  }
+}
+
+// A write beyond the file size limit fails, whether the limit would end the
+// program (SIGXFSZ) or not: the old file stays and no temporary file is left.
 TEST(KvatrefOnAFullDisk, KeepsTheOldReferenceFile) {
-  ScratchFolder folder;
-  folder.write("game.txt", kExampleSource);
-  folder.write("game.ref", "the old contract");
-  RunResult run = underFault(folder, {"--fsize", "10"}, KVATREF_PROGRAM, {"--force", "game.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file GAME.REF"));
-  EXPECT_EQ(folder.read("game.ref"), "the old contract");
+  for (const char* limit : {"--fsize", "--fsize-kills"}) {
+    ScratchFolder folder;
+    folder.write("game.txt", kExampleSource);
+    folder.write("game.ref", "the old contract");
+    std::set<std::string> before = folder.entries();
+    RunResult run = underFault(folder, {limit, "10"}, KVATREF_PROGRAM, {"--force", "game.txt"});
+    EXPECT_EQ(run.status, 1) << limit;
+    EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file GAME.REF")) << limit;
+    EXPECT_EQ(folder.read("game.ref"), "the old contract") << limit;
+    EXPECT_EQ(folder.entries(), before) << limit;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/compilation_pass.h"
 #include "compiler/message.h"
 #include "compiler/reference_table.h"
 
@@ -18,13 +19,28 @@ struct Numbering {
   int first = 0;
 };
 
+// The room decompileFile works in, allocated once by its caller: the source
+// it prints, the lines of one text, the image that source compiles into, a
+// copy of the reference records, and where each text begins.
+struct DecompilerSpace {
+  // A comment line, and per text a blank line, its header and its lines: at
+  // most the image's bytes, a CR for each LF and seven bytes for its end.
+  char source[2 * kTextImageSize + 32 * (kReferenceCapacity + 1) + 256];
+  char textLines[2 * kTextImageSize + 16];
+  std::uint8_t image[kTextImageSize];
+  ReferenceRecord table[kReferenceCapacity];
+  std::uint16_t textBegins[kReferenceCapacity + 1];
+};
+
 // Checks the compiled file `fileName` (its `size` bytes) and writes to `sink`
 // a source that kvat compiles, against the records of `numbering` (or
-// against what kvatref makes of the source itself), into the same bytes.
-// Every line ends in CR LF. False after a FATAL message naming the text and
-// byte offset of what no source can give; nothing is written then.
+// against what kvatref makes of the source itself), into the same bytes:
+// the printed source is compiled by the pass and held against the file
+// before any of it is written. Every line ends in CR LF. False after a FATAL
+// message naming the text and byte offset of what no source can give;
+// nothing is written then.
 bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t size, const Numbering& numbering,
-                   ByteSink sink, void* context);
+                   DecompilerSpace& space, ByteSink sink, void* context);
 
 // The program: unkvat [--no-ref] [--first N] NAME.CXT. Returns the exit
 // status.

@@ -38,8 +38,9 @@ struct Table {
 };
 
 bool decompile(const std::string& file, const Numbering& numbering, std::string& source) {
+  static auto* space = new DecompilerSpace;
   source.clear();
-  return decompileFile("X.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering,
+  return decompileFile("X.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
                        stringSink, &source);
 }
 
@@ -74,13 +75,15 @@ TEST(Decompiler, WithoutReferenceEachHeaderDeclaresTheTightestLimits) {
        lines({"Source of X.CXT, 4 texts from number 7", "", "[0007:000:000:001]", "[End]", "", "[0008:001:001:001]",
               "a[End]", "", "[0010:000:000:001]", "[End]"},
              "\r\n")},
-      {"the last text left open", "ab\ncd\n", 0,
-       lines({"Source of X.CXT, 1 text from number 0", "", "[0000:004:002:003]", "ab", "cd"}, "\r\n")},
+      {"a text that begins with the bytes of a byte-order mark", std::string("\xEF\xBB\xBFle\0", 6), 40,
+       lines({"Source of X.CXT, 1 text from number 40", "", "[0040:005:005:001]", "\xEF\xBB\xBFle[End]"}, "\r\n")},
       {"a line ending in CR, a last line ending in blanks", std::string("x\r\ny  \0", 7), 3,
        lines({"Source of X.CXT, 1 text from number 3", "", "[0003:005:003:002]", "x\r", "y  [End]"}, "\r\n")},
-      {"lines of 200 characters end in LF alone", std::string(200, 'a') + "\n" + std::string(195, 'c') + '\0', 0,
-       lines({"Source of X.CXT, 1 text from number 0", "", "[0000:395:200:002]"}, "\r\n") + std::string(200, 'a') +
-           "\n" + std::string(195, 'c') + "[End]\n"},
+      {"lines of 200 characters, one ending in CR, and a last one of 200 before its [End]",
+       std::string(199, 'a') + "\r\n" + std::string(200, 'c') + '\0', 0,
+       lines({"Source of X.CXT, 1 text from number 0", "", "[0000:400:200:002]", std::string(199, 'a') + "\r",
+              std::string(200, 'c') + "[End]"},
+             "\r\n")},
       {"more than 999 characters: the lines give the rest of the budget",
        line150 + "\n" + line150 + "\n" + line150 + "\n" + line150 + "\n" + line150 + "\n" + line150 + "\n" + line150 +
            "\n" + line150 + '\0',
@@ -116,14 +119,8 @@ TEST(Decompiler, WithReferenceTheTextsTakeTheRequiredNumbersAndLimits) {
        lines({"Source of X.CXT, 3 texts from number 0, against X.REF", "", "[0000:005:005:001]", "z[End]", "",
               "[0002:005:005:001]", "y[End]"},
              "\r\n")},
-      {"the highest required text left open and empty", std::string("Hi\0", 3), {{1, 5, 5, 1}, {2, 5, 5, 1}},
-       lines({"Source of X.CXT, 1 text from number 1, against X.REF", "", "[0001:005:005:001]", "Hi[End]", "",
-              "[0002:005:005:001]"},
-             "\r\n")},
       {"an empty text meets no budget, not even one below 0", std::string("\0", 1), {{1, -40, 0, 2}},
        lines({"Source of X.CXT, 1 text from number 1, against X.REF", "", "[0001:-40:000:002]", "[End]"}, "\r\n")},
-      {"no texts: the one required text left open", "", {{3, 1, 1, 1}},
-       lines({"Source of X.CXT, 0 texts from number 3, against X.REF", "", "[0003:001:001:001]"}, "\r\n")},
   };
   for (const Case& c : cases) {
     Table table(c.required);
@@ -146,12 +143,12 @@ TEST(Decompiler, WhatNoSourceCanGiveIsRefusedAndNothingIsWritten) {
       {"a length word above 65000", std::string("\xe9\xfd", 2) + std::string(65001, '\0')},
       {"a length word that disagrees with the size", std::string("\x05\0ab\0", 5)},
       {"no final NUL", compiled("ab")},
+      {"no final NUL after a last line", compiled("ab\ncd\n")},
       {"more than 2000 texts", compiled(std::string(2001, '\0'))},
       {"a line of 201 characters", compiled(std::string(201, 'a') + "\n\0")},
       {"a line that ends in a blank", compiled(std::string("a \nb\0", 5))},
       {"a line that ends in [End]", compiled(std::string("a[End]\nb\0", 9))},
-      {"a line of 200 characters ending in CR", compiled(std::string(199, 'a') + "\r\n" + '\0')},
-      {"a last line of 196 characters", compiled(std::string(196, 'a') + '\0')},
+      {"a last line of 201 characters", compiled(std::string(201, 'a') + '\0')},
       {"a text no header can hold", compiled(tooLong + '\0')},
   };
   for (const Case& c : cases) {
@@ -178,6 +175,8 @@ TEST(Decompiler, TextsThatNoSourceCompilesAgainstTheReferenceAreRefused) {
        {{0, 0, 0, 0}, {1, 5, 5, 1}, {0, 0, 0, 0}, {3, 5, 5, 1}}},
       {"a required text below the first", std::string("a\0", 2), {{0, 0, 0, 0}, {1, 5, 5, 1}, {0, 0, 0, 0}, {3, 5, 5, 1}}},
       {"more texts than numbers", std::string("a\0b\0c\0", 6), {{0, 0, 0, 0}, {1, 5, 5, 1}}},
+      {"the highest required text after the texts", std::string("Hi\0", 3), {{0, 0, 0, 0}, {1, 5, 5, 1}, {2, 5, 5, 1}}},
+      {"no texts but a required one", "", {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {3, 1, 1, 1}}},
       {"texts but nothing required", std::string("a\0b\0", 4), {}},
   };
   for (const Case& c : cases) {

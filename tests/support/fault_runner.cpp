@@ -12,6 +12,7 @@
 //   --close-stdout    the program starts without a standard output
 //   --close-stdin     the program starts without a standard input
 //   --stdout PATH     the program's standard output is PATH (e.g. /dev/full)
+//   --stderr PATH     the program's standard error is PATH
 //   --broken-pipe     the program's standard output is a pipe that no one
 //                     reads any more
 //   --unprivileged    the program runs as the user and group nobody when this
@@ -55,6 +56,7 @@ struct Options {
   bool closeStdout = false;
   bool closeStdin = false;
   const char* stdoutPath = nullptr;
+  const char* stderrPath = nullptr;
   bool brokenPipe = false;
   bool unprivileged = false;
   long umask = -1;
@@ -94,6 +96,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.handles = std::atol(value);
     } else if (option == "--stdout") {
       options.stdoutPath = value;
+    } else if (option == "--stderr") {
+      options.stderrPath = value;
     } else if (option == "--umask") {
       options.umask = std::strtol(value, nullptr, 8);
     } else if (option == "--terminal" && i + 1 < argc) {
@@ -181,6 +185,11 @@ void injectFaults(const Options& options) {
       setupFailed("dup2");
     }
     for (int end : {options.relay[0], options.relay[1], options.errorRelay[0], options.errorRelay[1]}) ::close(end);
+  }
+  if (options.stderrPath != nullptr) {
+    int errors = ::open(options.stderrPath, O_WRONLY);
+    if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) setupFailed(options.stderrPath);
+    ::close(errors);
   }
   if (options.stdoutPath != nullptr) {
     int output = ::open(options.stdoutPath, O_WRONLY);

@@ -9,9 +9,11 @@ extern "C" const char* __asan_default_options() {
 
 extern "C" const char* __ubsan_default_options() { return "exitcode=87:print_stacktrace=1:halt_on_error=1"; }
 
-// The driver keeps its two buffers until the process ends, by design; every
-// other block still allocated at the end is a leak. The list of suppressions
-// used is not printed: the tests read the programs' standard error.
-extern "C" const char* __lsan_default_suppressions() { return "leak:allocateZeroed\n"; }
+// The driver keeps its two buffers until the process ends, by design; and
+// gettext's libgettextpo loses a few bytes of each PO file it reads (each
+// msgctxt, the header it hands out), which are not ours to free. Every other
+// block still allocated at the end is a leak. The list of suppressions used
+// is not printed: the tests read the programs' standard error.
+extern "C" const char* __lsan_default_suppressions() { return "leak:allocateZeroed\nleak:libgettextpo\n"; }
 
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -124,6 +124,20 @@ std::string takeCapture(const fs::path& file) {
   return bytes;
 }
 
+// Drops what a coverage build's runtime adds to a program's standard error
+// when it cannot write the program's profile at exit (a run as another user,
+// under a file size limit): each complaint from its prefix to its line feed,
+// wherever it begins. No program of ours writes these words.
+std::string withoutProfilerComplaints(std::string errors) {
+  for (const char* prefix : {"libgcov profiling error:", "profiling:"}) {
+    for (std::size_t at = errors.find(prefix); at != std::string::npos; at = errors.find(prefix, at)) {
+      std::size_t end = errors.find('\n', at);
+      errors.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+  }
+  return errors;
+}
+
 }  // namespace
 
 RunResult runTool(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
@@ -142,7 +156,7 @@ RunResult runTool(const std::string& program, const std::vector<std::string>& ar
   int status = runProgram(argv.data(), environment.empty() ? nullptr : envp.data(), folderName.c_str(),
                           outputName.c_str(), errorName.c_str());
   std::string output = takeCapture(outputFile);
-  return {status, output, takeCapture(errorFile)};
+  return {status, output, withoutProfilerComplaints(takeCapture(errorFile))};
 }
 
 }  // namespace test_support

@@ -69,7 +69,8 @@ inline const std::string kLogBanner = "\r\nbrenk - Quastell Tarnwolde    Vellico
 std::string lines(std::initializer_list<std::string> texts, const std::string& lineEnd = "\n");
 
 // What a run of a program left: its exit status, its standard output and
-// its standard error.
+// its standard error (without what a coverage build's runtime adds to it when
+// the program's profile cannot be written).
 struct RunResult {
   int status;
   std::string output;

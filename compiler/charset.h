@@ -1,0 +1,55 @@
+// Texts converted between a program's code page and UTF-8, through iconv:
+// the PO tools' one way of turning bytes into characters and back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The code page a source is in unless the user names another.
+inline constexpr char kDefaultCharset[] = "CP437";
+
+// One direction of conversion between two charsets, as iconv names them.
+class CharsetConverter {
+ public:
+  CharsetConverter() = default;
+  ~CharsetConverter();
+  CharsetConverter(const CharsetConverter&) = delete;
+  CharsetConverter& operator=(const CharsetConverter&) = delete;
+
+  // Prepares conversion from `from` to `to`; false when the host knows
+  // either name not (or cannot convert between them).
+  bool open(const char* from, const char* to);
+
+  // Converts `size` bytes into `out` (replacing what it held). Exact: no
+  // character is approximated or dropped. False when a character of the
+  // input has none in the target, or the input is no valid text of its
+  // charset; `failedAt` then gets the offset in the input where that
+  // character (or invalid sequence) begins, and `out` holds what came
+  // before it.
+  bool convert(const char* bytes, std::size_t size, std::string& out, std::size_t& failedAt);
+
+ private:
+  void* handle_ = reinterpret_cast<void*>(-1);
+};
+
+// The character whose UTF-8 sequence begins at `bytes` (`size` bytes
+// available): its code point, and in `length` the bytes it takes. -1 for a
+// sequence that is not UTF-8 (overlong, a surrogate, beyond U+10FFFF, cut
+// short), with `length` 1.
+std::int32_t decodeUtf8(const char* bytes, std::size_t size, std::size_t& length);
+
+// True when all `size` bytes are valid UTF-8; otherwise false with the
+// offset of the first invalid sequence in `failedAt`.
+bool validUtf8(const char* bytes, std::size_t size, std::size_t& failedAt);
+
+// "U+00E9": a code point as the messages name it (at least four hex digits).
+struct CodePointName {
+  char text[12];
+};
+CodePointName codePointName(std::int32_t codePoint);
+
+// True when two charset names name the same charset for the PO tools'
+// purposes: equal when ASCII letter case, '-' and '_' are ignored
+// ("utf8" and "UTF-8").
+bool sameCharsetName(const char* left, const char* right);

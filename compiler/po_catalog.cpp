@@ -1,0 +1,241 @@
+#include "compiler/po_catalog.h"
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include <gettext-po.h>
+
+#include "compiler/message.h"
+#include "platform/files.h"
+#include "platform/private_file.h"
+#include "platform/resolved_name.h"
+
+namespace {
+
+// The library's handlers take no context of their own: the one call in
+// progress is described here (the programs run on one thread).
+struct LibraryCall {
+  const char* shownName = nullptr;
+  bool showWarnings = true;
+  int errors = 0;
+  std::jmp_buf abandon;
+};
+LibraryCall* currentCall = nullptr;
+
+// Prints one problem as "NAME:LINE:COLUMN: text", each line of a text of
+// several lines so.
+void printProblem(int severity, const char* filename, std::size_t line, std::size_t column, const char* text) {
+  const char* name = currentCall->shownName;
+  bool located = filename != nullptr && line != static_cast<std::size_t>(-1);
+  const char* kind = severity == PO_SEVERITY_WARNING ? "warning: " : "";
+  while (*text != '\0') {
+    const char* end = std::strchr(text, '\n');
+    std::size_t length = end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
+    std::string piece(text, length);
+    if (!located) {
+      printMessage("\n%s: %s%s", {name, kind, piece.c_str()});
+    } else if (column != static_cast<std::size_t>(-1) && column != 0) {
+      printMessage("\n%s:%d:%d: %s%s", {name, line, column, kind, piece.c_str()});
+    } else {
+      printMessage("\n%s:%d: %s%s", {name, line, kind, piece.c_str()});
+    }
+    text += length;
+    if (*text == '\n') ++text;
+  }
+}
+
+void handleProblem(int severity, po_message_t, const char* filename, std::size_t line, std::size_t column, int,
+                   const char* text) {
+  if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) {
+    printProblem(severity, filename, line, column, text);
+  }
+  if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
+  // The library demands that a fatal error not return.
+  if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);
+}
+
+void handleProblemPair(int severity, po_message_t, const char* filename1, std::size_t line1, std::size_t column1,
+                       int, const char* text1, po_message_t, const char* filename2, std::size_t line2,
+                       std::size_t column2, int, const char* text2) {
+  if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) {
+    printProblem(severity, filename1, line1, column1, text1);
+    printProblem(severity == PO_SEVERITY_WARNING ? severity : PO_SEVERITY_ERROR, filename2, line2, column2, text2);
+  }
+  if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
+  if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);
+}
+
+const po_xerror_handler kHandler = {handleProblem, handleProblemPair};
+
+// The charset of a header's Content-Type ("text/plain; charset=UTF-8").
+std::string headerCharset(const char* header) {
+  if (header == nullptr) return "";
+  char* contentType = po_header_field(header, "Content-Type");
+  if (contentType == nullptr) return "";
+  std::string charset;
+  const char* found = std::strstr(contentType, "charset=");
+  if (found != nullptr) {
+    found += std::strlen("charset=");
+    std::size_t length = std::strcspn(found, " \t;");
+    charset.assign(found, length);
+  }
+  std::free(contentType);
+  return charset;
+}
+
+const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// Reads the file into `catalog`; false when the library found an error.
+// Kept apart from readPoCatalog so that nothing with a destructor lives in
+// the frame a fatal error leaves by longjmp.
+bool readWithLibrary(const char* hostName, LibraryCall& call, po_file_t& file) {
+  currentCall = &call;
+  if (setjmp(call.abandon) != 0) {
+    currentCall = nullptr;
+    return false;
+  }
+  file = po_file_read(hostName, &kHandler);
+  currentCall = nullptr;
+  return file != nullptr && call.errors == 0;
+}
+
+// The header's charset and the entries of a file the library has read.
+void collectEntries(po_file_t file, PoCatalog& catalog) {
+  // The library hands out a copy of the header, which is the caller's.
+  const char* header = po_file_domain_header(file, nullptr);
+  catalog.charset = headerCharset(header);
+  std::free(const_cast<char*>(header));
+  po_message_iterator_t iterator = po_message_iterator(file, nullptr);
+  for (po_message_t message = po_next_message(iterator); message != nullptr; message = po_next_message(iterator)) {
+    const char* context = po_message_msgctxt(message);
+    const char* original = po_message_msgid(message);
+    if (context == nullptr && *original == '\0') continue;  // the header entry
+    PoEntry entry;
+    entry.hasContext = context != nullptr;
+    entry.context = orEmpty(context);
+    entry.original = original;
+    entry.translation = orEmpty(po_message_msgstr(message));
+    entry.plural = po_message_msgid_plural(message) != nullptr;
+    entry.fuzzy = po_message_is_fuzzy(message) != 0;
+    entry.obsolete = po_message_is_obsolete(message) != 0;
+    catalog.entries.push_back(std::move(entry));
+  }
+  po_message_iterator_free(iterator);
+}
+
+}  // namespace
+
+bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog) {
+  catalog = {};
+  // A folder is no PO file; the library would take it for an empty one.
+  if (!canOpenForReading(hostName)) {
+    printMessage("\n%s: cannot open the file for reading", {shownName});
+    return false;
+  }
+  ResolvedName resolved(hostName);
+  if (!resolved.valid()) {
+    printMessage("\n%s: not enough memory", {shownName});
+    return false;
+  }
+  LibraryCall call;
+  call.shownName = shownName;
+  po_file_t file = nullptr;
+  bool read = readWithLibrary(resolved.get(), call, file);
+  if (file == nullptr) {
+    if (call.errors == 0) printMessage("\n%s: cannot read the file", {shownName});
+    return false;
+  }
+  collectEntries(file, catalog);
+  po_file_free(file);
+  return read;
+}
+
+PoWriter::PoWriter() : file_(po_file_create()), iterator_(po_message_iterator(file_, nullptr)) {}
+
+PoWriter::~PoWriter() {
+  po_message_iterator_free(iterator_);
+  po_file_free(file_);
+}
+
+void PoWriter::addHeader(const char* fields) {
+  po_message_t header = po_message_create();
+  po_message_set_msgid(header, "");
+  po_message_set_msgstr(header, fields);
+  po_message_insert(iterator_, header);
+}
+
+void PoWriter::add(const PoNewEntry& entry) {
+  po_message_t message = po_message_create();
+  po_message_set_msgctxt(message, entry.context);
+  po_message_set_msgid(message, entry.original);
+  po_message_set_msgstr(message, entry.translation);
+  if (entry.sourceFile != nullptr) {
+    po_message_add_filepos(message, entry.sourceFile, static_cast<std::size_t>(entry.sourceLine));
+  }
+  po_message_set_extracted_comments(message, entry.extractedComments);
+  if (entry.fuzzy) po_message_set_fuzzy(message, 1);
+  po_message_insert(iterator_, message);
+}
+
+namespace {
+
+// Has the library write `file` as the file `name`. Apart from the caller for
+// the same reason as readWithLibrary.
+bool writeWithLibrary(po_file_t file, const char* name, LibraryCall& call) {
+  currentCall = &call;
+  if (setjmp(call.abandon) != 0) {
+    currentCall = nullptr;
+    return false;
+  }
+  po_file_write(file, name, &kHandler);
+  currentCall = nullptr;
+  return call.errors == 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The library writes obsolete entries after all others, and tells no
+// failed write: the text is whole when it ends in this entry, which no
+// program of ours writes otherwise.
+constexpr char kEndContext[] = "end of the file";
+constexpr char kEndEntry[] = "\n#~ msgctxt \"end of the file\"\n#~ msgid \"end\"\n#~ msgstr \"end\"\n";
+
+// Takes the end entry off `text`; false when it does not end in it.
+bool takeEndEntry(std::string& text) {
+  constexpr std::size_t size = sizeof kEndEntry - 1;
+  if (text.size() < size || text.compare(text.size() - size, size, kEndEntry) != 0) return false;
+  text.resize(text.size() - size);
+  return true;
+}
+
+}  // namespace
+
+bool PoWriter::write(std::string& text) {
+  // The library writes to a file it opens by name (its standard output
+  // would be closed after it): a private one, read back, so that the
+  // program puts the text where it belongs with its own checked writes.
+  PrivateFile scratch;
+  if (!createPrivateFile(scratch)) {
+    printMessage("\n FATAL Error: no temporary folder for the PO file", {});
+    return false;
+  }
+  po_message_t end = po_message_create();
+  po_message_set_msgctxt(end, kEndContext);
+  po_message_set_msgid(end, "end");
+  po_message_set_msgstr(end, "end");
+  po_message_set_obsolete(end, 1);
+  po_message_insert(iterator_, end);
+  LibraryCall call;
+  call.shownName = scratch.path.c_str();
+  // What the library warns of in texts it writes (a CR among them) is the
+  // writing program's to tell.
+  call.showWarnings = false;
+  bool written = writeWithLibrary(file_, scratch.path.c_str(), call);
+  bool taken = takePrivateFile(scratch, text);
+  bool whole = written && taken && takeEndEntry(text);
+  if (!whole) printMessage("\n FATAL Error: can't write the PO file through %s", {scratch.path.c_str()});
+  return whole;
+}

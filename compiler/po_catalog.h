@@ -1,0 +1,68 @@
+// PO files, read and written by gettext's own library (libgettextpo): the
+// catalogs the PO tools exchange with translators.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// libgettextpo's own handles (gettext-po.h).
+struct po_file;
+struct po_message_iterator;
+
+// One entry of a PO file as read. The header entry (empty msgid, no
+// context) is not among them.
+struct PoEntry {
+  bool hasContext = false;
+  std::string context;      // msgctxt
+  std::string original;     // msgid
+  std::string translation;  // msgstr; empty: untranslated
+  bool plural = false;      // has msgid_plural (and msgstr[N])
+  bool fuzzy = false;
+  bool obsolete = false;    // a "#~" entry
+};
+
+// What a PO file holds.
+struct PoCatalog {
+  std::string charset;  // of the header's Content-Type; empty without one
+  std::vector<PoEntry> entries;
+};
+
+// Reads the PO file `hostName` (a name the host knows: see resolveDosName)
+// into `catalog`. Every problem the library finds is printed as a message
+// "<shownName>:LINE: ..." (warnings as "...: warning: ..."). False when the
+// file cannot be read or holds an error; the entries are then not to be
+// used.
+bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog);
+
+// One entry to write.
+struct PoNewEntry {
+  const char* context = nullptr;  // msgctxt; nullptr: none
+  const char* original = "";      // msgid
+  const char* translation = "";   // msgstr
+  const char* sourceFile = nullptr;  // the "#:" reference, when given
+  long sourceLine = 0;
+  const char* extractedComments = "";  // "#." lines, each ending in LF
+  bool fuzzy = false;
+};
+
+// A PO file built in memory, entry by entry, and written out as text.
+class PoWriter {
+ public:
+  PoWriter();
+  ~PoWriter();
+  PoWriter(const PoWriter&) = delete;
+  PoWriter& operator=(const PoWriter&) = delete;
+
+  // Adds the header entry: msgid "" with `fields` ("Name: value" lines,
+  // each ending in LF) as its msgstr. Comes first.
+  void addHeader(const char* fields);
+  void add(const PoNewEntry& entry);
+
+  // The PO file's text, as the library writes it, in `text`. False after a
+  // message when the library could not write it whole. Once only.
+  bool write(std::string& text);
+
+ private:
+  po_file* file_;
+  po_message_iterator* iterator_;
+};

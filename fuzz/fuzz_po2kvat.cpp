@@ -1,0 +1,197 @@
+// po2kvat's checks and the pass, fed random PO files and random UTF-8: no
+// crash, and whatever it accepts compiles, against the template's reference
+// file, into exactly the texts it says: each translated text as the entry's
+// translation in the charset written, each other text as the template's.
+//
+// Input: [flags][rest]. Flag bit 0: the rest is a PO file, read by
+// libgettextpo; else its pieces between NUL bytes are the translations, in
+// UTF-8 (valid or not), of the template's texts in order. Bit 1: those
+// entries are fuzzy. Bit 2: fuzzy translations are taken. Bits 3 and 4: the
+// charset written (CP437, CP850, CP866, UTF-8).
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/charset.h"
+#include "compiler/compilation_pass.h"
+#include "compiler/po_catalog.h"
+#include "compiler/source_texts.h"
+#include "fuzz/fuzz_support.h"
+#include "po2kvat/translation_compiler.h"
+
+// libgettextpo loses a few bytes of every PO file it reads; they are not
+// this program's to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo\n"; }
+
+namespace {
+
+using fuzz_support::fail;
+
+// Texts of every kind a template holds: two lines, an [End] on a line of
+// its own, an empty text, a number left out, a blank before an [End], a
+// long budget, text 0.
+const char kTemplate[] =
+    "[0000:010:010:002]\n"
+    "Zero[End]\n"
+    "; a comment\n"
+    "[0001:020:010:002]\n"
+    "Hello\n"
+    "World[End]\n"
+    "[0002:010:010:002]\n"
+    "Bye\n"
+    "[End]\n"
+    "[0003:010:010:001]\n"
+    "[End]\n"
+    "[0005:030:030:003]\n"
+    "Gr\x81\xE1" "e [End]\n"
+    "[0006:999:200:040]\n"
+    "Long\n"
+    "[End]\n";
+
+const unsigned char kReference[] = {
+    7, 0,                                   // seven records
+    0, 0, 10, 0, 10, 0, 2, 0,               // text 0
+    1, 0, 20, 0, 10, 0, 2, 0,               //
+    2, 0, 10, 0, 10, 0, 2, 0,               //
+    3, 0, 10, 0, 10, 0, 1, 0,               //
+    0, 0, 0, 0, 0, 0, 0, 0,                 // 4 is left out
+    5, 0, 30, 0, 30, 0, 3, 0,               //
+    6, 0, 0xE7, 0x03, 200, 0, 40, 0,        // 999 characters, lines of 200, 40 lines
+};
+
+const char* const kCharsets[] = {"CP437", "CP850", "CP866", "UTF-8"};
+
+const SourceTexts& templateTexts() {
+  static SourceTexts texts;
+  static bool read = false;
+  if (!read) {
+    fuzz_support::writeWholeFile("GAME.TXT", reinterpret_cast<const std::uint8_t*>(kTemplate), sizeof kTemplate - 1);
+    fuzz_support::writeWholeFile("GAME.REF", kReference, sizeof kReference);
+    if (!readSourceTexts("GAME.TXT", true, texts)) fail("the template does not compile");
+    read = true;
+  }
+  return texts;
+}
+
+// The texts of the source written, as the pass compiles it against the
+// template's records.
+struct Compiled {
+  std::vector<std::pair<int, std::string>> texts;
+  const std::uint8_t* image;
+};
+
+void collectText(void* context, const TextSeen& seen) {
+  auto& compiled = *static_cast<Compiled*>(context);
+  if (seen.how != TextEnd::closed) fail("a text of the source written is not closed");
+  compiled.texts.emplace_back(seen.header.textNumber,
+                              std::string(reinterpret_cast<const char*>(compiled.image) + seen.begin,
+                                          seen.end - seen.begin));
+}
+
+void anyError(void*, const PassError&) { fail("the source written has an error"); }
+
+// The entry of `catalog` that text `number` was translated from.
+const PoEntry* entryFor(const PoCatalog& catalog, int number) {
+  char context[8];
+  std::snprintf(context, sizeof context, "%04d", number);
+  for (const PoEntry& entry : catalog.entries) {
+    if (!entry.obsolete && !entry.plural && entry.hasContext && entry.context == context) return &entry;
+  }
+  return nullptr;
+}
+
+void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const TranslationOptions& options,
+                   const Translation& translation) {
+  static std::vector<std::uint8_t> image(kTextImageSize);
+  std::vector<ReferenceRecord> table = templ.table;
+  Compiled compiled{{}, image.data()};
+  PassHooks hooks;
+  hooks.context = &compiled;
+  hooks.text = collectText;
+  hooks.error = anyError;
+  PassOptions passOptions;
+  passOptions.loadReference = false;
+  passOptions.writeErrorLog = false;
+  passOptions.table = table.data();
+  passOptions.sourceBytes = translation.source.data();
+  passOptions.sourceSize = translation.source.size();
+  passOptions.hooks = &hooks;
+  if (compileSource("GAME.TXT", image.data(), kTextImageSize, passOptions) == kPassFailed) {
+    fail("the source written does not compile");
+  }
+  if (!checkAllTextsFound(table.data())) fail("the source written misses a text");
+  if (compiled.texts.size() != templ.texts.size() || translation.texts.size() != templ.texts.size()) {
+    fail("the source written holds other texts than the template");
+  }
+  CharsetConverter back;
+  if (!back.open(options.charset, "UTF-8")) fail("the charset does not open");
+  for (std::size_t i = 0; i < templ.texts.size(); ++i) {
+    const SourceText& original = templ.texts[i];
+    const TranslatedText& said = translation.texts[i];
+    if (compiled.texts[i].first != original.header.textNumber || said.number != original.header.textNumber) {
+      fail("a text stands under another number");
+    }
+    if (compiled.texts[i].second != said.bytes) fail("a text compiles otherwise than said");
+    const PoEntry* entry = entryFor(catalog, said.number);
+    if (said.origin == TextOrigin::original) {
+      if (said.bytes != original.bytes) fail("an untranslated text is not the template's");
+      bool shouldTranslate = entry != nullptr && !entry->translation.empty() && !original.bytes.empty() &&
+                             (!entry->fuzzy || options.useFuzzy);
+      if (shouldTranslate) fail("a translation was accepted but not taken");
+      continue;
+    }
+    if (entry == nullptr || entry->translation.empty() || original.bytes.empty()) {
+      fail("a text was translated from no entry");
+    }
+    if ((said.origin == TextOrigin::fuzzyTranslation) != entry->fuzzy) fail("a text's origin is wrong");
+    if (entry->fuzzy && !options.useFuzzy) fail("a fuzzy translation was taken");
+    if (sameCharsetName(catalog.charset.c_str(), "UTF-8")) {
+      std::string text;
+      std::size_t failedAt = 0;
+      if (!back.convert(said.bytes.data(), said.bytes.size(), text, failedAt) || text != entry->translation) {
+        fail("a translated text is not its entry's translation");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t flags = data[0];
+  fuzz_support::ScratchVisit visit;
+  const SourceTexts& templ = templateTexts();
+  PoCatalog catalog;
+  if ((flags & 1) != 0) {
+    fuzz_support::writeWholeFile("FUZZ.PO", data + 1, size - 1);
+    if (!readPoCatalog("FUZZ.PO", "FUZZ.PO", catalog)) return 0;
+  } else {
+    catalog.charset = "UTF-8";
+    std::size_t start = 1;
+    for (std::size_t k = 0; k < templ.texts.size() && start <= size; ++k) {
+      const void* nul = std::memchr(data + start, 0, size - start);
+      std::size_t end = nul != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size;
+      PoEntry entry;
+      entry.hasContext = true;
+      char context[8];
+      std::snprintf(context, sizeof context, "%04d", templ.texts[k].header.textNumber);
+      entry.context = context;
+      entry.translation.assign(reinterpret_cast<const char*>(data + start), end - start);
+      entry.fuzzy = (flags & 2) != 0;
+      catalog.entries.push_back(std::move(entry));
+      start = end + 1;
+    }
+  }
+  TranslationOptions options;
+  options.poName = "FUZZ.PO";
+  options.templateName = "GAME.TXT";
+  options.charset = kCharsets[(flags >> 3) & 3];
+  options.useFuzzy = (flags & 4) != 0;
+  Translation translation;
+  if (!translateCatalog(templ, catalog, options, translation)) return 0;
+  checkAccepted(templ, catalog, options, translation);
+  return 0;
+}

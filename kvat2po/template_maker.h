@@ -1,0 +1,31 @@
+// kvat2po: the texts of a source as a PO template for translators, or, with
+// a translated source, as a PO file that holds its translations.
+#pragma once
+
+#include <string>
+
+#include "compiler/source_texts.h"
+
+// What the catalog is made of.
+struct CatalogSources {
+  const char* sourceName;        // as kvat names it (upper-cased): in messages and the header
+  const char* sourceReference;   // as the user typed it: the "#:" references
+  const SourceTexts* source;
+  const char* translationName = nullptr;  // as kvat names it; nullptr: a template
+  const SourceTexts* translation = nullptr;
+  const char* charset;           // of both sources
+};
+
+// Builds the PO file of `sources` in `text`: a header entry, then one entry
+// per non-empty text of the source in number order, its msgctxt the number
+// in four digits, its msgid the text in UTF-8, a "#:" reference to its
+// header line, the comment lines above the header and its limits as
+// extracted comments; its msgstr the translated source's text of that
+// number, if any. False after a message for every byte that has no
+// character in the charset; warnings tell what of a translation cannot be
+// carried over.
+bool makeCatalog(const CatalogSources& sources, std::string& text);
+
+// The program: kvat2po [--charset CHARSET] [--translation LANG.TXT] [-o FILE]
+// NAME.TXT. Returns the exit status.
+int runTemplateMaker(int argc, char** argv);

@@ -1,0 +1,159 @@
+#include "po2kvat/translation_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::referenceFor;
+using test_support::ScratchFolder;
+
+// Texts 1, 2, 3 (empty) and 5 (its last line "Gr\x81\xE1e " in CP437, the
+// blank before its [End]).
+const std::string kTemplate =
+    "[0001:020:010:002]\nHello\nWorld[End]\n"
+    "[0002:010:010:002]\nBye\n[End]\n"
+    "[0003:010:010:001]\n[End]\n"
+    "[0005:030:030:001]\nGr\x81\xE1" "e [End]\n";
+const std::string kReference = referenceFor({{1, 20, 10, 2}, {2, 10, 10, 2}, {3, 10, 10, 1}, {5, 30, 30, 1}});
+
+class Translating : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.write("GAME.TXT", kTemplate);
+    folder_.write("GAME.REF", kReference);
+    ASSERT_TRUE(readSourceTexts(folder_.file("GAME.TXT").c_str(), true, template_));
+  }
+
+  static PoEntry entry(const char* context, const char* translation, bool fuzzy = false) {
+    PoEntry made;
+    made.hasContext = true;
+    made.context = context;
+    made.original = "whatever the original";
+    made.translation = translation;
+    made.fuzzy = fuzzy;
+    return made;
+  }
+
+  bool translate(const std::vector<PoEntry>& entries, Translation& translation, bool useFuzzy = false,
+                 const char* poCharset = "UTF-8") {
+    PoCatalog catalog;
+    catalog.charset = poCharset;
+    catalog.entries = entries;
+    TranslationOptions options;
+    options.poName = "de.po";
+    options.templateName = "GAME.TXT";
+    options.charset = "CP437";
+    options.useFuzzy = useFuzzy;
+    return translateCatalog(template_, catalog, options, translation);
+  }
+
+  ScratchFolder folder_;
+  SourceTexts template_;
+};
+
+TEST_F(Translating, NothingTranslatedGivesTheTemplatesTexts) {
+  Translation translation;
+  ASSERT_TRUE(translate({}, translation));
+  ASSERT_EQ(translation.texts.size(), 4u);
+  const char* expected[] = {"Hello\nWorld", "Bye\n", "", "Gr\x81\xE1" "e "};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(translation.texts[i].bytes, expected[i]) << i;
+    EXPECT_EQ(translation.texts[i].origin, TextOrigin::original) << i;
+  }
+  EXPECT_EQ(translation.statistics.untranslated, 3);  // the empty text counts nowhere
+  EXPECT_EQ(translation.statistics.translated, 0);
+}
+
+TEST_F(Translating, TakesWhatIsTranslatedAndTheOriginalOtherwise) {
+  struct Case {
+    PoEntry entry;
+    bool useFuzzy;
+    TextOrigin origin;
+    std::string bytes;  // text 2's
+    TranslationStatistics statistics;
+  };
+  PoEntry obsolete = entry("0002", "Tschau\n");
+  obsolete.obsolete = true;
+  PoEntry plural = entry("0002", "Tschau\n");
+  plural.plural = true;
+  const Case cases[] = {
+      {entry("0002", "Tschau\n"), false, TextOrigin::translation, "Tschau\n", {1, 0, 2}},
+      {entry("0002", "Tsch\xC3\xBC\xC3\x9F\n"), false, TextOrigin::translation, "Tsch\x81\xE1\n", {1, 0, 2}},
+      {entry("0002", "Tschau\n", true), false, TextOrigin::original, "Bye\n", {0, 1, 2}},
+      {entry("0002", "Tschau\n", true), true, TextOrigin::fuzzyTranslation, "Tschau\n", {0, 1, 2}},
+      {entry("0002", ""), false, TextOrigin::original, "Bye\n", {0, 0, 3}},
+      {obsolete, false, TextOrigin::original, "Bye\n", {0, 0, 3}},
+      {plural, false, TextOrigin::original, "Bye\n", {0, 0, 3}},
+      {entry("2", "Tschau\n"), false, TextOrigin::original, "Bye\n", {0, 0, 3}},
+      // No line feed at the end: the [End] closes the last line.
+      {entry("0002", "Tschau"), false, TextOrigin::translation, "Tschau", {1, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    Translation translation;
+    ASSERT_TRUE(translate({c.entry}, translation, c.useFuzzy)) << c.entry.translation;
+    EXPECT_EQ(translation.texts[1].origin, c.origin) << c.entry.translation;
+    EXPECT_EQ(translation.texts[1].bytes, c.bytes) << c.entry.translation;
+    EXPECT_EQ(translation.statistics.translated, c.statistics.translated) << c.entry.translation;
+    EXPECT_EQ(translation.statistics.fuzzy, c.statistics.fuzzy) << c.entry.translation;
+    EXPECT_EQ(translation.statistics.untranslated, c.statistics.untranslated) << c.entry.translation;
+  }
+}
+
+TEST_F(Translating, EmptyTextsStayEmptyAndUnknownEntriesAreLeftOut) {
+  PoEntry noContext = entry("", "frei");
+  noContext.hasContext = false;
+  Translation translation;
+  ASSERT_TRUE(translate({entry("0003", "nicht leer"), entry("0004", "Lücke"), entry("9999", "x"), noContext},
+                        translation));
+  EXPECT_EQ(translation.texts[2].bytes, "");
+  EXPECT_EQ(translation.texts[2].origin, TextOrigin::original);
+  EXPECT_EQ(translation.source.find("nicht"), std::string::npos);
+}
+
+TEST_F(Translating, ConvertsFromThePoFilesCharset) {
+  Translation translation;
+  ASSERT_TRUE(translate({entry("0002", "Tsch\xFC\xDF\n")}, translation, false, "ISO-8859-1"));
+  EXPECT_EQ(translation.texts[1].bytes, "Tsch\x81\xE1\n");
+  EXPECT_FALSE(translate({entry("0002", "Tschau\n")}, translation, false, "NO-SUCH-CHARSET"));
+}
+
+TEST_F(Translating, RefusesWhatTheTextOrItsLimitsCannotCarry) {
+  const char* refused[] = {
+      "Hallo\nda draussen",      // line 2 longer than 10
+      "Hallo\nWelt\n",           // three lines, two allowed
+      "Hallo\r\nWelt",           // a CR
+      "Hallo \nWelt",            // a blank before a line feed: dropped
+      "Hallo[End]\nWelt",        // an [End] before a line feed: ends the text
+      "Preis: 5 \xE2\x82\xAC",   // no euro sign in CP437
+      "caf\xC3",                 // no UTF-8
+  };
+  for (const char* text : refused) {
+    Translation translation;
+    EXPECT_FALSE(translate({entry("0001", text)}, translation)) << text;
+  }
+  Translation translation;
+  EXPECT_FALSE(translate({entry("0002", "Tschau\n"), entry("0002", "Servus\n")}, translation));
+  // What a source line keeps as written passes: a blank before the [End], an
+  // [End] that the last [End] follows.
+  EXPECT_TRUE(translate({entry("0001", "Hallo\nWelt "), entry("0002", "[End]")}, translation));
+  EXPECT_EQ(translation.texts[0].bytes, "Hallo\nWelt ");
+  EXPECT_EQ(translation.texts[1].bytes, "[End]");
+}
+
+TEST_F(Translating, WritesASourceUnderTheTemplatesHeaders) {
+  Translation translation;
+  ASSERT_TRUE(translate({entry("0001", "Hallo\nWelt")}, translation));
+  EXPECT_EQ(translation.source,
+            "Texts of GAME.TXT with the translations of de.po, in CP437\r\n"
+            "\r\n[0001:020:010:002]\r\nHallo\r\nWelt[End]\r\n"
+            "\r\n[0002:010:010:002]\r\nBye\r\n[End]\r\n"
+            "\r\n[0003:010:010:001]\r\n[End]\r\n"
+            "\r\n[0005:030:030:001]\r\nGr\x81\xE1" "e [End]\r\n");
+}
+
+}  // namespace

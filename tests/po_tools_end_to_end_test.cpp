@@ -1,0 +1,526 @@
+// kvat2po and po2kvat as writers and translators run them, beside gettext's
+// own msgfmt and msgmerge: a source through a PO file and back compiles into
+// the same bytes, translations come in within the texts' limits, and every
+// fault is told before anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using test_support::console;
+using test_support::referenceFor;
+using test_support::RunResult;
+using test_support::runTool;
+using test_support::ScratchFolder;
+namespace fs = std::filesystem;
+
+// A template in CP437 with what a source holds: comments above a header and
+// apart from it, a tab, a text whose [End] stands alone, an empty text, a
+// number left out, bytes above 127, a blank before an [End], a note after a
+// header.
+const std::string kTemplate =
+    "Texts of the game.\r\n"
+    "\r\n"
+    "; the greeting\r\n"
+    "; two lines at most\r\n"
+    "[0001:020:012:002]\r\n"
+    "Hello\tyou\r\n"
+    "World[End]\r\n"
+    "\r\n"
+    "[0002:010:010:002]\r\n"
+    "Bye\r\n"
+    "[End]\r\n"
+    "[0003:010:010:001]\r\n"
+    "[End]\r\n"
+    "Text 4 is left out.\r\n"
+    "[0005:030:030:002]\r\n"
+    "Gr\x81\xE1" "e [End]\r\n"
+    "[0007:100:060:003] the note of a header\r\n"
+    "Line one\r\n"
+    "Line two\r\n"
+    "[End]\r\n";
+const std::string kReference =
+    referenceFor({{1, 20, 12, 2}, {2, 10, 10, 2}, {3, 10, 10, 1}, {5, 30, 30, 2}, {7, 100, 60, 3}});
+
+// The same texts translated by hand, within the same limits.
+const std::string kTranslated =
+    "[0001:020:012:002]\n"
+    "Hallo\tdu\n"
+    "Welt[End]\n"
+    "[0002:010:010:002]\n"
+    "Tsch\x81\xE1\n"
+    "[End]\n"
+    "[0003:010:010:001]\n"
+    "[End]\n"
+    "[0005:030:030:002]\n"
+    "Sch\x94ne Gr\x81\xE1" "e [End]\n"
+    "[0007:100:060:003]\n"
+    "Zeile eins\n"
+    "Zeile zwei\n"
+    "[End]\n";
+
+// The template as kvat2po writes it.
+const std::string kTemplateCatalog =
+    "msgid \"\"\n"
+    "msgstr \"\"\n"
+    "\"Project-Id-Version: GAME.TXT\\n\"\n"
+    "\"MIME-Version: 1.0\\n\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+    "\n"
+    "#. ; the greeting\n"
+    "#. ; two lines at most\n"
+    "#. at most 22 characters with the line feeds, 12 in a line, 2 lines\n"
+    "#: game.txt:5\n"
+    "msgctxt \"0001\"\n"
+    "msgid \"\"\n"
+    "\"Hello\\tyou\\n\"\n"
+    "\"World\"\n"
+    "msgstr \"\"\n"
+    "\n"
+    "#. at most 12 characters with the line feeds, 10 in a line, 2 lines\n"
+    "#: game.txt:9\n"
+    "msgctxt \"0002\"\n"
+    "msgid \"Bye\\n\"\n"
+    "msgstr \"\"\n"
+    "\n"
+    "#. Text 4 is left out.\n"
+    "#. at most 32 characters with the line feeds, 30 in a line, 2 lines\n"
+    "#: game.txt:15\n"
+    "msgctxt \"0005\"\n"
+    "msgid \"Grüße \"\n"
+    "msgstr \"\"\n"
+    "\n"
+    "#. at most 103 characters with the line feeds, 60 in a line, 3 lines\n"
+    "#: game.txt:17\n"
+    "msgctxt \"0007\"\n"
+    "msgid \"\"\n"
+    "\"Line one\\n\"\n"
+    "\"Line two\\n\"\n"
+    "msgstr \"\"\n";
+
+RunResult kvat2po(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  return runTool(KVAT2PO_PROGRAM, arguments, folder.path());
+}
+
+RunResult po2kvat(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  return runTool(PO2KVAT_PROGRAM, arguments, folder.path());
+}
+
+// The template and its reference file in `folder`, and the translated
+// source with its own copy of the reference file in `folder`/de.
+void writeFixture(const ScratchFolder& folder) {
+  folder.write("game.txt", kTemplate);
+  folder.write("game.ref", kReference);
+  folder.write("de/game.txt", kTranslated);
+  folder.write("de/game.ref", kReference);
+}
+
+// What kvat compiles `source` into against `reference`, in a folder of its
+// own; empty when it fails.
+std::string compiled(const std::string& source, const std::string& reference) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", source);
+  folder.write("GAME.REF", reference);
+  if (runTool(KVAT_PROGRAM, {"GAME.TXT"}, folder.path()).status != 0) return "";
+  return folder.read("GAME.CXT");
+}
+
+// msgfmt -c of a PO file: its status, and its messages with gettext's
+// warnings about header fields a template leaves to the translator left out.
+RunResult checkWithMsgfmt(const ScratchFolder& folder, const std::string& name) {
+  RunResult run = runTool(MSGFMT_PROGRAM, {"-c", "-o", "checked.mo", name}, folder.path());
+  std::string kept;
+  std::size_t start = 0;
+  while (start < run.errors.size()) {
+    std::size_t end = run.errors.find('\n', start);
+    if (end == std::string::npos) end = run.errors.size();
+    std::string line = run.errors.substr(start, end - start);
+    if (line.find("warning: header field") == std::string::npos) kept += line + "\n";
+    start = end + 1;
+  }
+  run.errors = kept;
+  return run;
+}
+
+TEST(PoTools, TheTemplateHoldsEveryTextWithItsCommentsAndLimits) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  RunResult run = kvat2po(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, kTemplateCatalog);
+  EXPECT_EQ(run.errors, "");
+  folder.write("game.pot", run.output);
+  RunResult check = checkWithMsgfmt(folder, "game.pot");
+  EXPECT_EQ(check.status, 0) << check.errors;
+  EXPECT_EQ(check.errors, "");
+  // The source is only read: kvat's log is not written.
+  EXPECT_FALSE(folder.exists("GAME.CER"));
+}
+
+// An untranslated PO file gives the template's own texts, as a gettext
+// program shows the originals: the very bytes of the template's NAME.CXT.
+TEST(PoTools, AnUntranslatedTemplateCompilesIntoTheTemplatesOwnFile) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  fs::copy_file(fs::path(EXAMPLES_FOLDER) / "demo.txt", folder.path() / "demo.txt");
+  fs::copy_file(fs::path(EXAMPLES_FOLDER) / "demo.ref", folder.path() / "demo.ref");
+  struct Case {
+    const char* source;
+    const char* reference;
+    const char* statistics;
+  };
+  const Case cases[] = {{"game.txt", "game.ref", "\nsource.pot: 0 translated messages, 4 untranslated messages."},
+                        {"demo.txt", "demo.ref", "\nsource.pot: 0 translated messages, 3 untranslated messages."}};
+  for (const Case& c : cases) {
+    RunResult made = kvat2po(folder, {"-o", "source.pot", c.source});
+    ASSERT_EQ(made.status, 0) << c.source << made.errors;
+    EXPECT_EQ(made.output, "");
+    RunResult check = checkWithMsgfmt(folder, "source.pot");
+    EXPECT_EQ(check.status, 0) << c.source << check.errors;
+    RunResult back = po2kvat(folder, {"--template", c.source, "source.pot"});
+    ASSERT_EQ(back.status, 0) << c.source << back.errors;
+    EXPECT_EQ(back.errors, console(c.statistics));
+    std::string reference = folder.read(c.reference);
+    EXPECT_EQ(compiled(back.output, reference), compiled(folder.read(c.source), reference)) << c.source;
+    EXPECT_NE(compiled(back.output, reference), "");
+  }
+}
+
+// A source translated by hand goes into a PO file and comes back as a
+// source that compiles into its own NAME.CXT.
+TEST(PoTools, ATranslatedSourceComesBackAsItsOwnCompiledFile) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  RunResult made = kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"});
+  ASSERT_EQ(made.status, 0) << made.errors;
+  EXPECT_EQ(made.errors, "");
+  std::string catalog = folder.read("de.po");
+  EXPECT_NE(catalog.find("msgctxt \"0005\"\nmsgid \"Grüße \"\nmsgstr \"Schöne Grüße \"\n"), std::string::npos)
+      << catalog;
+  RunResult check = checkWithMsgfmt(folder, "de.po");
+  EXPECT_EQ(check.status, 0) << check.errors;
+  EXPECT_EQ(check.errors, "");
+
+  RunResult back = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  ASSERT_EQ(back.status, 0) << back.errors;
+  EXPECT_EQ(back.errors, console("\nde.po: 4 translated messages."));
+  EXPECT_EQ(compiled(back.output, kReference), compiled(kTranslated, kReference));
+  EXPECT_NE(compiled(back.output, kReference), "");
+}
+
+// After the writer changes a text, msgmerge marks its translation fuzzy:
+// po2kvat gives the new original for it, and the old translation with
+// --use-fuzzy; the texts that stayed keep their translations.
+TEST(PoTools, MsgmergeTurnsAChangedTextFuzzyAndItsOriginalIsTaken) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  ASSERT_EQ(kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"}).status, 0);
+  std::string changed = kTemplate;
+  changed.replace(changed.find("Line two"), 8, "Line 2");
+  folder.write("game.txt", changed);
+  ASSERT_EQ(kvat2po(folder, {"-o", "game.pot", "game.txt"}).status, 0);
+  RunResult merge = runTool(MSGMERGE_PROGRAM, {"--quiet", "--update", "--backup=off", "de.po", "game.pot"},
+                            folder.path());
+  ASSERT_EQ(merge.status, 0) << merge.errors;
+  std::string merged = folder.read("de.po");
+  EXPECT_NE(merged.find("#, fuzzy\nmsgctxt \"0007\"\nmsgid \"\"\n\"Line one\\n\"\n\"Line 2\\n\"\n"), std::string::npos)
+      << merged;
+
+  std::string expectedNew = kTranslated;
+  expectedNew.replace(expectedNew.find("Zeile eins\nZeile zwei"), 21, "Line one\nLine 2");
+  RunResult original = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  ASSERT_EQ(original.status, 0) << original.errors;
+  EXPECT_EQ(original.errors, console("\nde.po: 3 translated messages, 1 fuzzy translation."));
+  EXPECT_EQ(compiled(original.output, kReference), compiled(expectedNew, kReference));
+
+  RunResult fuzzy = po2kvat(folder, {"--use-fuzzy", "--template", "game.txt", "de.po"});
+  ASSERT_EQ(fuzzy.status, 0) << fuzzy.errors;
+  EXPECT_EQ(compiled(fuzzy.output, kReference), compiled(kTranslated, kReference));
+}
+
+// Every translation that cannot be carried is told in one run, with the
+// text and what broke; then nothing is written, an old output file stays.
+TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po",
+               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\n"
+               "msgstr \"Hallo\\tdu\\nliebe Welt da drau\xC3\x9F" "en\"\n\n"
+               "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tsch\xC3\xBC\xC3\x9F\\nund\\n\"\n\n"
+               "msgctxt \"0005\"\nmsgid \"Grüße \"\nmsgstr \"Grüße und 5 \xE2\x82\xAC\"\n\n"
+               "msgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\nmsgstr \"Zeile eins \\nZeile zwei\\n\"\n");
+  folder.write("out.txt", "old");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "-o", "out.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, console("\nde.po: text 0001: line 2 has 21 characters, at most 12"
+                                "\nde.po: text 0002: 3 lines, at most 2"
+                                "\nde.po: text 0005: line 1: U+20AC has no character in CP437"
+                                "\nde.po: text 0007: line 1 ends in a blank, which kvat drops"));
+  EXPECT_EQ(folder.read("out.txt"), "old");
+}
+
+TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
+  struct Case {
+    const char* translation;  // of text 7, as the PO file quotes it
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Zeile[End]\\nzwei\\n", "\nde.po: text 0007: line 1 ends in [End], which would end the text there"},
+      {"Zeile\\r\\nzwei\\n", "\nde.po: text 0007: line 1 holds a carriage return (CR)"},
+      {"Zeile eins\\nZeile zwei und noch viel mehr als die sechzig Zeichen, die sie hat\\n",
+       "\nde.po: text 0007: line 2 has 66 characters, at most 60"},
+      {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007: 4 lines, at most 3"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("de.po", std::string("msgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\nmsgstr \"") +
+                              c.translation + "\"\n");
+    RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+    EXPECT_EQ(run.status, 1) << c.translation;
+    EXPECT_EQ(run.output, "") << c.translation;
+    EXPECT_EQ(run.errors, console(c.message)) << c.translation;
+  }
+}
+
+TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  // Text 1 may lay 20 + 2 characters and line feeds.
+  folder.write("de.po", "msgctxt \"0001\"\nmsgid \"x\"\nmsgstr \"Guten Tag du\\nsch\xC3\xB6ne Welt!\"\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, console("\nde.po: text 0001: 25 characters with the line feeds, at most 22"));
+}
+
+// What the PO file holds beyond the template's texts is left out with a
+// warning; the texts it does translate come in all the same.
+TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po",
+               "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n\n"
+               "msgctxt \"0003\"\nmsgid \"x\"\nmsgstr \"nicht leer\"\n\n"
+               "msgctxt \"0004\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
+               "msgid \"no context\"\nmsgstr \"kein Kontext\"\n\n"
+               "msgctxt \"0005\"\nmsgid \"apple\"\nmsgid_plural \"apples\"\n"
+               "msgstr[0] \"Apfel\"\nmsgstr[1] \"\xC3\x84pfel\"\n\n"
+               "#, fuzzy\nmsgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\nmsgstr \"Zeile\\n\"\n\n"
+               "#~ msgctxt \"0001\"\n#~ msgid \"old\"\n#~ msgstr \"alt\"\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            console("\nde.po: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
+                    "\nde.po: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
+                    "\nde.po: warning: the entry \"no context\" has no msgctxt, so it names no text; it is left out"
+                    "\nde.po: text 0005: warning: an entry with plural forms, which a text cannot take; it is left out"
+                    "\nde.po: 1 translated message, 1 fuzzy translation, 2 untranslated messages."));
+  std::string expected = kTemplate;
+  expected.replace(expected.find("Bye"), 3, "Tschau");
+  EXPECT_EQ(compiled(run.output, kReference), compiled(expected, kReference));
+}
+
+// The texts come in the code page the program displays, from whatever
+// charset the PO file is in.
+TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("fr.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                        "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"\xC0 bient\xF4t\\n\"\n");
+  folder.write("ru.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"\xD0\x9F\xD0\xBE\xD0\xBA\xD0\xB0\\n\"\n");
+  struct Case {
+    const char* po;
+    const char* charset;
+    std::string body;  // of text 2 in the source written
+  };
+  const Case cases[] = {{"fr.po", "CP850", "\xB7 bient\x93t\r\n[End]"},
+                        {"ru.po", "CP866", "\x8F\xAE\xAA\xA0\r\n[End]"}};
+  for (const Case& c : cases) {
+    RunResult run = po2kvat(folder, {"--template", "game.txt", "--charset", c.charset, c.po});
+    EXPECT_EQ(run.status, 0) << c.po << c.charset << run.errors;
+    EXPECT_NE(run.output.find("[0002:010:010:002]\r\n" + c.body + "\r\n"), std::string::npos) << c.po << c.charset;
+  }
+  RunResult notInCp437 = po2kvat(folder, {"--template", "game.txt", "fr.po"});
+  EXPECT_EQ(notInCp437.status, 1);
+  EXPECT_EQ(notInCp437.errors, console("\nfr.po: text 0002: line 1: U+00C0 has no character in CP437"));
+  RunResult unknown = po2kvat(folder, {"--template", "game.txt", "--charset", "CP9999", "fr.po"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
+}
+
+// The PO file's own faults are told in gettext's words, with its lines.
+TEST(Po2kvat, TellsTheFaultsOfThePoFileItself) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, console("\nde.po:4: end-of-line within string"));
+  RunResult missing = po2kvat(folder, {"--template", "game.txt", "fr.po"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.errors, console("\nfr.po: cannot open the file for reading"));
+}
+
+TEST(Kvat2po, ReportsTheErrorsKvatFindsInTheSourceAndWritesNothing) {
+  ScratchFolder folder;
+  fs::copy_file(fs::path(EXAMPLES_FOLDER) / "errors.txt", folder.path() / "errors.txt");
+  fs::copy_file(fs::path(EXAMPLES_FOLDER) / "errors.ref", folder.path() / "errors.ref");
+  RunResult run = kvat2po(folder, {"-o", "errors.pot", "errors.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_FALSE(folder.exists("errors.pot"));
+  EXPECT_FALSE(folder.exists("ERRORS.CER"));
+  RunResult kvat = runTool(KVAT_PROGRAM, {"errors.txt"}, folder.path());
+  ASSERT_EQ(kvat.status, 1);
+  std::size_t firstError = kvat.output.find(console("\n ERRORS.TXT("));
+  ASSERT_NE(firstError, std::string::npos) << kvat.output;
+  EXPECT_EQ(run.errors, kvat.output.substr(firstError));
+}
+
+TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  // CP1252 has no character at 0x81, and CP437's letters are others there.
+  RunResult run = kvat2po(folder, {"--charset", "CP1252", "game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, console("\nGAME.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
+  std::string commented = kTemplate;
+  commented.replace(commented.find("; two lines"), 1, "\x81");
+  folder.write("commented.txt", commented);
+  folder.write("commented.ref", kReference);
+  RunResult comment = kvat2po(folder, {"--charset", "CP1252", "commented.txt"});
+  EXPECT_EQ(comment.status, 1);
+  EXPECT_EQ(comment.errors,
+            console("\nCOMMENTED.TXT(4): comment above text 0001: byte 0x81 has no character in CP1252"
+                    "\nCOMMENTED.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
+  RunResult latin = kvat2po(folder, {"--charset=CP850", "game.txt"});
+  EXPECT_EQ(latin.status, 0);
+  EXPECT_NE(latin.output.find("msgid \"Grüße \""), std::string::npos);
+  RunResult unknown = kvat2po(folder, {"--charset", "CP9999", "game.txt"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
+}
+
+// What a PO file cannot say of a translated source is told, and the file
+// still passes gettext's checks.
+TEST(Kvat2po, TellsWhatAPoFileCannotTakeOfATranslation) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  std::string translated = kTranslated;
+  auto replace = [&](const std::string& what, const std::string& with) {
+    translated.replace(translated.find(what), what.size(), with);
+  };
+  replace("Tsch\x81\xE1\n[End]", "[End]");           // text 2 empty
+  replace("Zeile zwei\n[End]", "Zeile zwei[End]");  // no line feed at the end
+  translated += "[0009:010:010:001]\nmehr[End]\n";
+  folder.write("de/game.txt", translated);
+  RunResult run = kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            console("\nDE/GAME.TXT: text 0002: warning: empty, which a PO file cannot tell from untranslated; the "
+                    "entry stays untranslated"
+                    "\nDE/GAME.TXT: text 0007: warning: starts or ends in a line feed where the original does not, "
+                    "or the other way round; the entry is marked fuzzy"
+                    "\nDE/GAME.TXT: text 0009: warning: GAME.TXT has no text of this number to translate; it is "
+                    "left out"));
+  std::string catalog = folder.read("de.po");
+  EXPECT_NE(catalog.find("#, fuzzy\nmsgctxt \"0007\"\n"), std::string::npos) << catalog;
+  RunResult check = checkWithMsgfmt(folder, "de.po");
+  EXPECT_EQ(check.status, 0) << check.errors;
+  EXPECT_EQ(check.errors, "");
+}
+
+// -o is written as kvat writes its files: whole, under a temporary name
+// renamed over a link rather than through it; and never over a file the
+// run reads.
+TEST(PoTools, OutputFilesReplaceLinksAndNeverTheFilesRead) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  ASSERT_EQ(kvat2po(folder, {"-o", "game.pot", "game.txt"}).status, 0);
+  folder.write("kept.txt", "kept");
+  fs::create_symlink("kept.txt", folder.path() / "link.txt");
+  RunResult written = po2kvat(folder, {"--template", "game.txt", "-o", "link.txt", "game.pot"});
+  EXPECT_EQ(written.status, 0) << written.errors;
+  EXPECT_FALSE(fs::is_symlink(folder.path() / "link.txt"));
+  EXPECT_EQ(folder.read("kept.txt"), "kept");
+  EXPECT_EQ(compiled(folder.read("link.txt"), kReference), compiled(kTemplate, kReference));
+
+  struct Case {
+    std::string program;
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "game.pot", "game.pot"},
+       "\n FATAL Error: game.pot is the file game.pot; it is not written over"},
+      {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "GAME.TXT", "game.pot"},
+       "\n FATAL Error: GAME.TXT is the file game.txt; it is not written over"},
+      {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "game.ref", "game.pot"},
+       "\n FATAL Error: game.ref is the file GAME.REF; it is not written over"},
+      {KVAT2PO_PROGRAM, {"-o", "game.txt", "game.txt"},
+       "\n FATAL Error: game.txt is the file game.txt; it is not written over"},
+      {KVAT2PO_PROGRAM, {"-o", "game.ref", "game.txt"},
+       "\n FATAL Error: game.ref is the file GAME.REF; it is not written over"},
+      {KVAT2PO_PROGRAM, {"--translation", "de/game.txt", "-o", "de/game.txt", "game.txt"},
+       "\n FATAL Error: de/game.txt is the file de/game.txt; it is not written over"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.errors, console(c.message));
+  }
+  EXPECT_EQ(folder.read("game.txt"), kTemplate);
+  EXPECT_EQ(folder.read("game.ref"), kReference);
+  EXPECT_EQ(folder.read("de/game.txt"), kTranslated);
+  EXPECT_NE(folder.read("game.pot").find("msgctxt \"0007\""), std::string::npos);
+}
+
+// A command line the programs cannot run is told with the usage; asked
+// for, the usage is the answer.
+TEST(PoTools, TellTheirUsage) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  const std::string kvat2poUsage =
+      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [-o FILE] NAME.TXT"
+      "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
+      "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
+      "\n       file in UTF-8, on the standard output unless -o names a file";
+  const std::string po2kvatUsage =
+      "\nusage: po2kvat --template NAME.TXT [--charset CHARSET] [--use-fuzzy] [-o FILE] LANG.PO"
+      "\n       writes a source of the texts of NAME.TXT with the translations of LANG.PO,"
+      "\n       in CHARSET (default CP437), that compiles against NAME.REF; on the standard"
+      "\n       output unless -o names a file";
+  struct Case {
+    std::string program;
+    std::vector<std::string> arguments;
+    const std::string& usage;
+  };
+  const Case cases[] = {{KVAT2PO_PROGRAM, {}, kvat2poUsage},
+                        {KVAT2PO_PROGRAM, {"game.txt", "other.txt"}, kvat2poUsage},
+                        {PO2KVAT_PROGRAM, {"de.po"}, po2kvatUsage},
+                        {PO2KVAT_PROGRAM, {"--template", "game.txt"}, po2kvatUsage}};
+  for (const Case& c : cases) {
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    EXPECT_EQ(run.status, 1) << c.usage;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, console(c.usage));
+  }
+  for (const std::string& program : {std::string(KVAT2PO_PROGRAM), std::string(PO2KVAT_PROGRAM)}) {
+    RunResult help = runTool(program, {"--help"}, folder.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output, console((program == KVAT2PO_PROGRAM ? kvat2poUsage : po2kvatUsage) + "\n"));
+    EXPECT_EQ(help.errors, "");
+  }
+}
+
+}  // namespace
