@@ -17,7 +17,8 @@
 #
 # Two targets that write into the source tree run only when asked:
 # <target>-pot writes the template POT (default: <template's name>.pot in
-# the folder of the first PO file, or in po/ without one) with kvat2po, and
+# the folder of the first PO file, or in po/ without one) with kvat2po, its
+# references naming the template from the current source folder, and
 # <target>-merge writes it too and then brings each PO file up to date with
 # it (msgmerge --update; changed texts become fuzzy, no backup is kept).
 #
@@ -111,9 +112,14 @@ function(kvat_add_translations target)
     cmake_path(GET source_name STEM LAST_ONLY template_stem)
     set(pot_path "${pot_folder}/${template_stem}.pot")
   endif()
+  # The template's references (#: texts/game.txt:3) name the source from
+  # the current source folder, the same on every machine that writes it.
+  cmake_path(RELATIVE_PATH source_path BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+             OUTPUT_VARIABLE template_reference)
   add_custom_target(${target}-pot
     COMMAND "${CMAKE_COMMAND}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::kvat2po>" ${tool_options}
-            -o "${pot_path}" "${source_path}"
+            -o "${pot_path}" "${template_reference}"
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     COMMENT "Writing the template ${pot_path}"
     VERBATIM)
   add_dependencies(${target}-pot kvat::kvat2po)

@@ -83,6 +83,7 @@ check_translator_round() {
     fail "game.pot does not pass msgfmt -c"
   }
   grep -q '^msgctxt "0003"' "$project/po/game.pot" || fail "game.pot has no entry for text 3"
+  grep -qx '#: texts/game.txt:7' "$project/po/game.pot" || fail "game.pot does not name texts/game.txt as the project does"
   sed -i 's/^Press a key\.\[End\]/Press any key.[End]/' "$project/texts/game.txt"
   cmake --build "$folder" --target game_translations-merge || fail "the target game_translations-merge"
   grep -qx '"Press any key\."' "$project/po/game.pot" || fail "the merge did not write the template first"
