@@ -15,6 +15,8 @@ set(KVAT_PACKAGING_DIR ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 # LICENSE: its copyright line, and its text with each line indented and each
 # empty line a lone full stop.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+# Read here, not copied by a rule: a changed LICENSE configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\n\n(.*[^\n])\n*$" licence_parts "${licence}")
 set(licence_holder "${CMAKE_MATCH_1}")
 string(REPLACE "\n" "\n " licence_text " ${CMAKE_MATCH_2}")

@@ -6,7 +6,8 @@
 # successful run stays quiet. A failed one shows kvat's console, then each
 # of kvat's errors as "ORIGINAL:LINE: error: MESSAGE" (an error without a
 # line as "ORIGINAL: error: MESSAGE"), the form editors and IDEs link to the
-# line, then a line that names ORIGINAL, and fails.
+# line, then a line that names ORIGINAL (and the log NAME.CER beside SOURCE,
+# when kvat left one), and fails.
 execute_process(COMMAND "${KVAT}" "${SOURCE}" WORKING_DIRECTORY "${FOLDER}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(status EQUAL 0)
@@ -45,8 +46,15 @@ string(REPLACE "<kvat-semicolon>" ";" editor_lines "${editor_lines}")
 string(REPLACE "<kvat-backslash>" "\\" editor_lines "${editor_lines}")
 string(REPLACE "<kvat-open>" "[" editor_lines "${editor_lines}")
 string(REPLACE "<kvat-close>" "]" editor_lines "${editor_lines}")
+# The log is named only when kvat left one: a missing text or a file that
+# could not be opened is told on the console alone.
+string(TOUPPER "${SOURCE}" log_name)
+string(REGEX REPLACE "...$" "CER" log_name "${log_name}")
+set(failure "kvat could not compile ${ORIGINAL}")
+if(EXISTS "${FOLDER}/${log_name}")
+  string(APPEND failure "; errors of the source are also in the log beside its copy in ${FOLDER}")
+endif()
 # Printed as they stand: a fatal error's text would be wrapped, and the
 # writer's source not found whole in it.
-message("${editor_lines}kvat could not compile ${ORIGINAL}; errors of the source are also in the log beside "
-        "its copy in ${FOLDER}")
+message("${editor_lines}${failure}")
 message(FATAL_ERROR "kvat ended with status ${status}")

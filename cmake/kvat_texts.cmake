@@ -1,15 +1,24 @@
+# _kvat_refuse_source(<command> <file> <text>): stops the configuration over
+# one file that <command> was given: first the file and the message in the
+# form editors link to, printed as they stand (a fatal error's text is
+# wrapped, which would cut a path with blanks), then the fatal error.
+function(_kvat_refuse_source command file text)
+  message("${file}: error: ${text}")
+  message(FATAL_ERROR "${command}: ${text}, for the source named above")
+endfunction()
+
 # _kvat_text_source(<command> <source>): the files kvat reads and writes for
 # the text source <source> (relative to the current source folder), set in
 # the caller's scope: source_path, source_name, source_folder, compiled_name
 # (NAME.CXT), reference_path (NAME.REF as kvat finds it) and
 # reference_copy_name (the spelling that a copy of it beside a copy of the
 # source takes). A missing source or reference file stops the configuration
-# with a message led by <command>.
+# with _kvat_refuse_source.
 function(_kvat_text_source command source)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
              OUTPUT_VARIABLE source_path)
   if(NOT EXISTS "${source_path}" OR IS_DIRECTORY "${source_path}")
-    message(FATAL_ERROR "${command}: no text source ${source_path}")
+    _kvat_refuse_source(${command} "${source_path}" "no such text source")
   endif()
   cmake_path(GET source_path FILENAME source_name)
   cmake_path(GET source_path PARENT_PATH source_folder)
@@ -59,7 +68,7 @@ function(_kvat_text_source command source)
     endforeach()
   endif()
   if(reference_path STREQUAL "")
-    message(FATAL_ERROR "${command}: no reference file ${reference_name} beside ${source_path}")
+    _kvat_refuse_source(${command} "${source_path}" "no reference file ${reference_name} beside it")
   endif()
   # The copy takes the spelling kvat tries first, so that kvat reads it
   # whatever an earlier build left beside it.
@@ -88,6 +97,7 @@ endfunction()
 # The compiled files' full names, in the order of SOURCES, are the target's
 # property KVAT_COMPILED_TEXTS and, with OUTPUT_VARIABLE, that variable in
 # the caller's scope.
+
 function(kvat_add_texts target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_VARIABLE" "SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
@@ -118,7 +128,7 @@ function(kvat_add_texts target)
     cmake_path(NORMAL_PATH compiled_path)
 
     if(compiled_path IN_LIST compiled_files)
-      message(FATAL_ERROR "kvat_add_texts: two sources of ${target} compile into ${compiled_path}")
+      _kvat_refuse_source(kvat_add_texts "${source_path}" "compiles into ${compiled_path}, as another source of ${target} does")
     endif()
 
     # Sources that share a reference file (ab.txt and ab.dat: AB.REF) share

@@ -36,7 +36,9 @@ void printHelp() {
                "\nand the limits its header must declare. Errors go to the console and to the"
                "\nlog FILENAME.CER. The other programs: kvatref (a reference file from a source,"
                "\nor the skeleton of a source from one), unkvat (a compiled file back into its"
-               "\nsource), parclear (removes par.xxx) and scrclear (clears the screen)."
+               "\nsource), kvat2po (a source as a PO template for translators), po2kvat (a"
+               "\ntranslated PO file as a source within the texts' limits), parclear (removes"
+               "\npar.xxx) and scrclear (clears the screen)."
                "\n", {});
 }
 

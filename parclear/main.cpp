@@ -11,7 +11,7 @@ const ProgramAbout kParclear = {
     "parclear",
     "\nusage: parclear"
     "\n       removes par.xxx from the current folder when it can be opened;"
-    "\n       any argument but --help or --version is ignored"};
+    "\n       arguments are ignored; a first --help or --version is answered"};
 
 }  // namespace
 

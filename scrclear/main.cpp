@@ -11,7 +11,7 @@ const ProgramAbout kScrclear = {
     "scrclear",
     "\nusage: scrclear"
     "\n       clears the screen: the command interpreter (COMSPEC, else command.com)"
-    "\n       runs cls; any argument but --help or --version is ignored"};
+    "\n       runs cls; arguments are ignored; a first --help or --version is answered"};
 
 }  // namespace
 

@@ -89,12 +89,12 @@ TEST(Companions, HelpAndVersionAnswerAndDoNothingElse) {
       {kParclear, "--help",
        "\nusage: parclear"
        "\n       removes par.xxx from the current folder when it can be opened;"
-       "\n       any argument but --help or --version is ignored\n"},
+       "\n       arguments are ignored; a first --help or --version is answered\n"},
       {kParclear, "--version", "\nparclear " KVAT_RELEASE "\n"},
       {kScrclear, "--help",
        "\nusage: scrclear"
        "\n       clears the screen: the command interpreter (COMSPEC, else command.com)"
-       "\n       runs cls; any argument but --help or --version is ignored\n"},
+       "\n       runs cls; arguments are ignored; a first --help or --version is answered\n"},
       {kScrclear, "--version", "\nscrclear " KVAT_RELEASE "\n"},
   };
   for (const Case& c : cases) {

@@ -7,12 +7,14 @@
 # install, two sources that share a reference file both compile, and a
 # source with an error fails the build with kvat's messages, each error also
 # in the form editors link to (path:line: error: message), naming the source
-# the writer edits. Where BUILD has po2kvat, kvat_add_translations as well:
-# the bytes of each language's compiled file, what a touched PO file
-# rebuilds, the template and the merge as a translator runs them, a
-# translation with an error, and the calls the configuration refuses (a
-# package without the translation tools among them). Each build is done
-# with Makefiles and with Ninja.
+# the writer edits (and, for a missing text, which kvat logs nowhere, no
+# log); a source without its reference file stops the configuration, named
+# whole. Where BUILD has po2kvat, kvat_add_translations as well: the bytes of
+# each language's compiled file, what a touched PO file rebuilds, the
+# template and the merge as a translator runs them, a translation with an
+# error, and the calls the configuration refuses (a package without the
+# translation tools among them). Each build is done with Makefiles and with
+# Ninja.
 # With a second argument, kvat's source tree, the same project is also built
 # with kvat pulled in by add_subdirectory: there it installs its own files
 # only, and kvat's too with KVAT_INSTALL=ON.
@@ -205,6 +207,16 @@ for generator in "Unix Makefiles" Ninja; do
   grep -qF "kvat could not compile $project/broken/menu.txt;" "$scratch/bad.log" ||
     fail "the failure does not name the writer's source"
   [ -f "$bad/menu_texts/broken/MENU.CER" ] || fail "no error log beside the copy"
+  # A missing text has no line and leaves no log: the failure names no log.
+  if cmake --build "$bad" --target missing_texts >"$scratch/missing.log" 2>&1; then
+    cat "$scratch/missing.log"
+    fail "the build of a source that lacks a required text succeeded"
+  fi
+  cat "$scratch/missing.log"
+  grep -qxF "$project/broken/missing/menu.txt: error: missing text 2  ([0002:020:010:002])" "$scratch/missing.log" ||
+    fail "the missing text is not in the form editors link to"
+  grep -qxF "kvat could not compile $project/broken/missing/menu.txt" "$scratch/missing.log" ||
+    fail "the failure of a source that left no log speaks of one"
 
   if [ $translations = ON ]; then
     echo "== build a translation that has an error ($generator)"
@@ -244,10 +256,26 @@ if [ $translations = ON ]; then
   done <<CASES
 no-tools|add_executable(kvat::kvat IMPORTED)\ninclude($package/kvat_translations.cmake)|TEMPLATE $game PO $de|this kvat comes without po2kvat and kvat2po
 no-template|find_package(kvat CONFIG REQUIRED PATHS $package)|PO $de|no TEMPLATE given for game_translations
-no-po-file|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $project/po/xx.po|no PO file $project/po/xx.po
-one-language-twice|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $de $de|two PO files for the language de
+no-po-file|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $project/po/xx.po|$project/po/xx.po: error: no such PO file
+one-language-twice|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $de $de|$de: error: a second PO file for the language de in game_translations
 CASES
 fi
+
+# A source without its reference file stops the configuration with the
+# source named whole, in a folder whose name has blanks too.
+echo "== configure with a source that has no reference file"
+unreferenced="$scratch/with blanks/project"
+mkdir -p "$scratch/with blanks"
+cp -R "$here" "$unreferenced"
+rm "$unreferenced/texts/game.ref"
+if cmake -S "$unreferenced" -B "$scratch/unreferenced-build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DWITH_TRANSLATIONS=$translations >"$scratch/unreferenced.log" 2>&1; then
+  cat "$scratch/unreferenced.log"
+  fail "a source without its reference file configured"
+fi
+cat "$scratch/unreferenced.log"
+grep -qxF "$unreferenced/texts/game.txt: error: no reference file GAME.REF beside it" "$scratch/unreferenced.log" ||
+  fail "the source without a reference file is not named in the form editors link to"
 
 if [ -n "$kvat_source" ]; then
   check_good_source subdirectory -G "Unix Makefiles" -DKVAT_SOURCE_DIR="$kvat_source"
