@@ -11,7 +11,9 @@ taken around the start and the wait of each process. Peak memory is the
 maximum resident set size that GNU time reports for a few further runs of
 kvat: a child started from this process would be charged with the memory of
 the interpreter it was started from. Standard output goes to a file in the
-workload folder, as when the output of a script is redirected.
+workload folder, as when the output of a script is redirected, and so does
+standard error, where the tools tell what they did: it would clutter the
+table's terminal, and is shown only for a run that fails.
 
 The micro-benchmark (kvat_bench, when given) adds the line reader over a
 source in memory beside the plain memchr scan of the same bytes: the medians
@@ -46,19 +48,24 @@ GNU_TIME = "/usr/bin/time"
 MEMORY_LIMIT_MIB = 1
 
 
-def run_once(argv, folder, out_name):
-    """Runs `argv` in `folder` with its output in `out_name` and its
-    messages on standard error (the tools' summaries) in /dev/null; gives the
-    exit status and the wall time in ms."""
+def new_file(folder, name):
+    """A new file `name` in `folder`, open for writing."""
     # A new file each run: truncating the last one would have the file system
     # write it out when the program closes it.
-    out_path = os.path.join(folder, out_name)
-    if os.path.exists(out_path):
-        os.remove(out_path)
-    out = os.open(out_path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+    path = os.path.join(folder, name)
+    if os.path.exists(path):
+        os.remove(path)
+    return os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+
+
+def run_once(argv, folder, out_name, err_name):
+    """Runs `argv` in `folder` with its output in `out_name` and its standard
+    error in `err_name`; gives the exit status and the wall time in ms."""
+    out = new_file(folder, out_name)
+    err = new_file(folder, err_name)
     try:
-        actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_CLOSE, out),
-                   (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+        actions = [(os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_DUP2, err, 2), (os.POSIX_SPAWN_CLOSE, out),
+                   (os.POSIX_SPAWN_CLOSE, err)]
         cwd = os.getcwd()
         os.chdir(folder)
         try:
@@ -70,6 +77,7 @@ def run_once(argv, folder, out_name):
             os.chdir(cwd)
     finally:
         os.close(out)
+        os.close(err)
     return os.waitstatus_to_exitcode(status), wall
 
 
@@ -92,9 +100,11 @@ class Command:
         self.walls = []
 
     def run(self, folder, keep):
-        status, wall = run_once(self.argv, folder, self.key + ".out")
+        status, wall = run_once(self.argv, folder, self.key + ".out", self.key + ".err")
         if status != self.expected_status:
-            sys.exit(f"{' '.join(self.argv)}: exit status {status}, expected {self.expected_status}")
+            with open(os.path.join(folder, self.key + ".err"), "rb") as err:
+                said = err.read().decode(errors="replace")
+            sys.exit(f"{' '.join(self.argv)}: exit status {status}, expected {self.expected_status}\n{said}")
         if keep:
             self.walls.append(wall)
 
@@ -201,7 +211,7 @@ def main():
         shutil.copyfile(os.path.join(folder, "po2kvat_full.out"), os.path.join(folder, "BACK.TXT"))
         shutil.copyfile(os.path.join(folder, "FULL.REF"), os.path.join(folder, "BACK.REF"))
         for source in ("FULL_DE.TXT", "BACK.TXT"):
-            if run_once([kvat, source], folder, "kvat_translation.out")[0] != 0:
+            if run_once([kvat, source], folder, "kvat_translation.out", "kvat_translation.err")[0] != 0:
                 sys.exit(f"kvat could not compile {source}")
         with open(os.path.join(folder, "FULL_DE.CXT"), "rb") as a, open(os.path.join(folder, "BACK.CXT"), "rb") as b:
             if a.read() != b.read():

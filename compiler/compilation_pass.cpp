@@ -40,8 +40,10 @@ const PassHooks kNoHooks = {};
 
 // The reader hands out whole every line whose content may be laid (200
 // characters and an [End], trailing blanks aside); of a longer one, what it
-// hands out is trimmed, quoted and refused as the line itself would be.
+// hands out is trimmed, quoted and refused as the line itself would be, and
+// ends as the line does, so that its [End] is found as in a short one.
 static_assert(kKeptLineLength >= kMaxSourceLine + kEndMarkLength);
+static_assert(kCondensedTailLength >= kEndMarkLength);
 
 struct PassState {
   const char* sourceName;
@@ -225,7 +227,7 @@ bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
     return true;
   }
   bool isEndLine = length == kEndMarkLength && std::memcmp(line, kEndMark, kEndMarkLength) == 0;
-  bool isHeader = length >= kHeaderLength && line[5] == ':' && line[9] == ':' && line[13] == ':' && line[17] == ']';
+  bool isHeader = hasHeaderColumns(line, length);
   if (!isHeader && !isEndLine) {
     report(pass, kSyntaxError, errorAt(pass, PassErrorKind::syntaxError, line, length), true);
     return true;

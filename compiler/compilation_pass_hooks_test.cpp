@@ -193,6 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
                   PassErrorKind::lineTooLong, 2, 12, 1, 201, 200, std::string(201, 'x')},
         ErrorCase{"ALongLineIsMeasuredWhole", lines({"[0012:999:040:004]", std::string(70000, 'x') + "   "}),
                   PassErrorKind::lineTooLong, 2, 12, 1, 70000, 40, std::string(200, 'x')},
+        // A long line is measured as a short one is: without the [End] it
+        // closes with, and with the bytes of one it only seems to close with.
+        ErrorCase{"ALongClosingLineIsMeasuredWithoutItsEndMark",
+                  lines({"[0012:999:999:004]", std::string(300, 'x') + "[End]  "}), PassErrorKind::lineTooLong, 2, 12,
+                  1, 300, 200, std::string(200, 'x')},
+        ErrorCase{"ALongLineThatOnlySeemsToCloseIsMeasuredWhole",
+                  lines({"[0012:999:999:004]", std::string(252, 'x') + "[End" + std::string(70000, ' ') + "]"}),
+                  PassErrorKind::lineTooLong, 2, 12, 1, 252 + 4 + 70000 + 1, 200, std::string(200, 'x')},
         ErrorCase{"NoEndMarkIsToldAtTheHeader", lines({"[0001:010:010:002]", "a[End]", "[0002:010:010:002]", "b"}),
                   PassErrorKind::noEndMark, 3, 2, 2, 0, 0, ""},
         ErrorCase{"NulInLine", std::string("[0001:010:010:002]\na\0b\n", 23), PassErrorKind::nulInLine, 2, 1, 1, 0, 0,

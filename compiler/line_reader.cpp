@@ -75,12 +75,30 @@ void followPosition(SourceReader& reader) {
 struct LineAssembly {
   std::size_t kept = 0;        // bytes in `assembled`
   bool restHoldsNul = false;   // a NUL beyond the kept bytes
-  char restLast = ' ';         // the last byte beyond them that is no blank, or a blank
   std::size_t restLength = 0;  // bytes beyond them
-  std::size_t restToLast = 0;  // of those, up to and with `restLast`
+  std::size_t restToLast = 0;  // of those, up to and with the last that is no blank
+  // The last bytes of the rest up to that one, and the last bytes of the
+  // rest so far.
+  char tail[kCondensedTailLength];
+  std::size_t tailLength = 0;
+  char recent[kCondensedTailLength];
+  std::size_t recentLength = 0;
   char heldBack = 0;           // a CR or 0x1A that ended a block: what it is depends
   bool holding = false;        // on what follows it
 };
+
+// Puts into `to` the last kCondensedTailLength bytes of `before` (its
+// `beforeLength` bytes) followed by `size` bytes at `bytes`; gives their count.
+std::size_t lastBytes(char* to, const char* before, std::size_t beforeLength, const char* bytes, std::size_t size) {
+  if (size >= kCondensedTailLength) {
+    std::memcpy(to, bytes + size - kCondensedTailLength, kCondensedTailLength);
+    return kCondensedTailLength;
+  }
+  std::size_t fromBefore = kCondensedTailLength - size < beforeLength ? kCondensedTailLength - size : beforeLength;
+  std::memmove(to, before + beforeLength - fromBefore, fromBefore);
+  std::memcpy(to + fromBefore, bytes, size);
+  return fromBefore + size;
+}
 
 void append(SourceReader& reader, LineAssembly& line, const char* bytes, std::size_t size) {
   std::size_t room = kKeptLineLength - line.kept;
@@ -96,9 +114,10 @@ void append(SourceReader& reader, LineAssembly& line, const char* bytes, std::si
   std::size_t last = size;
   while (last > 0 && bytes[last - 1] == ' ') --last;
   if (last > 0) {
-    line.restLast = bytes[last - 1];
+    line.tailLength = lastBytes(line.tail, line.recent, line.recentLength, bytes, last);
     line.restToLast = line.restLength + last;
   }
+  line.recentLength = lastBytes(line.recent, line.recent, line.recentLength, bytes, size);
   line.restLength += size;
 }
 
@@ -113,8 +132,9 @@ int deliverAssembled(SourceReader& reader, LineAssembly& line) {
   std::size_t length = line.kept;
   if (line.restHoldsNul) {
     reader.assembled[length++] = '\0';
-  } else if (line.restLast != ' ') {
-    reader.assembled[length++] = line.restLast;
+  } else {
+    std::memcpy(reader.assembled + length, line.tail, line.tailLength);
+    length += line.tailLength;
   }
   reader.condensedLength = line.kept + line.restToLast;
   reader.line = reader.assembled;

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 
-// The longest line a text holds; a source line runs on past it to its LF.
-constexpr std::int16_t kMaxSourceLine = 200;
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 // The most bytes of one line the reader hands out as they stand; a longer
 // line is handed out condensed (see readSourceLine).
 constexpr std::size_t kKeptLineLength = 256;
+// The most bytes of a condensed line's rest it keeps: those before the
+// rest's trailing blanks, so that a line's end reads as it stands.
+constexpr std::size_t kCondensedTailLength = 5;
 // The DOS end-of-file mark, dropped as the very last byte of a source.
 constexpr char kEndOfFileMark = '\x1a';
 
@@ -40,7 +41,7 @@ struct SourceReader {
   std::size_t markWord = 0;         // the word of lineFeeds that holds `position`
   std::uint64_t pendingMarks = 0;   // its marks at or after `position`
   // A line that began in the block before, or a condensed one.
-  char assembled[kKeptLineLength + 1];
+  char assembled[kKeptLineLength + kCondensedTailLength];
 };
 
 // Binds `reader` to `file` (open for reading in binary mode); the reader does
@@ -61,12 +62,14 @@ void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size)
 // file are skipped.
 //
 // A line of more than kKeptLineLength bytes is delivered condensed: its first
-// kKeptLineLength bytes, then one byte for the rest unless the rest is all
-// blanks: a NUL when the rest holds one, else its last byte that is no blank.
-// So the condensed line holds a NUL exactly when the line does, and with its
-// trailing blanks dropped it is the line with its trailing blanks dropped
-// wherever that is at most kKeptLineLength bytes long, and longer than that
-// otherwise; what a line needs of memory does not grow with it.
+// kKeptLineLength bytes, then what stands for the rest unless the rest is all
+// blanks: a NUL when the rest holds one, else its last kCondensedTailLength
+// bytes (fewer when it has fewer) before its trailing blanks. So the
+// condensed line holds a NUL exactly when the line does; with its trailing
+// blanks dropped it is the line with its trailing blanks dropped wherever
+// that is at most kKeptLineLength bytes long, and longer than that
+// otherwise, ending in the same kCondensedTailLength bytes; what a line needs
+// of memory does not grow with it.
 //
 // The line lies in the reader and stays valid until the next call; it is not
 // NUL-terminated. When `reader.lineMayHoldNul` is false it surely holds no

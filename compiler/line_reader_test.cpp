@@ -36,14 +36,17 @@ std::vector<std::string> readAll(const std::string& bytes) {
 }
 
 // A line as the reader hands it out: longer than kKeptLineLength, its first
-// kKeptLineLength bytes and the byte that stands for the rest.
+// kKeptLineLength bytes and what stands for the rest: a NUL, or the rest's
+// last bytes before its trailing blanks.
 std::string condensed(const std::string& line) {
   if (line.size() <= kKeptLineLength) return line;
   std::string rest = line.substr(kKeptLineLength);
   std::string result = line.substr(0, kKeptLineLength);
   if (rest.find('\0') != std::string::npos) return result + '\0';
   std::size_t last = rest.find_last_not_of(' ');
-  return last == std::string::npos ? result : result + rest[last];
+  if (last == std::string::npos) return result;
+  std::size_t tail = last + 1 < kCondensedTailLength ? last + 1 : kCondensedTailLength;
+  return result + rest.substr(last + 1 - tail, tail);
 }
 
 // The reader's contract over the whole source at once.
@@ -95,10 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"TwoHundredCharactersWithoutLineFeed", "ok\n" + k200, {"ok", k200}},
                     LineCase{"TheLongestLineHandedOutAsItStands", kKept + "\r\n", {kKept}},
                     LineCase{"ALongLineIsOneLineCondensed", k450 + "\nnext\n",
-                             {std::string(200, 'a') + "B" + std::string(55, 'c') + "e", "next"}},
-                    LineCase{"ALongLineEndsInItsLastByteThatIsNoBlank",
+                             {std::string(200, 'a') + "B" + std::string(55, 'c') + "eeeee", "next"}},
+                    LineCase{"ALongLineEndsInItsLastBytesBeforeItsBlanks",
                              "ab" + std::string(70000, ' ') + "[End]   \r\n",
-                             {"ab" + std::string(kKeptLineLength - 2, ' ') + "]"}},
+                             {"ab" + std::string(kKeptLineLength - 2, ' ') + "[End]"}},
+                    LineCase{"ALongLineWithAShortRestEndsInAllOfIt", kKept + "d]  \n", {kKept + "d]"}},
                     LineCase{"OnlyBlanksAfterTheKeptBytes", "ab" + std::string(1000, ' ') + "\n",
                              {"ab" + std::string(kKeptLineLength - 2, ' ')}},
                     LineCase{"ANulAfterTheKeptBytesStandsForTheRest",
@@ -159,7 +163,7 @@ TEST(LineReader, ALineLongerThanABlockIsCondensedAcrossBlocks) {
   line[kReadBlockSize + 10] = 'z';
   std::string bytes = line + "\r\nafter\n";
   ASSERT_EQ(bytes[2 * kReadBlockSize], '\n');
-  std::vector<std::string> expected = {"<" + std::string(kKeptLineLength - 1, ' ') + "z", "after"};
+  std::vector<std::string> expected = {"<" + std::string(kKeptLineLength - 1, ' ') + "    z", "after"};
   EXPECT_EQ(readAll(bytes), expected);
 }
 
@@ -170,9 +174,19 @@ TEST(LineReader, ACrOr0x1AThatEndsABlockIsTakenByWhatFollows) {
                       "\x1a" + "\n" + "\x1a";
   ASSERT_EQ(bytes[kReadBlockSize - 1], '\r');
   ASSERT_EQ(bytes[2 * kReadBlockSize - 1], '\x1a');
-  std::vector<std::string> expected = {std::string(kKeptLineLength, 'f') + "f", "",
-                                       std::string(kKeptLineLength, 'g') + "\x1a"};
+  std::vector<std::string> expected = {std::string(kKeptLineLength, 'f') + "fffff", "",
+                                       std::string(kKeptLineLength, 'g') + "gggg\x1a"};
   EXPECT_EQ(readAll(bytes), expected);
+}
+
+TEST(LineReader, ALongLineEndsAsItStandsAcrossABlockEnd) {
+  // The last bytes of a long line split by the end of a block, once in the
+  // middle of its [End] and once at a CR held back there.
+  const std::string split = std::string(kReadBlockSize - 3, 'x') + "[End]  \n";
+  ASSERT_EQ(split.substr(kReadBlockSize - 3, 3), "[En");
+  const std::string held = std::string(kReadBlockSize - 1, 'x') + "\rab\n";
+  EXPECT_EQ(readAll(split), std::vector<std::string>{std::string(kKeptLineLength, 'x') + "[End]"});
+  EXPECT_EQ(readAll(held), std::vector<std::string>{std::string(kKeptLineLength, 'x') + "xx\rab"});
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "compiler/reference_table.h"
 
 // The end of a text: the last thing on its line, after trailing blanks.
 constexpr char kEndMark[] = "[End]";
 constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
+
+// The longest line a text holds, whatever its header allows; a source line
+// runs on past it to its LF.
+constexpr std::int16_t kMaxSourceLine = 200;
 
 // A header line [NNNN:AAA:BBB:CCC]: "[" at 0, ":" at 5, 9 and 13, "]" at 17,
 // the number from column 1, the limits from 6, 10 and 14.
@@ -19,6 +24,12 @@ constexpr std::size_t kNumberColumn = 1;
 constexpr std::size_t kMaxCharsColumn = 6;
 constexpr std::size_t kMaxLineLengthColumn = 10;
 constexpr std::size_t kMaxLinesColumn = 14;
+
+// True when a line that begins with "[" has the delimiters of a header line
+// in their columns; what follows column 17 is a note.
+constexpr bool hasHeaderColumns(const char* line, std::size_t length) {
+  return length >= kHeaderLength && line[5] == ':' && line[9] == ':' && line[13] == ':' && line[17] == ']';
+}
 
 // The widest values the three-character limit fields of a header line can
 // declare.

@@ -56,14 +56,17 @@ std::FILE* memoryFile(const std::string& content) {
 
 // A line as the reader hands it out: one longer than kKeptLineLength is
 // its first kKeptLineLength bytes and then, unless the rest is all blanks,
-// a NUL when the rest holds one, else the rest's last byte that is no blank.
+// a NUL when the rest holds one, else the rest's last kCondensedTailLength
+// bytes (or all of it, when shorter) before its trailing blanks.
 std::string condensed(std::string_view line) {
   if (line.size() <= kKeptLineLength) return std::string(line);
   std::string_view rest = line.substr(kKeptLineLength);
   std::string result(line.substr(0, kKeptLineLength));
   if (rest.find('\0') != std::string_view::npos) return result + '\0';
   std::size_t last = rest.find_last_not_of(' ');
-  return last == std::string_view::npos ? result : result + rest[last];
+  if (last == std::string_view::npos) return result;
+  std::size_t tail = last + 1 < kCondensedTailLength ? last + 1 : kCondensedTailLength;
+  return result + std::string(rest.substr(last + 1 - tail, tail));
 }
 
 // The contract over the bytes the stream gives before `failAt`: every LF

@@ -277,6 +277,13 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
       {"Zeile\\r\\nzwei\\n", "\nde.po: text 0007: line 1 holds a carriage return (CR)"},
       {"Zeile eins\\nZeile zwei und noch viel mehr als die sechzig Zeichen, die sie hat\\n",
        "\nde.po: text 0007: line 2 has 66 characters, at most 60"},
+      // A last line far beyond any limit is measured as written, without the
+      // [End] that closes it in the source.
+      {"Zeile eins\\n"
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+       "\nde.po: text 0007: line 2 has 300 characters, at most 60"},
       {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007: 4 lines, at most 3"},
   };
   for (const Case& c : cases) {

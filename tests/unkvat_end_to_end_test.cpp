@@ -144,8 +144,13 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
        "\n FATAL Error: can't read file GAME.REF"},
       {"a text that breaks its limits", {"game.cxt"}, kExampleCompiled, referenceFor({{1, 10, 4, 2}, {3, 3, 3, 2}}),
        "\n FATAL Error: GAME.CXT, text 1 at byte 2 breaks its limits in GAME.REF ([0001:010:004:002])"},
-      {"a required text missing", {"game.cxt"}, kExampleCompiled, referenceFor({{1, 10, 5, 2}, {4, 3, 3, 2}}),
-       "\n FATAL Error: GAME.CXT holds no text 1, which GAME.REF requires"},
+      // The image cannot hold every required text: whichever it lacks, the
+      // message names none it plainly holds.
+      {"fewer texts than required", {"game.cxt"}, kExampleCompiled, referenceFor({{1, 10, 5, 2}, {4, 3, 3, 2}}),
+       "\n FATAL Error: GAME.CXT holds 3 texts, too few for GAME.REF, which requires texts from 1 to 4"},
+      {"one text where two are required", {"game.cxt"}, std::string("\x03\0Hi\0", 5),
+       referenceFor({{1, 10, 10, 2}, {2, 10, 10, 2}}),
+       "\n FATAL Error: GAME.CXT holds 1 text, too few for GAME.REF, which requires texts from 1 to 2"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;

@@ -85,8 +85,8 @@ bool measuredHeader(const Decompilation& work, int k, int number, TextHeader& he
   TextNeeds needs;
   if (!measureText(lines.bytes, lines.size, work.space.image, needs, hooks)) {
     if (failure.error.kind == PassErrorKind::lineTooLong) {
-      printMessage("\n FATAL Error: %s, text %d at byte %d: its line %d is longer than a source line can be (200)",
-                   {work.fileName, number, fileOffset(begin), failure.error.textLine});
+      printMessage("\n FATAL Error: %s, text %d at byte %d: its line %d is longer than a source line can be (%d)",
+                   {work.fileName, number, fileOffset(begin), failure.error.textLine, kMaxSourceLine});
     } else {
       printMessage("\n FATAL Error: %s, text %d at byte %d: no source line gives it back", {work.fileName, number,
                                                                                          fileOffset(begin)});
@@ -248,10 +248,13 @@ bool numberByReference(Decompilation& work) {
                  {work.fileName, work.textCount, referenceName, last});
     return false;
   }
-  // A required text below the first has no place in the image.
+  // A required text below the first has no place in the image: it holds
+  // fewer texts than run from the lowest required one to the highest, and
+  // which of them it lacks no numbering can tell.
   for (int i = 1; i < work.first; ++i) {
     if (table[i].textNumber == i) {
-      printMessage("\n FATAL Error: %s holds no text %d, which %s requires", {work.fileName, i, referenceName});
+      printMessage("\n FATAL Error: %s holds %d %s, too few for %s, which requires texts from %d to %d",
+                   {work.fileName, work.textCount, work.textCount == 1 ? "text" : "texts", referenceName, i, last});
       return false;
     }
   }
