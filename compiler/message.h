@@ -9,6 +9,8 @@
 // The message of every program of the compiler that finds no memory for a
 // buffer of its run.
 constexpr char kNotEnoughMemory[] = "\n FATAL Error:  not enough memory";
+// A tool's product that its standard output did not take whole.
+constexpr char kCantWriteStandardOutput[] = "\n FATAL Error: can't write to the standard output";
 
 // One argument of a message: a number (for %d, %03d, %04d) or a
 // NUL-terminated text (for %s).

@@ -60,7 +60,11 @@ void handleProblemPair(int severity, po_message_t, const char* filename1, std::s
                        std::size_t column2, int, const char* text2) {
   if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) {
     printProblem(severity, filename1, line1, column1, text1);
-    printProblem(severity == PO_SEVERITY_WARNING ? severity : PO_SEVERITY_ERROR, filename2, line2, column2, text2);
+    // The second text points at a place ("this is the location of the first
+    // definition"); without a line for it, it would point nowhere.
+    if (filename2 != nullptr && line2 != static_cast<std::size_t>(-1)) {
+      printProblem(severity == PO_SEVERITY_WARNING ? severity : PO_SEVERITY_ERROR, filename2, line2, column2, text2);
+    }
   }
   if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
   if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);

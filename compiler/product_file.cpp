@@ -12,13 +12,14 @@ bool writeProduct(const char* name, const char* bytes, std::size_t size) {
     // both streams go to one place.
     consoleFlush();
     if (!writeBinaryOutput(bytes, size)) {
-      printMessage("\n FATAL Error: can't write to the standard output", {});
+      printMessage(kCantWriteStandardOutput, {});
       return false;
     }
     return true;
   }
   Replacement replacement;
-  if (!beginReplacement(name, replacement)) {
+  // Never in place: a file written in place and cut short would be lost.
+  if (!beginReplacement(name, replacement, nullptr, false)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compiler/compilation_pass.h"
+#include "compiler/line_reader.h"
 #include "compiler/tool_support.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 struct Collector {
   SourceTexts* texts;
   std::vector<std::string> comments;  // the comment lines since the last blank line
+  std::vector<bool> commentCut;
 };
 
 bool blankLine(const LineSeen& line) {
@@ -24,9 +26,14 @@ void collectComment(void* context, const LineSeen& line) {
   // A blank line parts the comments above a header from those before them.
   if (blankLine(line)) {
     collector.comments.clear();
+    collector.commentCut.clear();
     return;
   }
-  collector.comments.emplace_back(line.line, line.lineLength);
+  // A longer line comes condensed: its first bytes whole, then one that
+  // stands for the rest, which is no part of the comment.
+  bool cut = line.lineLength > kKeptLineLength;
+  collector.comments.emplace_back(line.line, cut ? kKeptLineLength : line.lineLength);
+  collector.commentCut.push_back(cut);
 }
 
 void collectHeader(void* context, const HeaderSeen& seen) {
@@ -36,6 +43,7 @@ void collectHeader(void* context, const HeaderSeen& seen) {
   text.headerLine = seen.line.lineNumber;
   text.headerLineBytes.assign(seen.line.line, seen.line.lineLength);
   text.comments.swap(collector.comments);
+  text.commentCut.swap(collector.commentCut);
   collector.texts->texts.push_back(std::move(text));
 }
 
@@ -45,6 +53,7 @@ void collectText(void* context, const TextSeen& seen) {
   const std::uint8_t* image = collector.texts->image.data();
   text.bytes.assign(reinterpret_cast<const char*>(image) + seen.begin, seen.end - seen.begin);
   collector.comments.clear();
+  collector.commentCut.clear();
 }
 
 // Without a reference file every header in the table's range is taken.
@@ -58,7 +67,7 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   texts = SourceTexts{};
   texts.image.assign(kTextImageSize, 0);
   texts.table.assign(kReferenceCapacity, ReferenceRecord{});
-  Collector collector{&texts, {}};
+  Collector collector{&texts, {}, {}};
   PassHooks hooks;
   hooks.context = &collector;
   hooks.comment = collectComment;

@@ -14,6 +14,7 @@ struct SourceText {
   std::int64_t headerLine = 0;      // its line number in the source
   std::string headerLineBytes;      // the header line as written
   std::vector<std::string> comments;  // the comment lines directly above it, in order
+  std::vector<bool> commentCut;       // per comment line: longer than the reader keeps, cut to kKeptLineLength bytes
   std::string bytes;                // its bytes in the image, the closing NUL left out
 };
 

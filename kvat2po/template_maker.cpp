@@ -5,6 +5,7 @@
 
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
+#include "compiler/line_reader.h"
 #include "compiler/message.h"
 #include "compiler/po_catalog.h"
 #include "compiler/product_file.h"
@@ -56,6 +57,15 @@ std::string decodeText(Decoder& decoder, const char* sourceName, int number, con
     printMessage("\n%s: text %04d: line %d: byte %s has no character in %s",
                  {sourceName, number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).text, decoder.charset});
     decoder.failed = true;
+    return text;
+  }
+  // gettext joins a msgctxt to its msgid with U+0004: a PO file that holds
+  // one in a text is refused by every program that reads it.
+  std::size_t separator = text.find('\x04');
+  if (separator != std::string::npos) {
+    printMessage("\n%s: text %04d: line %d: U+0004 cannot stand in a PO file",
+                 {sourceName, number, lineAt(text, separator)});
+    decoder.failed = true;
   }
   return text;
 }
@@ -67,19 +77,27 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
   for (std::size_t i = 0; i < text.comments.size(); ++i) {
     std::string line;
     std::size_t failedAt = 0;
+    long long lineNumber = text.headerLine - static_cast<long long>(text.comments.size() - i);
     if (!decoder.converter.convert(text.comments[i].data(), text.comments[i].size(), line, failedAt)) {
-      long long lineNumber = text.headerLine - static_cast<long long>(text.comments.size() - i);
       printMessage("\n%s(%d): comment above text %04d: byte %s has no character in %s",
                    {sourceName, lineNumber, text.header.textNumber, byteName(text.comments[i][failedAt]).text,
                     decoder.charset});
       decoder.failed = true;
     }
+    if (text.commentCut[i]) {
+      printMessage("\n%s(%d): warning: the comment above text %04d is longer than %d bytes; the PO file holds its "
+                   "first %d",
+                   {sourceName, lineNumber, text.header.textNumber, kKeptLineLength, kKeptLineLength});
+    }
     comments += line;
     comments += '\n';
   }
   char limits[160];
-  std::snprintf(limits, sizeof limits, "at most %d characters with the line feeds, %d in a line, %d lines\n",
-                charBudget(text.header), text.header.maxLineLength, text.header.maxLines);
+  int budget = charBudget(text.header);
+  int lines = text.header.maxLines;
+  std::snprintf(limits, sizeof limits, "at most %d %s with the line feeds, %d in a line, %d %s\n", budget,
+                budget == 1 ? "character" : "characters", text.header.maxLineLength, lines,
+                lines == 1 ? "line" : "lines");
   comments += limits;
   return comments;
 }

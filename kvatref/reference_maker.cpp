@@ -79,7 +79,9 @@ int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8
 
 bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count, const FileIdentity* source) {
   Replacement replacement;
-  if (!beginReplacement(name, replacement, source)) {
+  // Never in place: the contract a program depends on is replaced whole or
+  // stays as it was.
+  if (!beginReplacement(name, replacement, source, false)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }
@@ -183,7 +185,10 @@ int runReferenceMaker(int argc, char** argv) {
     if (!consoleFlush()) return 1;
     static PrintedOutput output;
     writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);
-    if (!finishPrintedOutput(output)) return 1;
+    if (!finishPrintedOutput(output)) {
+      printMessage(kCantWriteStandardOutput, {});
+      return endRun(1);
+    }
     // The skeleton's reference file would compile sources this one refuses:
     // no script may take the skeleton for the contract.
     ReferenceVerdict verdict = judgeReference(table, count);

@@ -33,7 +33,7 @@ struct Replacement {
 // regular file it leads to; a missing one is created with the mode the umask
 // gives. Nothing is opened for writing to find this out. In a folder that
 // takes no new file, a writable regular file with no other link is written
-// in place.
+// in place when `inPlaceAllowed` (where the host can), and refused otherwise.
 // False, with nothing created or changed, when the name cannot be written:
 // an existing file the host refuses to write, a folder, device or FIFO of
 // that name, a missing folder, the file whose identity is `keep` (nullptr:
@@ -41,7 +41,8 @@ struct Replacement {
 // one) in that place, in a sticky folder anything of that name that belongs
 // to another user (its owner could read what is written), no free handle or
 // no memory.
-bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep = nullptr);
+bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep = nullptr,
+                      bool inPlaceAllowed = true);
 
 // Appends bytes; false on a failed or short write (the replacement is then
 // doomed and commitReplacement fails).

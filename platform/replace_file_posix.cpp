@@ -247,7 +247,7 @@ bool anotherUsersInStickyFolder(const Replacement& replacement, const struct sta
 
 }  // namespace
 
-bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep) {
+bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep, bool inPlaceAllowed) {
   replacement = Replacement{};
   std::size_t length = std::strlen(name);
   replacement.targetName = new (std::nothrow) char[length + 1];
@@ -292,7 +292,7 @@ bool beginReplacement(const char* name, Replacement& replacement, const FileIden
 
   if (!createTemporary(replacement, mode)) {
     bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
-    if (!(exists && folderRefuses && openInPlace(replacement, entry, keep))) {
+    if (!(inPlaceAllowed && exists && folderRefuses && openInPlace(replacement, entry, keep))) {
       discard(replacement);
       return false;
     }

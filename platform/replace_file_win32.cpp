@@ -92,7 +92,8 @@ void makeTemporaryName(Replacement& replacement, char* leaf) {
 
 }  // namespace
 
-bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep) {
+// No file is written in place here: a read-only file is refused whatever the folder.
+bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep, bool /*inPlaceAllowed*/) {
   replacement = Replacement{};
   std::size_t length = std::strlen(name);
   // One block: the target's name, then the temporary file's full name.

@@ -136,10 +136,18 @@ void checkBodyError(void* context, const PassError& error) {
   Work& work = *check.work;
   check.errorTold = true;
   switch (error.kind) {
-    case PassErrorKind::lineTooLong:
-      tellAboutText(work, true, check.number, "line %d has %ld characters, at most %ld", error.textLine, error.measured,
+    case PassErrorKind::lineTooLong: {
+      // A line longer than the reader keeps whole is measured with the
+      // [End] written after it, which is not the translation's.
+      long measured = error.measured;
+      if (error.textLine >= 1 && static_cast<std::size_t>(error.textLine) <= check.lines->size()) {
+        long written = static_cast<long>((*check.lines)[static_cast<std::size_t>(error.textLine - 1)].size());
+        if (written < measured) measured = written;
+      }
+      tellAboutText(work, true, check.number, "line %d has %ld characters, at most %ld", error.textLine, measured,
                     error.limit);
       break;
+    }
     case PassErrorKind::textTooLong:
       tellAboutText(work, true, check.number, "%ld characters with the line feeds, at most %ld", error.measured,
                     error.limit);

@@ -266,16 +266,20 @@ void PrintTo(const EndingSignal& signal, std::ostream* out) { *out << signal.nam
 
 class KvatSignalled : public testing::TestWithParam<EndingSignal> {};
 
-TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
-  Project project;
+// Starts kvat on the project's source, made a FIFO that `writer` holds open
+// for writing, with `disposition` for `signalNumber` whatever the tests were
+// started with (nohup, or the background of a shell, ignores some), and
+// returns once the log is begun and the pass waits for its first line.
+void startWaitingKvat(const Project& project, int signalNumber, void (*disposition)(int), int& writer,
+                      pid_t& child) {
   fs::path source = project.folder.path() / "game.txt";
   fs::remove(source);
   ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
   std::set<std::string> before = project.folder.entries();
   // Held open for writing here, so that the program's open does not wait.
-  int writer = ::open(source.c_str(), O_RDWR | O_CLOEXEC);
+  writer = ::open(source.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
-  pid_t child = ::fork();
+  child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     int null = ::open("/dev/null", O_WRONLY);
@@ -283,27 +287,53 @@ TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
     // The signals that dump a core leave none in the project folder.
     rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(signalNumber, disposition);
+    sigset_t signalOnly;
+    sigemptyset(&signalOnly);
+    sigaddset(&signalOnly, signalNumber);
+    ::sigprocmask(SIG_UNBLOCK, &signalOnly, nullptr);
     ::execl(KVAT_PROGRAM, KVAT_PROGRAM, "game.txt", static_cast<char*>(nullptr));
     ::_exit(125);
   }
-  // Once the log is begun (a new entry, or the old log touched), the pass
-  // waits for its first line.
+  // The log is begun once there is a new entry, or the old log was touched.
   int status = 0;
-  bool ended = false;
   while (project.folder.entries() == before && project.folder.read("GAME.CER") == kOldLog) {
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      ended = true;
-      break;
-    }
+    ASSERT_NE(::waitpid(child, &status, WNOHANG), child) << "kvat ended before its log was begun";
     ::usleep(1000);
   }
-  ASSERT_FALSE(ended) << "kvat ended before its log was begun";
+}
+
+TEST_P(KvatSignalled, EndsByTheSignalAndLeavesNoTemporaryFile) {
+  Project project;
+  int writer = -1;
+  pid_t child = -1;
+  ASSERT_NO_FATAL_FAILURE(startWaitingKvat(project, GetParam().number, SIG_DFL, writer, child));
   ::kill(child, GetParam().number);
+  int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ::close(writer);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().number) << status;
-  EXPECT_EQ(project.folder.entries(), before);
+  EXPECT_EQ(project.folder.entries(), (std::set<std::string>{"GAME.CER", "GAME.CXT", "game.ref", "game.txt"}));
   EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
+  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
+}
+
+// A signal the run was started to ignore (nohup's hang-up) stays ignored:
+// the pass goes on to the end of the source and its log takes its place.
+TEST(KvatFault, ASignalIgnoredAtTheStartStaysIgnored) {
+  Project project;
+  int writer = -1;
+  pid_t child = -1;
+  ASSERT_NO_FATAL_FAILURE(startWaitingKvat(project, SIGHUP, SIG_IGN, writer, child));
+  ::kill(child, SIGHUP);
+  const std::string line = "[abc]\n";
+  EXPECT_EQ(::write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ::close(writer);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(project.folder.entries(), (std::set<std::string>{"GAME.CER", "GAME.CXT", "game.ref", "game.txt"}));
+  EXPECT_EQ(project.folder.read("GAME.CER"), kLogBanner + "\r\n GAME.TXT (1) Error: Syntax error in line [abc]");
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
 }
 

@@ -161,6 +161,14 @@ TEST(PoTools, TheTemplateHoldsEveryTextWithItsCommentsAndLimits) {
   EXPECT_EQ(check.errors, "");
   // The source is only read: kvat's log is not written.
   EXPECT_FALSE(folder.exists("GAME.CER"));
+  // A text of one line, as menus and labels have, says so in the singular.
+  folder.write("menu.txt", "[0001:010:010:001]\r\nOK[End]\r\n");
+  folder.write("menu.ref", referenceFor({{1, 10, 10, 1}}));
+  RunResult menu = kvat2po(folder, {"menu.txt"});
+  EXPECT_EQ(menu.status, 0) << menu.errors;
+  EXPECT_NE(menu.output.find("#. at most 11 characters with the line feeds, 10 in a line, 1 line\n"),
+            std::string::npos)
+      << menu.output;
 }
 
 // An untranslated PO file gives the template's own texts, as a gettext
@@ -285,6 +293,11 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
        "\nde.po: text 0007: line 2 has 300 characters, at most 60"},
       {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007: 4 lines, at most 3"},
+      // A paragraph on one line, longer than kvat keeps of a line whole.
+      {"Zeile eins\\nZeile zwei ist ein Absatz auf einer Zeile, der mehr als zweihundertsechzig Zeichen hat, "
+       "so wie einer, der die Zeilen des Originals nicht bricht, weil sein Editor sie ihm umbricht und er "
+       "nicht sieht, wo sie enden; er sollte die Zahl der Zeichen lesen, die er schrieb, mehr nicht.",
+       "\nde.po: text 0007: line 2 has 278 characters, at most 60"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
@@ -372,6 +385,13 @@ TEST(Po2kvat, TellsTheFaultsOfThePoFileItself) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, console("\nde.po:4: end-of-line within string"));
+  // The library gives no line for the first of two definitions: none is
+  // claimed.
+  folder.write("twice.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n\n"
+                           "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Ade\\n\"\n");
+  RunResult twice = po2kvat(folder, {"--template", "game.txt", "twice.po"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.errors, console("\ntwice.po:6: duplicate message definition"));
   RunResult missing = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.errors, console("\nfr.po: cannot open the file for reading"));
@@ -416,6 +436,51 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   RunResult unknown = kvat2po(folder, {"--charset", "CP9999", "game.txt"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
+}
+
+// kvat keeps the first 256 bytes of a line whole: a longer comment reaches
+// the translators cut there, and the writer is told.
+TEST(Kvat2po, TellsACommentCutToTheBytesALineKeeps) {
+  ScratchFolder folder;
+  std::string note = "; ";
+  for (int word = 0; note.size() < 300; ++word) note += "word" + std::to_string(word) + " ";
+  folder.write("notes.txt", note + "end\r\n[0001:010:010:001]\r\nOK[End]\r\n");
+  folder.write("notes.ref", referenceFor({{1, 10, 10, 1}}));
+  RunResult run = kvat2po(folder, {"notes.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, console("\nNOTES.TXT(1): warning: the comment above text 0001 is longer than 256 bytes; the "
+                                "PO file holds its first 256"));
+  EXPECT_NE(run.output.find("#. " + note.substr(0, 256) + "\n#. at most"), std::string::npos) << run.output;
+}
+
+// gettext keeps U+0004 (CP437's diamond, 0x04) to join a msgctxt to its
+// msgid: no PO file can hold it in a text, of the template or of a
+// translation.
+TEST(Kvat2po, RefusesTheCharacterPoFilesKeepForTheirContexts) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  std::string diamond = kTemplate;
+  diamond.replace(diamond.find("Line two"), 8, "Line \x04 two");
+  folder.write("diamond.txt", diamond);
+  folder.write("diamond.ref", kReference);
+  std::string translated = kTranslated;
+  translated.replace(translated.find("Zeile zwei"), 10, "Zeile \x04");
+  folder.write("de/diamond.txt", translated);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"-o", "out.pot", "diamond.txt"}, "\nDIAMOND.TXT: text 0007: line 2: U+0004 cannot stand in a PO file"},
+      {{"--translation", "de/diamond.txt", "-o", "out.pot", "game.txt"},
+       "\nDE/DIAMOND.TXT: text 0007: line 2: U+0004 cannot stand in a PO file"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = kvat2po(folder, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.errors, console(c.message));
+    EXPECT_FALSE(folder.exists("out.pot")) << c.message;
+  }
 }
 
 // What a PO file cannot say of a translated source is told, and the file

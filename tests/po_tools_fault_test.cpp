@@ -3,6 +3,7 @@
 // written whole leaves the old one as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +108,34 @@ TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
   RunResult run = underFault(folder, {"--fsize", "10"}, PO2KVAT_PROGRAM,
                              {"--template", "game.txt", "-o", "out.txt", "de.po"});
   EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file out.txt"));
+}
+
+// In a folder that takes no new file an output file could only be written
+// in place, where a write that fails would leave it short: it is refused
+// under its own name instead, and stays whole.
+TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> runs[] = {
+      {KVAT2PO_PROGRAM, "-o", "out.txt", "game.txt"},
+      {PO2KVAT_PROGRAM, "--template", "game.txt", "-o", "out.txt", "de.po"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("out.txt", "the old file");
+    fs::permissions(folder.path() / "out.txt", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                                   ~fs::perms::others_exec);
+    std::set<std::string> before = folder.entries();
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    RunResult run = underFault(folder, {"--unprivileged"}, arguments[0],
+                               std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.status, 1) << arguments[0];
+    EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file out.txt")) << arguments[0];
+    EXPECT_EQ(folder.read("out.txt"), "the old file") << arguments[0];
+    EXPECT_EQ(folder.entries(), before) << arguments[0];
+  }
 }
 
 }  // namespace

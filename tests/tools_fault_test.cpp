@@ -4,6 +4,7 @@
 // fault_runner in the program's own process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ RunResult underFault(const ScratchFolder& folder, const std::vector<std::string>
   return runTool(FAULT_RUNNER, all, folder.path());
 }
 
-TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRun) {
+TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRunAndIsTold) {
   struct Case {
     const char* what;
     std::string program;
@@ -49,7 +50,10 @@ TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRun)
       folder.write("game.cxt", kExampleCompiled);
       folder.write("game.ref", kExampleReference);
       EXPECT_EQ(underFault(folder, {}, c.program, c.arguments).status, 0) << c.what;
-      EXPECT_EQ(underFault(folder, fault, c.program, c.arguments).status, 1) << c.what << " " << fault[0];
+      RunResult run = underFault(folder, fault, c.program, c.arguments);
+      EXPECT_EQ(run.status, 1) << c.what << " " << fault[0];
+      // Told, so that a user never takes a cut product for a whole one.
+      EXPECT_EQ(run.errors, console("\n FATAL Error: can't write to the standard output")) << c.what << " " << fault[0];
     }
   }
 }
@@ -98,6 +102,27 @@ TEST(KvatrefOnAFullDisk, KeepsTheOldReferenceFile) {
     EXPECT_EQ(folder.read("game.ref"), "the old contract") << limit;
     EXPECT_EQ(folder.entries(), before) << limit;
   }
+}
+
+// In a folder that takes no new file the reference file could only be
+// written in place, where a write that fails would leave it short: it is
+// refused under its own name instead, and stays whole.
+TEST(KvatrefInAFolderThatTakesNoNewFile, LeavesTheOldReferenceFileAsItWas) {
+  namespace fs = std::filesystem;
+  ScratchFolder folder;
+  folder.write("game.txt", kExampleSource);
+  folder.write("game.ref", "the old contract");
+  fs::permissions(folder.path() / "game.ref", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                                   ~fs::perms::others_exec);
+  std::set<std::string> before = folder.entries();
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  RunResult run = underFault(folder, {"--unprivileged"}, KVATREF_PROGRAM, {"--force", "game.txt"});
+  fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file GAME.REF"));
+  EXPECT_EQ(folder.read("game.ref"), "the old contract");
+  EXPECT_EQ(folder.entries(), before);
 }
 
 }  // namespace

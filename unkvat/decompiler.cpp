@@ -411,5 +411,9 @@ int runDecompiler(int argc, char** argv) {
   static PrintedOutput output;
   if (!decompileFile(name, bytes, size, numbering, *space, printedOutputSink, &output)) return endRun(1);
   if (!consoleFlush()) return 1;
-  return finishPrintedOutput(output) ? 0 : 1;
+  if (!finishPrintedOutput(output)) {
+    printMessage(kCantWriteStandardOutput, {});
+    return endRun(1);
+  }
+  return 0;
 }
