@@ -6,6 +6,9 @@ HUGE.TXT    the same texts among about 2 million comment lines (about 140 MB);
             it compiles to the same image as FULL.TXT
 ERRORS.TXT  2000 texts each with errors: several thousand messages
 FULL.PO     the texts of FULL.TXT as a message catalog, for msgfmt
+FULL_DE.TXT the texts of FULL.TXT translated: the same lines with umlauts
+            (code page 437) in place of a, o and u; the translation that
+            kvat2po --translation makes a catalog of, for po2kvat and msgfmt
 
 Each source has its reference file beside it (NAME.REF: a 16-bit
 little-endian record count, then 8-byte records of four little-endian 16-bit
@@ -158,6 +161,23 @@ def po_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
 
 
+# The translation's letters in code page 437: a, o and u become ä, ö and ü,
+# so that a line keeps its length and the catalog holds characters beyond
+# ASCII to convert.
+UMLAUTS = bytes.maketrans(b"aou", b"\x84\x94\x81")
+
+
+def write_translation(folder):
+    """FULL.TXT with every text line translated, beside a copy of its
+    reference file; headers and comments stay as they are."""
+    with open(os.path.join(folder, "FULL.TXT"), "rb") as source:
+        lines = source.read().split(CRLF)
+    translated = [line if line.startswith((b"[", b";")) else line.translate(UMLAUTS) for line in lines]
+    write(folder, "FULL_DE.TXT", CRLF.join(translated))
+    with open(os.path.join(folder, "FULL.REF"), "rb") as reference:
+        write(folder, "FULL_DE.REF", reference.read())
+
+
 def write_catalog(folder, texts):
     """The texts of FULL.TXT as a catalog: one message for each text, its
     lines joined by line feeds."""
@@ -188,6 +208,7 @@ def main():
     write_huge(folder, texts, rng)
     write_errors(folder, texts, rng)
     write_catalog(folder, texts)
+    write_translation(folder)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,14 @@ The tools (kvatref and unkvat, when given) add the round trip of the long
 source: kvatref makes a reference file from it, unkvat turns its compiled
 file back into a source; both together are held against kvat's own time.
 
+The translation tools (kvat2po and po2kvat, when given) add kvat2po writing
+the template of the full source and po2kvat writing a source from the
+catalog of its translation (made by kvat2po --translation before the
+rounds), each held against msgfmt compiling that same catalog; the source
+po2kvat writes must compile to the translation's own compiled file.
+
 usage: measure.py KVAT FOLDER [--runs N] [--micro KVAT_BENCH] [--tools KVATREF UNKVAT]
+                  [--translation-tools KVAT2PO PO2KVAT]
 """
 
 import json
@@ -146,6 +153,8 @@ def main():
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--micro", help="the kvat_bench program")
     parser.add_argument("--tools", nargs=2, metavar=("KVATREF", "UNKVAT"), help="the kvatref and unkvat programs")
+    parser.add_argument("--translation-tools", nargs=2, metavar=("KVAT2PO", "PO2KVAT"),
+                        help="the kvat2po and po2kvat programs")
     args = parser.parse_args()
     if args.runs < 5:
         sys.exit("--runs: at least 5")
@@ -173,6 +182,17 @@ def main():
     msgfmt = shutil.which("msgfmt")
     if msgfmt:
         commands.append(Command("msgfmt_full", [msgfmt, "-o", "FULL.MO", "FULL.PO"], 0))
+    if args.translation_tools:
+        if not msgfmt:
+            sys.exit("msgfmt not found: the translation tools are held against it")
+        kvat2po, po2kvat = (os.path.abspath(tool) for tool in args.translation_tools)
+        result = subprocess.run([kvat2po, "--translation", "FULL_DE.TXT", "-o", "FULL_DE.PO", "FULL.TXT"],
+                                cwd=folder, stderr=subprocess.PIPE, check=False)
+        if result.returncode != 0:
+            sys.exit("kvat2po could not make the catalog FULL_DE.PO:\n" + result.stderr.decode(errors="replace"))
+        commands.append(Command("kvat2po_full", [kvat2po, "FULL.TXT"], 0))
+        commands.append(Command("po2kvat_full", [po2kvat, "--template", "FULL.TXT", "FULL_DE.PO"], 0))
+        commands.append(Command("msgfmt_catalog", [msgfmt, "-o", "FULL_DE.MO", "FULL_DE.PO"], 0))
     by_key = {c.key: c for c in commands}
 
     real_time = run_at_real_time_priority()
@@ -184,6 +204,18 @@ def main():
     with open(os.path.join(folder, "FULL.CXT"), "rb") as a, open(os.path.join(folder, "HUGE.CXT"), "rb") as b:
         if a.read() != b.read():
             sys.exit("HUGE.CXT differs from FULL.CXT")
+
+    if args.translation_tools:
+        # What po2kvat wrote compiles, against the same reference file, to
+        # the translation's own compiled file.
+        shutil.copyfile(os.path.join(folder, "po2kvat_full.out"), os.path.join(folder, "BACK.TXT"))
+        shutil.copyfile(os.path.join(folder, "FULL.REF"), os.path.join(folder, "BACK.REF"))
+        for source in ("FULL_DE.TXT", "BACK.TXT"):
+            if run_once([kvat, source], folder, "kvat_translation.out", "kvat_translation.err")[0] != 0:
+                sys.exit(f"kvat could not compile {source}")
+        with open(os.path.join(folder, "FULL_DE.CXT"), "rb") as a, open(os.path.join(folder, "BACK.CXT"), "rb") as b:
+            if a.read() != b.read():
+                sys.exit("the source po2kvat wrote from FULL_DE.PO does not compile to FULL_DE.CXT")
 
     micro = micro_benchmarks(args.micro) if args.micro else {}
 
@@ -216,6 +248,13 @@ def main():
         rows.append(f"| huge, round trip | kvatref {ms('kvatref_huge'):.2f} ms + unkvat {ms('unkvat_huge'):.2f} ms "
                     f"| kvat huge {huge:.2f} ms | {round_trip / huge:.2f} | ≤ 3 | | "
                     f"{'yes' if round_trip <= 3 * huge else 'NO'} |")
+
+    if args.translation_tools:
+        catalog = ms("msgfmt_catalog")
+        for workload, tool, key in (("full, template", "kvat2po", "kvat2po_full"),
+                                    ("full, translated catalog", "po2kvat", "po2kvat_full")):
+            rows.append(f"| {workload} | {tool} {ms(key):.2f} ms | `msgfmt` {catalog:.2f} ms, the same catalog | "
+                        f"{ms(key) / catalog:.2f} | ≤ 1.5 | | {'yes' if ms(key) <= 1.5 * catalog else 'NO'} |")
 
     for arg, name in (("0", "full"), ("50", "with comments")):
         reader, scan = micro.get(f"readSourceLines/{arg}"), micro.get(f"memchrScan/{arg}")

@@ -1,3 +1,84 @@
+# _kvat_refuse_source(<command> <file> <text>): stops the configuration over
+# one file that <command> was given: first the file and the message in the
+# form editors link to, printed as they stand (a fatal error's text is
+# wrapped, which would cut a path with blanks), then the fatal error.
+function(_kvat_refuse_source command file text)
+  message("${file}: error: ${text}")
+  message(FATAL_ERROR "${command}: ${text}, for the source named above")
+endfunction()
+
+# _kvat_text_source(<command> <source>): the files kvat reads and writes for
+# the text source <source> (relative to the current source folder), set in
+# the caller's scope: source_path, source_name, source_folder, compiled_name
+# (NAME.CXT), reference_path (NAME.REF as kvat finds it) and
+# reference_copy_name (the spelling that a copy of it beside a copy of the
+# source takes). A missing source or reference file stops the configuration
+# with _kvat_refuse_source.
+function(_kvat_text_source command source)
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+             OUTPUT_VARIABLE source_path)
+  if(NOT EXISTS "${source_path}" OR IS_DIRECTORY "${source_path}")
+    _kvat_refuse_source(${command} "${source_path}" "no such text source")
+  endif()
+  cmake_path(GET source_path FILENAME source_name)
+  cmake_path(GET source_path PARENT_PATH source_folder)
+  string(LENGTH "${source_name}" name_length)
+  if(name_length LESS 3)
+    message(FATAL_ERROR "${command}: the source name ${source_name} is too short (3 characters at least)")
+  endif()
+
+  # The names kvat derives from the upper-cased source name: the last three
+  # characters replaced for the reference file, the third from the end for
+  # the compiled file.
+  string(TOUPPER "${source_name}" upper_name)
+  math(EXPR stem_length "${name_length} - 3")
+  string(SUBSTRING "${upper_name}" 0 ${stem_length} stem)
+  math(EXPR tail_start "${name_length} - 2")
+  string(SUBSTRING "${upper_name}" ${tail_start} 2 tail)
+  set(reference_name "${stem}REF")
+  set(compiled_name "${stem}C${tail}")
+
+  # The spelling kvat tries first: the source's name as typed, each letter
+  # of REF in the letter case of the one it replaces.
+  string(SUBSTRING "${source_name}" 0 ${stem_length} typed_reference_name)
+  foreach(position RANGE 2)
+    math(EXPR replaced_at "${stem_length} + ${position}")
+    string(SUBSTRING "${source_name}" ${replaced_at} 1 replaced)
+    string(SUBSTRING "REF" ${position} 1 letter)
+    if(replaced MATCHES "^[a-z]$")
+      string(TOLOWER "${letter}" letter)
+    endif()
+    string(APPEND typed_reference_name "${letter}")
+  endforeach()
+
+  set(reference_path "")
+  if(EXISTS "${source_folder}/${typed_reference_name}")
+    set(reference_path "${source_folder}/${typed_reference_name}")
+  elseif(EXISTS "${source_folder}/${reference_name}")
+    set(reference_path "${source_folder}/${reference_name}")
+  else()
+    file(GLOB candidates LIST_DIRECTORIES false "${source_folder}/*")
+    foreach(candidate IN LISTS candidates)
+      cmake_path(GET candidate FILENAME candidate_name)
+      string(TOUPPER "${candidate_name}" upper_candidate)
+      if(upper_candidate STREQUAL reference_name)
+        set(reference_path "${candidate}")
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(reference_path STREQUAL "")
+    _kvat_refuse_source(${command} "${source_path}" "no reference file ${reference_name} beside it")
+  endif()
+  # The copy takes the spelling kvat tries first, so that kvat reads it
+  # whatever an earlier build left beside it.
+  set(reference_copy_name "${typed_reference_name}")
+  foreach(variable IN ITEMS source_path source_name source_folder compiled_name reference_path
+                            reference_copy_name)
+    set(${variable} "${${variable}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 # kvat_add_texts(<target> SOURCES <NAME.TXT>... [OUTPUT_VARIABLE <variable>])
 #
 # Makes the target <target>, built by default, that compiles each text
@@ -16,13 +97,6 @@
 # The compiled files' full names, in the order of SOURCES, are the target's
 # property KVAT_COMPILED_TEXTS and, with OUTPUT_VARIABLE, that variable in
 # the caller's scope.
-# Stops the configuration over one source: first the source and the message
-# in the form editors link to, printed as they stand (a fatal error's text is
-# wrapped, which would cut a path with blanks), then the fatal error.
-function(_kvat_refuse_source source text)
-  message("${source}: error: ${text}")
-  message(FATAL_ERROR "kvat_add_texts: ${text}, for the source named above")
-endfunction()
 
 function(kvat_add_texts target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_VARIABLE" "SOURCES")
@@ -39,64 +113,7 @@ function(kvat_add_texts target)
   set(compiled_files "")
   set(reference_copies "")
   foreach(source IN LISTS arg_SOURCES)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
-               OUTPUT_VARIABLE source_path)
-    if(NOT EXISTS "${source_path}" OR IS_DIRECTORY "${source_path}")
-      _kvat_refuse_source("${source_path}" "no such text source")
-    endif()
-    cmake_path(GET source_path FILENAME source_name)
-    cmake_path(GET source_path PARENT_PATH source_folder)
-    string(LENGTH "${source_name}" name_length)
-    if(name_length LESS 3)
-      message(FATAL_ERROR "kvat_add_texts: the source name ${source_name} is too short (3 characters at least)")
-    endif()
-
-    # The names kvat derives from the upper-cased source name: the last three
-    # characters replaced for the reference file, the third from the end for
-    # the compiled file.
-    string(TOUPPER "${source_name}" upper_name)
-    math(EXPR stem_length "${name_length} - 3")
-    string(SUBSTRING "${upper_name}" 0 ${stem_length} stem)
-    math(EXPR tail_start "${name_length} - 2")
-    string(SUBSTRING "${upper_name}" ${tail_start} 2 tail)
-    set(reference_name "${stem}REF")
-    set(compiled_name "${stem}C${tail}")
-
-    # The spelling kvat tries first: the source's name as typed, each letter
-    # of REF in the letter case of the one it replaces.
-    string(SUBSTRING "${source_name}" 0 ${stem_length} typed_reference_name)
-    foreach(position RANGE 2)
-      math(EXPR replaced_at "${stem_length} + ${position}")
-      string(SUBSTRING "${source_name}" ${replaced_at} 1 replaced)
-      string(SUBSTRING "REF" ${position} 1 letter)
-      if(replaced MATCHES "^[a-z]$")
-        string(TOLOWER "${letter}" letter)
-      endif()
-      string(APPEND typed_reference_name "${letter}")
-    endforeach()
-
-    set(reference_path "")
-    if(EXISTS "${source_folder}/${typed_reference_name}")
-      set(reference_path "${source_folder}/${typed_reference_name}")
-    elseif(EXISTS "${source_folder}/${reference_name}")
-      set(reference_path "${source_folder}/${reference_name}")
-    else()
-      file(GLOB candidates LIST_DIRECTORIES false "${source_folder}/*")
-      foreach(candidate IN LISTS candidates)
-        cmake_path(GET candidate FILENAME candidate_name)
-        string(TOUPPER "${candidate_name}" upper_candidate)
-        if(upper_candidate STREQUAL reference_name)
-          set(reference_path "${candidate}")
-          break()
-        endif()
-      endforeach()
-    endif()
-    if(reference_path STREQUAL "")
-      _kvat_refuse_source("${source_path}" "no reference file ${reference_name} beside it")
-    endif()
-    # The copy takes the spelling kvat tries first, so that kvat reads it
-    # whatever an earlier build left beside it.
-    set(reference_copy_name "${typed_reference_name}")
+    _kvat_text_source(kvat_add_texts "${source}")
 
     # Sources of the same name in different folders get folders of their own.
     cmake_path(RELATIVE_PATH source_folder BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
@@ -111,7 +128,7 @@ function(kvat_add_texts target)
     cmake_path(NORMAL_PATH compiled_path)
 
     if(compiled_path IN_LIST compiled_files)
-      _kvat_refuse_source("${source_path}" "compiles into ${compiled_path}, as another source of ${target} does")
+      _kvat_refuse_source(kvat_add_texts "${source_path}" "compiles into ${compiled_path}, as another source of ${target} does")
     endif()
 
     # Sources that share a reference file (ab.txt and ab.dat: AB.REF) share

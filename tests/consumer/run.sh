@@ -9,7 +9,12 @@
 # in the form editors link to (path:line: error: message), naming the source
 # the writer edits (and, for a missing text, which kvat logs nowhere, no
 # log); a source without its reference file stops the configuration, named
-# whole. Each build is done with Makefiles and with Ninja.
+# whole. Where BUILD has po2kvat, kvat_add_translations as well: the bytes of
+# each language's compiled file, what a touched PO file rebuilds, the
+# template and the merge as a translator runs them, a translation with an
+# error, and the calls the configuration refuses (a package without the
+# translation tools among them). Each build is done with Makefiles and with
+# Ninja.
 # With a second argument, kvat's source tree, the same project is also built
 # with kvat pulled in by add_subdirectory: there it installs its own files
 # only, and kvat's too with KVAT_INSTALL=ON.
@@ -39,10 +44,61 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 cp -R "$here" "$scratch/project"
 project=$scratch/project
 
+translations=OFF
+if [ -e "$build/po2kvat/po2kvat" ]; then
+  translations=ON
+else
+  echo "== $build has no po2kvat (built without libgettextpo): translations not checked"
+fi
+
 # The example compiled by hand with the installed kvat, for comparison.
 mkdir "$scratch/by-hand"
 cp "$project/texts/game.txt" "$project/texts/game.ref" "$scratch/by-hand/"
 (cd "$scratch/by-hand" && "$prefix/bin/kvat" game.txt >/dev/null) || fail "kvat by hand"
+
+# The translations as the program must get them, in code page 850: the length
+# word, then texts 1, 2 (empty) and 3. The French farewell is fuzzy, so it is
+# the English one unless fuzzy translations are taken.
+expected=$scratch/expected
+mkdir "$expected"
+printf '\x20\x00Bereit?\nTaste dr\x81cken.\0\0Tsch\x81s.\0' >"$expected/de.cxt"
+printf '\x1b\x00\xb7 vous !\nUne touche.\0\0Bye.\0' >"$expected/fr.cxt"
+printf '\x21\x00\xb7 vous !\nUne touche.\0\0\xb7 bient\x93t.\0' >"$expected/fr-fuzzy.cxt"
+
+# The compiled translations in the build folder $1.
+check_translations() {
+  cmp "$expected/de.cxt" "$1/game_translations/de/GAME.CXT" || fail "German GAME.CXT"
+  cmp "$expected/fr.cxt" "$1/game_translations/fr/GAME.CXT" || fail "French GAME.CXT"
+  cmp "$expected/fr-fuzzy.cxt" "$1/preview_translations/fr/GAME.CXT" || fail "French GAME.CXT with fuzzy texts"
+}
+
+# The translator's round in the build folder $1: the template written on
+# request, a text of the original changed, the PO files merged with the new
+# template (the changed text turns fuzzy, so the build shows the new
+# original); then the project copy is restored.
+check_translator_round() {
+  local folder=$1
+  echo "== the template and the merge"
+  cmake --build "$folder" --target game_translations-pot || fail "the target game_translations-pot"
+  msgfmt -c -o /dev/null "$project/po/game.pot" 2>"$scratch/msgfmt.log" || {
+    cat "$scratch/msgfmt.log"
+    fail "game.pot does not pass msgfmt -c"
+  }
+  grep -q '^msgctxt "0003"' "$project/po/game.pot" || fail "game.pot has no entry for text 3"
+  grep -qx '#: texts/game.txt:7' "$project/po/game.pot" || fail "game.pot does not name texts/game.txt as the project does"
+  sed -i 's/^Press a key\.\[End\]/Press any key.[End]/' "$project/texts/game.txt"
+  cmake --build "$folder" --target game_translations-merge || fail "the target game_translations-merge"
+  grep -qx '"Press any key\."' "$project/po/game.pot" || fail "the merge did not write the template first"
+  msgattrib --only-fuzzy "$project/po/de.po" | grep -qx '"Press any key\."' ||
+    fail "the changed text is not fuzzy in de.po"
+  [ -z "$(find "$project" -name '*~')" ] || fail "the merge left a backup"
+  cmake --build "$folder" 2>&1 | tee "$scratch/merged.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the build after the merge"
+  printf '\x1f\x00Ready?\nPress any key.\0\0Tsch\x81s.\0' | cmp - "$folder/game_translations/de/GAME.CXT" ||
+    fail "German GAME.CXT after the merge: the fuzzy text is not the new original"
+  rm -rf "$project/po" "$project/texts"
+  cp -R "$here/po" "$here/texts" "$project/"
+}
 
 # Builds the consumer in folder $1 with the configure arguments that follow
 # and checks the good source's compiled file and what a second build does.
@@ -50,7 +106,7 @@ check_good_source() {
   local folder=$scratch/$1
   shift
   echo "== configure and build ($folder)"
-  cmake -S "$project" -B "$folder" "$@" >"$scratch/configure.log" 2>&1 || {
+  cmake -S "$project" -B "$folder" -DWITH_TRANSLATIONS=$translations "$@" >"$scratch/configure.log" 2>&1 || {
     cat "$scratch/configure.log"
     fail "configure"
   }
@@ -60,16 +116,24 @@ check_good_source() {
   cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs from kvat's by hand"
   [ -s "$folder/shared_texts/texts/AB.CXT" ] && [ -s "$folder/shared_texts/texts/AB.CAT" ] ||
     fail "ab.txt and ab.dat, which share AB.REF, did not both compile"
-  if [ -n "$(find "$project" -iname '*.cxt' -o -iname '*.cer')" ]; then
-    fail "compiled files or logs in the source tree"
+  if [ -n "$(find "$project" -iname '*.cxt' -o -iname '*.cer' -o -name '*.pot' -o -name '*~')" ]; then
+    fail "compiled files, logs or templates in the source tree"
+  fi
+  if [ $translations = ON ]; then
+    check_translations "$folder"
+    grep -qxF "$project/po/de.po: 2 translated messages." "$scratch/build.log" ||
+      fail "no summary of de.po in the build's output"
+    # fr.po still holds a text the game no longer has.
+    grep -qF "$project/po/fr.po:32: warning: msgctxt \"0004\" names no text of" "$scratch/build.log" ||
+      fail "po2kvat's warning is not in the form editors link to"
   fi
 
   local before
   before=$(stat -c %y "$compiled")
   echo "== build again, nothing changed"
   cmake --build "$folder" 2>&1 | tee "$scratch/again.log"
-  if grep -q "Compiling texts" "$scratch/again.log" || [ "$(stat -c %y "$compiled")" != "$before" ]; then
-    fail "an unchanged source was compiled again"
+  if grep -q "Compiling t" "$scratch/again.log" || [ "$(stat -c %y "$compiled")" != "$before" ]; then
+    fail "an unchanged source or translation was compiled again"
   fi
 
   # Past the file system's time resolution, so that the touch is seen.
@@ -81,8 +145,27 @@ check_good_source() {
   [ "$(stat -c %y "$compiled")" != "$before" ] || fail "GAME.CXT was not written again"
   cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs after the rebuild"
 
+  if [ $translations = ON ]; then
+    grep -q "Compiling translation .*fr.po" "$scratch/touched.log" ||
+      fail "a touched reference file did not compile the translations again"
+    sleep 1
+    touch "$project/po/de.po"
+    echo "== build after touching de.po"
+    cmake --build "$folder" 2>&1 | tee "$scratch/touched-po.log"
+    grep -q "Compiling translation .*de.po" "$scratch/touched-po.log" || fail "a touched de.po did not rebuild"
+    if grep -q "fr\.po\|Compiling texts" "$scratch/touched-po.log"; then
+      fail "a touched de.po compiled more than German"
+    fi
+    check_translations "$folder"
+  fi
+
   cmake --install "$folder" --prefix "$folder/installed" >/dev/null
   cmp "$scratch/by-hand/GAME.CXT" "$folder/installed/share/game/GAME.CXT" || fail "installed GAME.CXT"
+  if [ $translations = ON ]; then
+    cmp "$expected/de.cxt" "$folder/installed/share/game/de/GAME.CXT" || fail "installed German GAME.CXT"
+    cmp "$expected/fr.cxt" "$folder/installed/share/game/fr/GAME.CXT" || fail "installed French GAME.CXT"
+    check_translator_round "$folder"
+  fi
 }
 
 command -v ninja >/dev/null || fail "Ninja is needed (Debian: ninja-build)"
@@ -95,7 +178,8 @@ check_good_source installed-package-ninja -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
 echo "== build beside a reference file of the same name in capitals"
 cp -R "$here" "$scratch/two-references"
 printf '\0\0' >"$scratch/two-references/texts/GAME.REF"
-cmake -S "$scratch/two-references" -B "$scratch/two-references-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake -S "$scratch/two-references" -B "$scratch/two-references-build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DWITH_TRANSLATIONS=$translations >/dev/null
 cmake --build "$scratch/two-references-build" >"$scratch/two-references.log" 2>&1 || {
   cat "$scratch/two-references.log"
   fail "the build read GAME.REF where kvat reads game.ref"
@@ -108,8 +192,9 @@ cmp "$scratch/by-hand/GAME.CXT" "$scratch/two-references-build/game_texts/texts/
 for generator in "Unix Makefiles" Ninja; do
   echo "== configure and build with a source that has an error ($generator)"
   bad=$scratch/bad-${generator// /-}
-  cmake -S "$project" -B "$bad" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON >/dev/null
-  if cmake --build "$bad" >"$scratch/bad.log" 2>&1; then
+  cmake -S "$project" -B "$bad" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON \
+    -DWITH_TRANSLATIONS=$translations >/dev/null
+  if cmake --build "$bad" --target menu_texts >"$scratch/bad.log" 2>&1; then
     cat "$scratch/bad.log"
     fail "the build of a source with an error succeeded"
   fi
@@ -132,7 +217,49 @@ for generator in "Unix Makefiles" Ninja; do
     fail "the missing text is not in the form editors link to"
   grep -qxF "kvat could not compile $project/broken/missing/menu.txt" "$scratch/missing.log" ||
     fail "the failure of a source that left no log speaks of one"
+
+  if [ $translations = ON ]; then
+    echo "== build a translation that has an error ($generator)"
+    if cmake --build "$bad" --target broken_translations >"$scratch/bad-po.log" 2>&1; then
+      cat "$scratch/bad-po.log"
+      fail "the build of a translation with an error succeeded"
+    fi
+    cat "$scratch/bad-po.log"
+    grep -qxF "$project/broken/nl.po: text 0001: line 2 has 31 characters, at most 20" "$scratch/bad-po.log" ||
+      fail "po2kvat's message is not in the output"
+    grep -qxF "$project/broken/nl.po:18: error: text 0001: line 2 has 31 characters, at most 20" \
+      "$scratch/bad-po.log" || fail "po2kvat's error is not in the form editors link to, at the msgstr"
+    grep -qxF "po2kvat could not write the texts of $project/broken/nl.po" "$scratch/bad-po.log" ||
+      fail "the failure does not name the PO file"
+    [ ! -e "$bad/broken_translations/nl/GAME.CXT" ] || fail "a GAME.CXT of the translation with an error"
+  fi
 done
+
+if [ $translations = ON ]; then
+  # Calls the configuration refuses, each with the message it must give: a
+  # kvat built without libgettextpo (no translation tools) among them.
+  echo "== kvat_add_translations refused when the project is configured"
+  package=$(dirname "$(find "$prefix" -name kvat_translations.cmake)")
+  game=$project/texts/game.txt
+  de=$project/po/de.po
+  while IFS='|' read -r name setup call message; do
+    mkdir "$scratch/$name"
+    printf '%s\n%s\n%b\n%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(refused LANGUAGES NONE)' "$setup" \
+      "kvat_add_translations(game_translations $call)" >"$scratch/$name/CMakeLists.txt"
+    if cmake -S "$scratch/$name" -B "$scratch/$name/build" >"$scratch/$name.log" 2>&1; then
+      fail "$name: the configuration accepted kvat_add_translations($call)"
+    fi
+    grep -qF "$message" "$scratch/$name.log" || {
+      cat "$scratch/$name.log"
+      fail "$name: no message \"$message\""
+    }
+  done <<CASES
+no-tools|add_executable(kvat::kvat IMPORTED)\ninclude($package/kvat_translations.cmake)|TEMPLATE $game PO $de|this kvat comes without po2kvat and kvat2po
+no-template|find_package(kvat CONFIG REQUIRED PATHS $package)|PO $de|no TEMPLATE given for game_translations
+no-po-file|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $project/po/xx.po|$project/po/xx.po: error: no such PO file
+one-language-twice|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $de $de|$de: error: a second PO file for the language de in game_translations
+CASES
+fi
 
 # A source without its reference file stops the configuration with the
 # source named whole, in a folder whose name has blanks too.
@@ -141,7 +268,8 @@ unreferenced="$scratch/with blanks/project"
 mkdir -p "$scratch/with blanks"
 cp -R "$here" "$unreferenced"
 rm "$unreferenced/texts/game.ref"
-if cmake -S "$unreferenced" -B "$scratch/unreferenced-build" -DCMAKE_PREFIX_PATH="$prefix" >"$scratch/unreferenced.log" 2>&1; then
+if cmake -S "$unreferenced" -B "$scratch/unreferenced-build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DWITH_TRANSLATIONS=$translations >"$scratch/unreferenced.log" 2>&1; then
   cat "$scratch/unreferenced.log"
   fail "a source without its reference file configured"
 fi
@@ -153,15 +281,28 @@ if [ -n "$kvat_source" ]; then
   check_good_source subdirectory -G "Unix Makefiles" -DKVAT_SOURCE_DIR="$kvat_source"
   check_good_source subdirectory-ninja -G Ninja -DKVAT_SOURCE_DIR="$kvat_source"
   # The project installs its own files only, unless it asks for kvat's.
-  installed=$(cd "$scratch/subdirectory-ninja/installed" && find . -type f | sort)
-  [ "$installed" = "./share/game/AB.CAT
+  installed=$(cd "$scratch/subdirectory-ninja/installed" && find . -type f | LC_ALL=C sort)
+  own_files="./share/game/AB.CAT
 ./share/game/AB.CXT
-./share/game/GAME.CXT" ] || fail "a project that adds kvat's source tree installed: $installed"
+./share/game/GAME.CXT"
+  if [ $translations = ON ]; then
+    own_files="./share/game/AB.CAT
+./share/game/AB.CXT
+./share/game/GAME.CXT
+./share/game/de/GAME.CXT
+./share/game/fr/GAME.CXT"
+  fi
+  [ "$installed" = "$own_files" ] || fail "a project that adds kvat's source tree installed: $installed"
   echo "== the same project with KVAT_INSTALL=ON"
   cmake -S "$project" -B "$scratch/subdirectory-ninja" -DKVAT_INSTALL=ON >/dev/null
   cmake --build "$scratch/subdirectory-ninja" >/dev/null
   cmake --install "$scratch/subdirectory-ninja" --prefix "$scratch/with-kvat" >/dev/null
-  for file in bin/kvat bin/kvatref share/doc/kvat/copyright lib/cmake/kvat/kvat-config.cmake share/game/GAME.CXT; do
+  kvat_files="bin/kvat bin/kvatref share/doc/kvat/copyright lib/cmake/kvat/kvat-config.cmake
+    lib/cmake/kvat/kvat_translations.cmake share/game/GAME.CXT"
+  if [ $translations = ON ]; then
+    kvat_files="$kvat_files bin/kvat2po bin/po2kvat share/game/de/GAME.CXT"
+  fi
+  for file in $kvat_files; do
     [ -f "$scratch/with-kvat/$file" ] || fail "KVAT_INSTALL=ON did not install $file"
   done
 fi
