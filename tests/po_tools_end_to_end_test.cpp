@@ -224,60 +224,44 @@ TEST(PoTools, ATranslatedSourceComesBackAsItsOwnCompiledFile) {
 
 // After the writer changes a text, msgmerge marks its translation fuzzy:
 // po2kvat gives the new original for it, and the old translation with
-// --use-fuzzy; the texts that stayed keep their translations.
-TEST(PoTools, MsgmergeTurnsAChangedTextFuzzyAndItsOriginalIsTaken) {
-  ScratchFolder folder;
-  writeFixture(folder);
-  ASSERT_EQ(kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"}).status, 0);
-  std::string changed = kTemplate;
-  changed.replace(changed.find("Line two"), 8, "Line 2");
-  folder.write("game.txt", changed);
-  ASSERT_EQ(kvat2po(folder, {"-o", "game.pot", "game.txt"}).status, 0);
-  RunResult merge = runTool(MSGMERGE_PROGRAM, {"--quiet", "--update", "--backup=off", "de.po", "game.pot"},
-                            folder.path());
-  ASSERT_EQ(merge.status, 0) << merge.errors;
-  std::string merged = folder.read("de.po");
-  EXPECT_NE(merged.find("#, fuzzy\nmsgctxt \"0007\"\nmsgid \"\"\n\"Line one\\n\"\n\"Line 2\\n\"\n"), std::string::npos)
-      << merged;
-
-  std::string expectedNew = kTranslated;
-  expectedNew.replace(expectedNew.find("Zeile eins\nZeile zwei"), 21, "Line one\nLine 2");
-  RunResult original = po2kvat(folder, {"--template", "game.txt", "de.po"});
-  ASSERT_EQ(original.status, 0) << original.errors;
-  EXPECT_EQ(original.errors, console("\nde.po: 3 translated messages, 1 fuzzy translation."));
-  EXPECT_EQ(compiled(original.output, kReference), compiled(expectedNew, kReference));
-
-  RunResult fuzzy = po2kvat(folder, {"--use-fuzzy", "--template", "game.txt", "de.po"});
-  ASSERT_EQ(fuzzy.status, 0) << fuzzy.errors;
-  EXPECT_EQ(compiled(fuzzy.output, kReference), compiled(kTranslated, kReference));
-}
-
-// A PO file not merged since the writer changed a text still holds the
-// translation of the old text under the old msgid. A gettext program, which
+// --use-fuzzy; the texts that stayed keep their translations. A PO file not
+// merged yet still holds the old text as the msgid: a gettext program, which
 // looks translations up by msgid, shows the new original, and so does
-// po2kvat, with a warning; --use-fuzzy takes the old translation.
-TEST(Po2kvat, TakesAnEntryWhoseMsgidIsNoLongerTheTextAsFuzzy) {
-  ScratchFolder folder;
-  writeFixture(folder);
-  ASSERT_EQ(kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"}).status, 0);
-  std::string changed = kTemplate;
-  changed.replace(changed.find("Line two"), 8, "Line 2");
-  folder.write("game.txt", changed);
-  const std::string warning =
+// po2kvat, which takes the entry as fuzzy and says so.
+TEST(PoTools, AChangedTextGivesItsNewOriginalWhetherThePoFileIsMergedOrNot) {
+  const std::string unmerged =
       "\nde.po: text 0007: warning: the msgid is not the text of GAME.TXT; the translation counts as fuzzy until "
       "msgmerge brings de.po up to date";
+  for (bool merge : {true, false}) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    ASSERT_EQ(kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"}).status, 0);
+    std::string changed = kTemplate;
+    changed.replace(changed.find("Line two"), 8, "Line 2");
+    folder.write("game.txt", changed);
+    if (merge) {
+      ASSERT_EQ(kvat2po(folder, {"-o", "game.pot", "game.txt"}).status, 0);
+      RunResult merged = runTool(MSGMERGE_PROGRAM, {"--quiet", "--update", "--backup=off", "de.po", "game.pot"},
+                                 folder.path());
+      ASSERT_EQ(merged.status, 0) << merged.errors;
+      EXPECT_NE(folder.read("de.po").find("#, fuzzy\nmsgctxt \"0007\"\nmsgid \"\"\n\"Line one\\n\"\n\"Line 2\\n\"\n"),
+                std::string::npos)
+          << folder.read("de.po");
+    }
+    const std::string messages = (merge ? "" : unmerged) + "\nde.po: 3 translated messages, 1 fuzzy translation.";
 
-  std::string expectedNew = kTranslated;
-  expectedNew.replace(expectedNew.find("Zeile eins\nZeile zwei"), 21, "Line one\nLine 2");
-  RunResult original = po2kvat(folder, {"--template", "game.txt", "de.po"});
-  ASSERT_EQ(original.status, 0) << original.errors;
-  EXPECT_EQ(original.errors, console(warning + "\nde.po: 3 translated messages, 1 fuzzy translation."));
-  EXPECT_EQ(compiled(original.output, kReference), compiled(expectedNew, kReference));
+    std::string expectedNew = kTranslated;
+    expectedNew.replace(expectedNew.find("Zeile eins\nZeile zwei"), 21, "Line one\nLine 2");
+    RunResult original = po2kvat(folder, {"--template", "game.txt", "de.po"});
+    ASSERT_EQ(original.status, 0) << original.errors;
+    EXPECT_EQ(original.errors, console(messages)) << merge;
+    EXPECT_EQ(compiled(original.output, kReference), compiled(expectedNew, kReference)) << merge;
 
-  RunResult fuzzy = po2kvat(folder, {"--use-fuzzy", "--template", "game.txt", "de.po"});
-  ASSERT_EQ(fuzzy.status, 0) << fuzzy.errors;
-  EXPECT_EQ(fuzzy.errors, console(warning + "\nde.po: 3 translated messages, 1 fuzzy translation."));
-  EXPECT_EQ(compiled(fuzzy.output, kReference), compiled(kTranslated, kReference));
+    RunResult fuzzy = po2kvat(folder, {"--use-fuzzy", "--template", "game.txt", "de.po"});
+    ASSERT_EQ(fuzzy.status, 0) << fuzzy.errors;
+    EXPECT_EQ(fuzzy.errors, console(messages)) << merge;
+    EXPECT_EQ(compiled(fuzzy.output, kReference), compiled(kTranslated, kReference)) << merge;
+  }
 }
 
 // Every translation that cannot be carried is told in one run, with the
