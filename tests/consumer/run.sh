@@ -16,8 +16,9 @@
 # translation tools among them). Each build is done with Makefiles and with
 # Ninja.
 # With a second argument, kvat's source tree, the same project is also built
-# with kvat pulled in by add_subdirectory: there it installs its own files
-# only, and kvat's too with KVAT_INSTALL=ON.
+# with kvat pulled in by add_subdirectory, beside targets of the project's
+# own named as projects commonly name theirs: there it installs its own
+# files only, and kvat's too with KVAT_INSTALL=ON.
 #
 #   tests/consumer/run.sh BUILD [KVAT_SOURCE_DIR]
 set -euo pipefail
