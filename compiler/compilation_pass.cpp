@@ -535,3 +535,14 @@ bool tightestHeader(const TextNeeds& needs, std::int16_t number, TextHeader& hea
             static_cast<std::int16_t>(maxLines)};
   return true;
 }
+
+PassOptions inMemoryPass(const char* bytes, std::size_t size, ReferenceRecord* table, const PassHooks* hooks) {
+  PassOptions options;
+  options.loadReference = false;
+  options.writeErrorLog = false;
+  options.table = table;
+  options.sourceBytes = bytes;
+  options.sourceSize = size;
+  options.hooks = hooks;
+  return options;
+}

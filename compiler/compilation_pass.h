@@ -128,6 +128,12 @@ struct PassOptions {
   FileIdentity* sourceIdentity = nullptr;
 };
 
+// The options of a pass over `size` bytes held in memory, its headers held
+// against `table` (kReferenceCapacity records, or null for the run's
+// referenceTable), seen through `hooks`: no reference file is loaded and no
+// log is written.
+PassOptions inMemoryPass(const char* bytes, std::size_t size, ReferenceRecord* table, const PassHooks* hooks);
+
 // Compiles the source `sourceName` against its reference file into `image`
 // (at least `capacity` bytes, capacity below 65535). Returns the number of
 // bytes laid when the whole source was read without an error; then nothing

@@ -138,13 +138,7 @@ void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const Tra
   hooks.context = &compiled;
   hooks.text = collectText;
   hooks.error = anyError;
-  PassOptions passOptions;
-  passOptions.loadReference = false;
-  passOptions.writeErrorLog = false;
-  passOptions.table = table.data();
-  passOptions.sourceBytes = translation.source.data();
-  passOptions.sourceSize = translation.source.size();
-  passOptions.hooks = &hooks;
+  PassOptions passOptions = inMemoryPass(translation.source.data(), translation.source.size(), table.data(), &hooks);
   if (compileSource("GAME.TXT", image.data(), kTextImageSize, passOptions) == kPassFailed) {
     fail("the source written does not compile");
   }

@@ -301,13 +301,7 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
   hooks.context = &check;
   hooks.text = checkSourceText;
   hooks.error = checkSourceError;
-  PassOptions options;
-  options.loadReference = false;
-  options.writeErrorLog = false;
-  options.table = table.data();
-  options.sourceBytes = translation.source.data();
-  options.sourceSize = translation.source.size();
-  options.hooks = &hooks;
+  PassOptions options = inMemoryPass(translation.source.data(), translation.source.size(), table.data(), &hooks);
   std::uint16_t laid = compileSource(work.options.templateName, image.data(), kTextImageSize, options);
   if (check.imageFull) {
     printMessage("\n%s: the translated texts do not fit the %d bytes of a compiled file",

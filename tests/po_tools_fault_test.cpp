@@ -24,11 +24,7 @@ using test_support::ScratchFolder;
 
 RunResult underFault(const ScratchFolder& folder, const std::vector<std::string>& fault, const std::string& program,
                      const std::vector<std::string>& arguments) {
-  std::vector<std::string> all = fault;
-  all.push_back("--");
-  all.push_back(program);
-  all.insert(all.end(), arguments.begin(), arguments.end());
-  return runTool(FAULT_RUNNER, all, folder.path());
+  return test_support::runUnderFault(FAULT_RUNNER, folder, fault, program, arguments);
 }
 
 // The example, its template and a translation of text 1.

@@ -164,12 +164,8 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
   }
   FirstError failure;
   PassHooks hooks;
-  PassOptions options;
-  options.loadReference = false;
-  options.writeErrorLog = false;
-  options.sourceBytes = source.bytes;
-  options.sourceSize = source.size;
-  options.hooks = &hooks;
+  // The headers are held by the hook below, not against a table of the pass.
+  PassOptions options = inMemoryPass(source.bytes, source.size, nullptr, &hooks);
   // The hooks share one context: the records the headers are held against,
   // and the first error.
   struct Both {

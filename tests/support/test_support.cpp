@@ -159,4 +159,13 @@ RunResult runTool(const std::string& program, const std::vector<std::string>& ar
   return {status, output, withoutProfilerComplaints(takeCapture(errorFile))};
 }
 
+RunResult runUnderFault(const std::string& runner, const ScratchFolder& folder, const std::vector<std::string>& fault,
+                        const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = fault;
+  all.push_back("--");
+  all.push_back(program);
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return runTool(runner, all, folder.path());
+}
+
 }  // namespace test_support

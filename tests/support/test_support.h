@@ -83,4 +83,9 @@ struct RunResult {
 RunResult runTool(const std::string& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& folder, const std::vector<std::string>& environment = {});
 
+// Runs `program` with `arguments` in `folder` through the fault runner
+// `runner`, which first sets up the fault its options `fault` name.
+RunResult runUnderFault(const std::string& runner, const ScratchFolder& folder, const std::vector<std::string>& fault,
+                        const std::string& program, const std::vector<std::string>& arguments);
+
 }  // namespace test_support
