@@ -121,6 +121,22 @@ std::string readFile(const char* name) {
   return bytes;
 }
 
+// True when the process `pid` sleeps (state S in /proc/PID/stat), or when
+// the host does not tell.
+bool sleeping(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%ld/stat", static_cast<long>(pid));
+  std::FILE* stat = std::fopen(path, "r");
+  if (stat == nullptr) return true;
+  char line[512];
+  std::size_t got = std::fread(line, 1, sizeof line - 1, stat);
+  std::fclose(stat);
+  line[got] = '\0';
+  // The state follows the command name in parentheses, which may hold any byte.
+  const char* close = std::strrchr(line, ')');
+  return close == nullptr || close[1] != ' ' || close[2] == 'S';
+}
+
 // A raw pseudo-terminal that holds `bytes` for its reader; returns the
 // master, and the slave held open by this process in `slave`.
 int feedTerminal(const char* linkName, const std::string& bytes, int& slave) {
@@ -263,9 +279,13 @@ int main(int argc, char** argv) {
     // Once the program has taken every byte, the hang-up makes its next
     // read fail; until then it may still be starting, or it may end without
     // reading at all.
+    // The hang-up fails a read that waits for more (EIO); a read begun only
+    // after it sees the end of the file instead. So the master closes once
+    // the program sleeps, which after taking every byte it does in its next
+    // read only.
     int unread = 1;
-    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && ::ioctl(slave, FIONREAD, &unread) == 0 &&
-           unread > 0) {
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 &&
+           ((::ioctl(slave, FIONREAD, &unread) == 0 && unread > 0) || !sleeping(child))) {
       ::usleep(1000);
     }
     ::close(master);
