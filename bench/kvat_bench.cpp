@@ -139,11 +139,14 @@ void compileWholeSource(benchmark::State& state) {
     state.SkipWithError("cannot write the workload");
     return;
   }
-  static ReferenceRecord table[kReferenceCapacity];
+  static ReferenceTable table;
   static std::uint8_t image[kTextImageSize];
-  referenceTable = table;
+  PassOptions options;
+  options.table = &table;
   for (auto _ : state) {
-    std::uint16_t laid = compileSource(sourceName.c_str(), image, kTextImageSize);
+    // Each run finds the texts anew, as each run of kvat does.
+    table.forgetFound();
+    std::uint16_t laid = compileSource(sourceName.c_str(), image, kTextImageSize, options);
     if (laid == kPassFailed) {
       state.SkipWithError("the pass failed");
       break;

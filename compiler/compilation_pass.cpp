@@ -7,6 +7,7 @@
 #include "compiler/line_reader.h"
 #include "compiler/message.h"
 #include "compiler/name_buffer.h"
+#include "compiler/reference_file.h"
 #include "compiler/reference_table.h"
 #include "compiler/source_format.h"
 #include "platform/files.h"
@@ -51,7 +52,7 @@ struct PassState {
   // Where the errors go: the error hook, or (null) the console and the log.
   void (*errorHook)(void* context, const PassError& error);
   void* errorContext;
-  ReferenceRecord* table;
+  ReferenceTable* table;
   std::uint8_t* image;
   std::uint16_t capacity;
   ErrorLog* log;
@@ -165,7 +166,7 @@ bool checkHeader(PassState& pass) {
   if (pass.hooks.checkHeader != nullptr) {
     return pass.hooks.checkHeader(pass.hooks.context, pass.header, pass.sourceName, pass.lineNumber);
   }
-  return matchHeader(pass.table, pass.header, pass.sourceName, pass.lineNumber);
+  return matchHeader(*pass.table, pass.header, pass.sourceName, pass.lineNumber);
 }
 
 // Opens the text of `header`, whose bytes begin where the image stands.
@@ -446,8 +447,8 @@ std::uint16_t compileSource(const char* sourceName, std::uint8_t* image, std::ui
     if (source != nullptr) std::fclose(source);
   };
   if (options.sourceIdentity != nullptr && source != nullptr) *options.sourceIdentity = identifyOpenFile(source);
-  ReferenceRecord* table = options.table != nullptr ? options.table : referenceTable;
-  if (options.loadReference && !loadReferenceTable(table, sourceName, nullptr)) {
+  ReferenceTable* table = options.table;
+  if (options.loadReference && !loadReferenceFile(*table, sourceName)) {
     closeSource();
     return kPassFailed;
   }
@@ -536,7 +537,7 @@ bool tightestHeader(const TextNeeds& needs, std::int16_t number, TextHeader& hea
   return true;
 }
 
-PassOptions inMemoryPass(const char* bytes, std::size_t size, ReferenceRecord* table, const PassHooks* hooks) {
+PassOptions inMemoryPass(const char* bytes, std::size_t size, ReferenceTable* table, const PassHooks* hooks) {
   PassOptions options;
   options.loadReference = false;
   options.writeErrorLog = false;

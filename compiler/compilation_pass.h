@@ -109,14 +109,14 @@ struct PassHooks {
 
 // What a pass holds its headers against, what it reads and which files it
 // keeps besides the source. kvat's own pass is the default: the file of that
-// name, NAME.REF loaded into the run's referenceTable, every header held
-// against it by matchHeader, NAME.CER written.
+// name, NAME.REF loaded into `table`, every header held against it by
+// matchHeader, NAME.CER written.
 struct PassOptions {
   bool loadReference = true;
   bool writeErrorLog = true;
-  // The table NAME.REF is loaded into and the headers are held against;
-  // null: the run's referenceTable.
-  ReferenceRecord* table = nullptr;
+  // The table NAME.REF is loaded into (its records all zero before) and the
+  // headers are taken from; may be null only with a checkHeader hook.
+  ReferenceTable* table = nullptr;
   // The source's bytes when it is read from memory: the name then only names
   // it in messages (and its reference file).
   const char* sourceBytes = nullptr;
@@ -128,11 +128,10 @@ struct PassOptions {
   FileIdentity* sourceIdentity = nullptr;
 };
 
-// The options of a pass over `size` bytes held in memory, its headers held
-// against `table` (kReferenceCapacity records, or null for the run's
-// referenceTable), seen through `hooks`: no reference file is loaded and no
-// log is written.
-PassOptions inMemoryPass(const char* bytes, std::size_t size, ReferenceRecord* table, const PassHooks* hooks);
+// The options of a pass over `size` bytes held in memory, its headers taken
+// from `table` (null only with a checkHeader hook), seen through `hooks`: no
+// reference file is loaded and no log is written.
+PassOptions inMemoryPass(const char* bytes, std::size_t size, ReferenceTable* table, const PassHooks* hooks);
 
 // Compiles the source `sourceName` against its reference file into `image`
 // (at least `capacity` bytes, capacity below 65535). Returns the number of

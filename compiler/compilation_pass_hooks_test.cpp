@@ -2,6 +2,7 @@
 // header check of their own, seen through its hooks, and one text at a time.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ class PassHooksTest : public testing::Test {
     PassOptions options;
     options.loadReference = false;
     options.writeErrorLog = false;
-    options.table = table_.data();
+    options.table = &table_;
     options.sourceBytes = source.data();
     options.sourceSize = source.size();
     options.hooks = &hooks;
@@ -80,33 +81,30 @@ class PassHooksTest : public testing::Test {
   }
 
   ScratchFolder folder_;
-  std::vector<ReferenceRecord> table_ = std::vector<ReferenceRecord>(kReferenceCapacity, ReferenceRecord{});
+  ReferenceTable table_;
   std::vector<std::uint8_t> image_ = std::vector<std::uint8_t>(kTextImageSize);
 };
 
 TEST_F(PassHooksTest, AnInMemorySourceCompilesAsItsFileDoesAgainstTheTableGiven) {
   // The bytes in memory are the source; the file of that name is only its
-  // reference file's name, and the run's table stays untouched.
+  // reference file's name.
   folder_.write("NAME.REF", test_support::kExampleReference);
-  ReferenceRecord* runTable = referenceTable;
-  referenceTable = nullptr;
   PassOptions options;
   options.writeErrorLog = false;
-  options.table = table_.data();
+  options.table = &table_;
   options.sourceBytes = test_support::kExampleSource.data();
   options.sourceSize = test_support::kExampleSource.size();
   std::uint16_t laid = compileSource(folder_.file("NAME.TXT").c_str(), image_.data(), kTextImageSize, options);
-  referenceTable = runTable;
   ASSERT_EQ(laid, 18);
   EXPECT_EQ(std::string(image_.begin(), image_.begin() + laid), test_support::kExampleCompiled.substr(2));
-  EXPECT_EQ(firstMissingText(table_.data()), -1);
+  EXPECT_EQ(table_.firstMissing(), std::nullopt);
   EXPECT_EQ(folder_.entries(), std::set<std::string>{"NAME.REF"});
 
   // A source longer than one block of the reader, led by a byte-order mark.
   std::string source = lines({"[0001:010:005:002]", "Hello", "World[End]"});
   std::string comment(70000, 'c');
   source = "\xEF\xBB\xBF" + comment + "\n" + std::string(100000, '\n') + source;
-  table_[1] = {1, 10, 5, 2};
+  table_.forgetFound();
   options.sourceBytes = source.data();
   options.sourceSize = source.size();
   options.loadReference = false;

@@ -26,15 +26,15 @@ struct PassOutcome {
 
 class CompilationPassTest : public testing::Test {
  protected:
-  void SetUp() override { referenceTable = table_.data(); }
-  void TearDown() override { referenceTable = nullptr; }
-
   PassOutcome compile(const std::string& source, const std::string& reference,
                       std::uint16_t capacity = kTextImageSize) {
     folder_.write("NAME.TXT", source);
     folder_.write("NAME.REF", reference);
     std::vector<std::uint8_t> image(capacity + 16u, 0xEE);
-    std::uint16_t result = compileSource(folder_.file("NAME.TXT").c_str(), image.data(), capacity);
+    ReferenceTable table;
+    PassOptions options;
+    options.table = &table;
+    std::uint16_t result = compileSource(folder_.file("NAME.TXT").c_str(), image.data(), capacity, options);
     for (std::size_t i = capacity; i < image.size(); ++i) EXPECT_EQ(image[i], 0xEE) << "byte beyond the capacity";
     PassOutcome outcome{result, {}, folder_.exists("NAME.CER"), folder_.read("NAME.CER")};
     if (result != kPassFailed) outcome.image.assign(image.begin(), image.begin() + result);
@@ -51,7 +51,6 @@ class CompilationPassTest : public testing::Test {
   }
 
   ScratchFolder folder_;
-  std::vector<ReferenceRecord> table_ = std::vector<ReferenceRecord>(kReferenceCapacity, ReferenceRecord{});
 };
 
 std::string bytes(const char* text, std::size_t size) { return std::string(text, size); }

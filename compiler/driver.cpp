@@ -10,7 +10,7 @@
 #include "compiler/compiled_file.h"
 #include "compiler/message.h"
 #include "compiler/name_buffer.h"
-#include "compiler/reference_table.h"
+#include "compiler/reference_file.h"
 #include "compiler/tool_support.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -77,15 +77,16 @@ int runCompiler(int argc, char** argv) {
 
   auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
   if (image == nullptr) return endRun(1);
-  referenceTable = static_cast<ReferenceRecord*>(allocateForRun(kReferenceCapacity, sizeof(ReferenceRecord)));
-  if (referenceTable == nullptr) return endRun(1);
+  ReferenceTable* table = allocateReferenceTable();
+  if (table == nullptr) return endRun(1);
 
   FileIdentity source;
   PassOptions options;
+  options.table = table;
   options.sourceIdentity = &source;
   std::uint16_t byteCount = compileSource(sourceName, image, kTextImageSize, options);
   if (byteCount == kPassFailed) return endRun(1);
-  if (!checkAllTextsFound()) return endRun(1);
+  if (!checkAllTextsFound(*table)) return endRun(1);
 
   NameBuffer compiledName;
   if (!compiledName.reserve(std::strlen(sourceName))) {

@@ -1,127 +1,28 @@
 #include "compiler/reference_table.h"
 
-#include <bit>
-#include <cstdio>
-#include <cstring>
+ReferenceRecord ReferenceTable::expected(int position) const {
+  ReferenceRecord wanted = record(position);
+  if (found_.test(static_cast<std::size_t>(position))) wanted.textNumber = 0;
+  return wanted;
+}
 
-#include "compiler/message.h"
-#include "compiler/name_buffer.h"
-#include "platform/files.h"
+HeaderVerdict ReferenceTable::check(const TextHeader& header) const {
+  if (!holds(header.textNumber)) return HeaderVerdict::outOfRange;
+  ReferenceRecord wanted = expected(header.textNumber);
+  bool same = wanted.textNumber == header.textNumber && wanted.maxChars == header.maxChars &&
+              wanted.maxLineLength == header.maxLineLength && wanted.maxLines == header.maxLines;
+  return same ? HeaderVerdict::matches : HeaderVerdict::differs;
+}
 
-ReferenceRecord* referenceTable = nullptr;
+HeaderVerdict ReferenceTable::take(const TextHeader& header) {
+  HeaderVerdict verdict = check(header);
+  if (verdict == HeaderVerdict::matches) found_.set(static_cast<std::size_t>(header.textNumber));
+  return verdict;
+}
 
-namespace {
-
-std::int16_t fromLittleEndian(std::int16_t value) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return value;
-  } else {
-    auto bits = static_cast<std::uint16_t>(value);
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>((bits >> 8) | (bits << 8)));
+std::optional<int> ReferenceTable::firstMissing() const {
+  for (int position = 0; position < kReferenceCapacity; ++position) {
+    if (expected(position).textNumber != 0) return position;
   }
-}
-
-bool readTable(ReferenceRecord* table, std::FILE* file, const char* referenceName, int* recordCountOut) {
-  unsigned char countBytes[2] = {};
-  if (std::fread(countBytes, 1, 2, file) != 2) {
-    printMessage("\n FATAL Error: can't read file %s", {referenceName});
-    return false;
-  }
-  std::size_t recordCount = static_cast<std::size_t>(countBytes[0] | (countBytes[1] << 8));
-  if (recordCount > static_cast<std::size_t>(kReferenceCapacity)) {
-    printMessage("\n FATAL Error: too many records in %s (%d, at most 2000)", {referenceName, recordCount});
-    return false;
-  }
-  std::size_t wanted = recordCount * sizeof(ReferenceRecord);
-  if (std::fread(table, 1, wanted, file) != wanted) {
-    printMessage("\n FATAL Error: can't read file %s", {referenceName});
-    return false;
-  }
-  for (std::size_t i = 0; i < recordCount; ++i) {
-    ReferenceRecord& record = table[i];
-    record.textNumber = fromLittleEndian(record.textNumber);
-    record.maxChars = fromLittleEndian(record.maxChars);
-    record.maxLineLength = fromLittleEndian(record.maxLineLength);
-    record.maxLines = fromLittleEndian(record.maxLines);
-  }
-  if (recordCountOut != nullptr) *recordCountOut = static_cast<int>(recordCount);
-  return true;
-}
-
-}  // namespace
-
-void referenceFileName(const char* sourceName, char* out) {
-  std::size_t length = std::strlen(sourceName);
-  std::memcpy(out, sourceName, length + 1);
-  if (length >= 3) std::memcpy(out + length - 3, "REF", 3);
-}
-
-bool loadReferenceTable(const char* sourceName, int* recordCount) {
-  return loadReferenceTable(referenceTable, sourceName, recordCount);
-}
-
-bool loadReferenceTable(ReferenceRecord* table, const char* sourceName, int* recordCount) {
-  NameBuffer name;
-  if (!name.reserve(std::strlen(sourceName))) {
-    printMessage(kNotEnoughMemory, {});
-    return false;
-  }
-  referenceFileName(sourceName, name.data());
-  std::FILE* file = openFileForReading(name.data());
-  if (file == nullptr) {
-    printMessage("\n FATAL Error: unable to open %s", {name.data()});
-    return false;
-  }
-  bool loaded = readTable(table, file, name.data(), recordCount);
-  std::fclose(file);
-  return loaded;
-}
-
-bool headerNumberInTable(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
-  if (header.textNumber >= 0 && header.textNumber < kReferenceCapacity) return true;
-  printMessage("\n %s(%d): FATAL Error: text number %d out of range (0 to 1999)",
-               {sourceName, lineNumber, header.textNumber});
-  return false;
-}
-
-bool headerMatches(ReferenceRecord* table, const TextHeader& header) {
-  if (header.textNumber < 0 || header.textNumber >= kReferenceCapacity) return false;
-  ReferenceRecord& record = table[header.textNumber];
-  if (record.maxChars != header.maxChars || record.maxLineLength != header.maxLineLength ||
-      record.maxLines != header.maxLines || record.textNumber != header.textNumber) {
-    return false;
-  }
-  record.textNumber = 0;
-  return true;
-}
-
-bool matchHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
-  return matchHeader(referenceTable, header, sourceName, lineNumber);
-}
-
-bool matchHeader(ReferenceRecord* table, const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
-  if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
-  if (headerMatches(table, header)) return true;
-  const ReferenceRecord& record = table[header.textNumber];
-  printMessage("\n %s(%d): FATAL Error: wrong text-header (should be: [%04d:%03d:%03d:%03d])",
-               {sourceName, lineNumber, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
-  return false;
-}
-
-int firstMissingText(const ReferenceRecord* table) {
-  for (int i = 0; i < kReferenceCapacity; ++i) {
-    if (table[i].textNumber != 0) return i;
-  }
-  return -1;
-}
-
-bool checkAllTextsFound() { return checkAllTextsFound(referenceTable); }
-
-bool checkAllTextsFound(const ReferenceRecord* table) {
-  int missing = firstMissingText(table);
-  if (missing < 0) return true;
-  const ReferenceRecord& record = table[missing];
-  printMessage("\n FATAL Error: missing text %d  ([%04d:%03d:%03d:%03d])",
-               {record.textNumber, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
-  return false;
+  return std::nullopt;
 }

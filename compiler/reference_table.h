@@ -1,15 +1,21 @@
 // The reference table: for every text number 0..1999, whether the text is
-// required and the limits its header must declare. Loaded from NAME.REF.
+// required and the limits its header must declare, and which required texts
+// a pass has found. A value the caller owns and passes on; it prints nothing
+// and opens no file (NAME.REF is read by reference_file).
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 constexpr int kReferenceCapacity = 2000;
 
 // The layout of a record in NAME.REF and in memory: four 16-bit integers,
 // little-endian in the file.
 struct ReferenceRecord {
-  std::int16_t textNumber;  // nonzero: required and not found yet
+  std::int16_t textNumber;  // nonzero: the text of this number is required
   std::int16_t maxChars;
   std::int16_t maxLineLength;
   std::int16_t maxLines;
@@ -24,44 +30,46 @@ struct TextHeader {
   std::int16_t maxLines;
 };
 
-// The run's table of kReferenceCapacity records, set by the driver.
-extern ReferenceRecord* referenceTable;
+// What the table says of one header.
+enum class HeaderVerdict : std::uint8_t {
+  matches,     // its record holds its number and its three limits, and its text was not found yet
+  outOfRange,  // its number is below 0 or above 1999: the table has no record for it
+  differs,     // its record (see ReferenceTable::expected) says otherwise
+};
 
-// Writes to `out` (room for the length of `sourceName` plus its NUL) the
-// source name with its last three characters replaced by REF. A name of
-// fewer than three characters is copied unchanged.
-void referenceFileName(const char* sourceName, char* out);
+// kReferenceCapacity records, all zero at first (no text required), and the
+// set of the texts found since the last forgetFound().
+class ReferenceTable {
+ public:
+  // True when the table has a record for text `number`.
+  static constexpr bool holds(int number) { return number >= 0 && number < kReferenceCapacity; }
 
-// Reads the reference file of `sourceName` into the table. False after a
-// FATAL message: the file cannot be opened or read, or it promises more
-// records than the table holds. On success `recordCount`, when given, gets
-// the number of records the file held.
-bool loadReferenceTable(const char* sourceName, int* recordCount = nullptr);
+  // The record at `position` (0..1999), as NAME.REF gave it.
+  const ReferenceRecord& record(int position) const { return records_[static_cast<std::size_t>(position)]; }
+  // Sets the record at `position` (0..1999).
+  void setRecord(int position, const ReferenceRecord& record) {
+    records_[static_cast<std::size_t>(position)] = record;
+  }
+  // Every record, in position order, for a reader of NAME.REF to fill.
+  std::span<ReferenceRecord, kReferenceCapacity> records() { return records_; }
+  std::span<const ReferenceRecord, kReferenceCapacity> records() const { return records_; }
 
-// The same into `table` (kReferenceCapacity records, zero-filled before).
-bool loadReferenceTable(ReferenceRecord* table, const char* sourceName, int* recordCount);
+  // What a header of the number `position` must declare now: the record,
+  // whose number reads 0 once its text has been found (so that a second
+  // text of that number never matches it).
+  ReferenceRecord expected(int position) const;
 
-// True when the table has a record for the header's number; otherwise false
-// after the FATAL message naming the source line.
-bool headerNumberInTable(const TextHeader& header, const char* sourceName, std::int64_t lineNumber);
+  // Holds `header` against the record of its number; changes nothing.
+  HeaderVerdict check(const TextHeader& header) const;
+  // The same, and on a match the header's text counts as found.
+  HeaderVerdict take(const TextHeader& header);
 
-// Holds `header` against the record of its number and marks the record found
-// on a match. False after a FATAL message naming the source line.
-bool matchHeader(const TextHeader& header, const char* sourceName, std::int64_t lineNumber);
+  // The lowest position whose record requires a text not found yet.
+  std::optional<int> firstMissing() const;
+  // Counts no text as found, as before the first take().
+  void forgetFound() { found_.reset(); }
 
-// The same against `table`.
-bool matchHeader(ReferenceRecord* table, const TextHeader& header, const char* sourceName, std::int64_t lineNumber);
-
-// True, and the record marked found, when `table` has a record for the
-// header's number that it matches; prints nothing.
-bool headerMatches(ReferenceRecord* table, const TextHeader& header);
-
-// True when every required text was found; otherwise false after a FATAL
-// message for the lowest record that still expects one.
-bool checkAllTextsFound();
-
-// The same for `table`.
-bool checkAllTextsFound(const ReferenceRecord* table);
-
-// The lowest record of `table` that still expects a text, or -1.
-int firstMissingText(const ReferenceRecord* table);
+ private:
+  std::array<ReferenceRecord, kReferenceCapacity> records_{};
+  std::bitset<kReferenceCapacity> found_;
+};

@@ -4,6 +4,7 @@
 
 #include "compiler/compilation_pass.h"
 #include "compiler/line_reader.h"
+#include "compiler/reference_file.h"
 #include "compiler/tool_support.h"
 
 namespace {
@@ -66,7 +67,6 @@ bool takeHeader(void*, const TextHeader& header, const char* sourceName, std::in
 bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts) {
   texts = SourceTexts{};
   texts.image.assign(kTextImageSize, 0);
-  texts.table.assign(kReferenceCapacity, ReferenceRecord{});
   Collector collector{&texts, {}, {}};
   PassHooks hooks;
   hooks.context = &collector;
@@ -77,19 +77,14 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   PassOptions options;
   options.loadReference = withReference;
   options.writeErrorLog = false;
-  options.table = texts.table.data();
+  options.table = &texts.table;
   options.hooks = &hooks;
   std::uint16_t size = compileSource(sourceName, texts.image.data(), kTextImageSize, options);
   if (size == kPassFailed) return false;
-  if (withReference && !checkAllTextsFound(texts.table.data())) return false;
+  if (withReference && !checkAllTextsFound(texts.table)) return false;
   texts.imageSize = size;
-  // The pass marked each record it matched as found; a matched record held
-  // its own number, which it gets back.
-  if (withReference) {
-    for (const SourceText& text : texts.texts) {
-      texts.table[static_cast<std::size_t>(text.header.textNumber)].textNumber = text.header.textNumber;
-    }
-  }
+  // The table is handed on for passes of their own.
+  texts.table.forgetFound();
   return true;
 }
 

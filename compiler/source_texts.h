@@ -23,7 +23,7 @@ struct SourceTexts {
   std::vector<SourceText> texts;       // in number order
   std::vector<std::uint8_t> image;     // the compiled image, of `imageSize` bytes
   std::uint16_t imageSize = 0;
-  std::vector<ReferenceRecord> table;  // the reference records as NAME.REF holds them
+  ReferenceTable table;                // the records as NAME.REF holds them, no text found
 };
 
 // Reads the source `sourceName` (upper-cased, as kvat names it) into

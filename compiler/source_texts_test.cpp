@@ -42,9 +42,9 @@ TEST(SourceTexts, HoldEachTextWithItsHeaderLineAndTheCommentsDirectlyAbove) {
   EXPECT_EQ(findSourceText(texts, 2), nullptr);
   EXPECT_EQ(texts.imageSize, 18);  // the two texts and the empty text 2 between them
   // The records stand as NAME.REF holds them, the found ones too.
-  EXPECT_EQ(texts.table[1].textNumber, 1);
-  EXPECT_EQ(texts.table[3].textNumber, 3);
-  EXPECT_EQ(texts.table[3].maxChars, 3);
+  EXPECT_EQ(texts.table.record(1).textNumber, 1);
+  EXPECT_EQ(texts.table.record(3).textNumber, 3);
+  EXPECT_EQ(texts.table.record(3).maxChars, 3);
 }
 
 TEST(SourceTexts, AreNotHadFromASourceKvatRefuses) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "compiler/message.h"
@@ -60,6 +61,11 @@ void* allocateForRun(std::size_t count, std::size_t size) {
   void* block = allocateZeroed(count, size);
   if (block == nullptr) printMessage(kNotEnoughMemory, {});
   return block;
+}
+
+ReferenceTable* allocateReferenceTable() {
+  void* block = allocateForRun(1, sizeof(ReferenceTable));
+  return block != nullptr ? new (block) ReferenceTable : nullptr;
 }
 
 void upperCaseName(char* name) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "compiler/name_buffer.h"
+#include "compiler/reference_table.h"
 
 
 // The command-line name as the user typed it: while this lives, every file
@@ -61,6 +62,10 @@ class RunName {
 // A zero-filled block of `count` elements of `size` bytes for the run, kept
 // until the program ends; null after the FATAL message "not enough memory".
 void* allocateForRun(std::size_t count, std::size_t size);
+
+// An empty reference table for the run, kept until the program ends; null
+// after the FATAL message "not enough memory".
+ReferenceTable* allocateReferenceTable();
 
 // Upper-cases the letters a to z of `name` in place, as kvat does with its
 // argument; every other byte stays.

@@ -14,7 +14,7 @@
 
 #include "compiler/compilation_pass.h"
 #include "compiler/compiled_file.h"
-#include "compiler/reference_table.h"
+#include "compiler/reference_file.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -32,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* source = reference + referenceSize;
   std::size_t sourceSize = rest - referenceSize;
 
-  static auto* table = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
-  std::memset(table, 0, kReferenceCapacity * sizeof(ReferenceRecord));
-  referenceTable = table;
+  static auto* table = new ReferenceTable;
+  *table = ReferenceTable{};
   // Exactly `capacity` bytes, so that a byte laid beyond it is caught.
   std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[capacity == 0 ? 1 : capacity]);
   std::memset(image.get(), kCanary, capacity);
@@ -45,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::writeWholeFile("FUZZ.REF", reference, referenceSize);
   fuzz_support::writeWholeFile("FUZZ.TXT", source, sourceSize);
 
-  std::uint16_t count = compileSource("FUZZ.TXT", image.get(), capacity);
+  PassOptions options;
+  options.table = table;
+  std::uint16_t count = compileSource("FUZZ.TXT", image.get(), capacity, options);
   bool logExists = false;
   fuzz_support::readWholeFile("FUZZ.CER", logExists);
   if (count == kPassFailed) return 0;
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = count; i < capacity; ++i) {
     if (image[i] != kCanary) fuzz_support::fail("a byte stored beyond the count");
   }
-  if (!checkAllTextsFound()) return 0;
+  if (!checkAllTextsFound(*table)) return 0;
 
   if (!writeCompiledFile("FUZZ.CXT", image.get(), count)) fuzz_support::fail("the compiled file was not written");
   bool written = false;

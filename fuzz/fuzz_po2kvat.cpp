@@ -18,6 +18,7 @@
 
 #include "compiler/charset.h"
 #include "compiler/compilation_pass.h"
+#include "compiler/reference_file.h"
 #include "compiler/po_catalog.h"
 #include "compiler/source_texts.h"
 #include "fuzz/fuzz_support.h"
@@ -132,17 +133,17 @@ bool msgidIsTheText(const PoCatalog& catalog, const char* charset, const SourceT
 void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const TranslationOptions& options,
                    const Translation& translation) {
   static std::vector<std::uint8_t> image(kTextImageSize);
-  std::vector<ReferenceRecord> table = templ.table;
+  ReferenceTable table = templ.table;
   Compiled compiled{{}, image.data()};
   PassHooks hooks;
   hooks.context = &compiled;
   hooks.text = collectText;
   hooks.error = anyError;
-  PassOptions passOptions = inMemoryPass(translation.source.data(), translation.source.size(), table.data(), &hooks);
+  PassOptions passOptions = inMemoryPass(translation.source.data(), translation.source.size(), &table, &hooks);
   if (compileSource("GAME.TXT", image.data(), kTextImageSize, passOptions) == kPassFailed) {
     fail("the source written does not compile");
   }
-  if (!checkAllTextsFound(table.data())) fail("the source written misses a text");
+  if (!checkAllTextsFound(table)) fail("the source written misses a text");
   if (compiled.texts.size() != templ.texts.size() || translation.texts.size() != templ.texts.size()) {
     fail("the source written holds other texts than the template");
   }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "compiler/reference_table.h"
+#include "compiler/reference_file.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -27,16 +27,15 @@ bool sameRecord(const ReferenceRecord& left, const ReferenceRecord& right) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
-  static auto* table = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
-  std::memset(table, 0, kReferenceCapacity * sizeof(ReferenceRecord));
-  referenceTable = table;
+  static auto* table = new ReferenceTable;
+  *table = ReferenceTable{};
   TextHeader header{wordAt(data), wordAt(data + 2), wordAt(data + 4), wordAt(data + 6)};
   const std::uint8_t* file = data + 8;
   std::size_t fileSize = size - 8;
 
   fuzz_support::ScratchVisit visit;
   fuzz_support::writeWholeFile("FUZZ.REF", file, fileSize);
-  bool loaded = loadReferenceTable("FUZZ.TXT");
+  bool loaded = loadReferenceFile(*table, "FUZZ.TXT");
 
   // What the file promises, and the table it should give.
   std::size_t count = fileSize >= 2 ? static_cast<std::size_t>(file[0] | (file[1] << 8)) : 0;
@@ -50,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected[i] = {wordAt(record), wordAt(record + 2), wordAt(record + 4), wordAt(record + 6)};
   }
   for (int i = 0; i < kReferenceCapacity; ++i) {
-    if (!sameRecord(table[i], expected[static_cast<std::size_t>(i)])) fuzz_support::fail("table differs from the file");
+    if (!sameRecord(table->record(i), expected[static_cast<std::size_t>(i)])) {
+      fuzz_support::fail("table differs from the file");
+    }
   }
 
   bool inRange = header.textNumber >= 0 && header.textNumber < kReferenceCapacity;
@@ -61,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               record.maxLineLength == header.maxLineLength && record.maxLines == header.maxLines;
     if (matches) record.textNumber = 0;
   }
-  if (matchHeader(header, "FUZZ.TXT", 7) != matches) fuzz_support::fail("match differs from the model");
+  if (matchHeader(*table, header, "FUZZ.TXT", 7) != matches) fuzz_support::fail("match differs from the model");
   bool allFound = true;
   for (int i = 0; i < kReferenceCapacity; ++i) {
-    if (!sameRecord(table[i], expected[static_cast<std::size_t>(i)])) fuzz_support::fail("match changed the table wrongly");
+    if (!sameRecord(table->expected(i), expected[static_cast<std::size_t>(i)])) {
+      fuzz_support::fail("match changed the table wrongly");
+    }
     if (expected[static_cast<std::size_t>(i)].textNumber != 0) allFound = false;
   }
-  if (checkAllTextsFound() != allFound) fuzz_support::fail("completeness differs from the model");
+  if (checkAllTextsFound(*table) != allFound) fuzz_support::fail("completeness differs from the model");
   return 0;
 }

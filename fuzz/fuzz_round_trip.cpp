@@ -14,6 +14,7 @@
 #include <string>
 
 #include "compiler/compilation_pass.h"
+#include "compiler/reference_file.h"
 #include "compiler/reference_table.h"
 #include "fuzz/fuzz_support.h"
 #include "kvatref/reference_maker.h"
@@ -23,10 +24,16 @@ namespace {
 
 using fuzz_support::fail;
 
-ReferenceRecord* table() {
-  static auto* records = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
-  std::memset(records, 0, kReferenceCapacity * sizeof(ReferenceRecord));
-  return records;
+// An empty table, one for each of kvat and the tools, made anew at each call.
+ReferenceTable& emptyTable(ReferenceTable*& table) {
+  if (table == nullptr) table = new ReferenceTable;
+  *table = ReferenceTable{};
+  return *table;
+}
+
+ReferenceTable& table() {
+  static ReferenceTable* records = nullptr;
+  return emptyTable(records);
 }
 
 std::uint8_t* image() {
@@ -44,23 +51,24 @@ void writeFile(const char* name, const std::string& bytes) {
 
 // Compiles FUZZ.TXT against FUZZ.REF as kvat does; false when kvat fails.
 bool compileAsKvat(std::string& compiled) {
-  referenceTable = table();
-  std::uint16_t count = compileSource("FUZZ.TXT", image(), kTextImageSize);
-  if (count == kPassFailed || !checkAllTextsFound()) return false;
+  ReferenceTable& kvatTable = table();
+  PassOptions options;
+  options.table = &kvatTable;
+  std::uint16_t count = compileSource("FUZZ.TXT", image(), kTextImageSize, options);
+  if (count == kPassFailed || !checkAllTextsFound(kvatTable)) return false;
   compiled.assign(reinterpret_cast<const char*>(image()), count);
   return true;
 }
 
 // The tools' own table, apart from kvat's.
-ReferenceRecord* toolTable() {
-  static auto* records = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
-  std::memset(records, 0, kReferenceCapacity * sizeof(ReferenceRecord));
-  return records;
+ReferenceTable& toolTable() {
+  static ReferenceTable* records = nullptr;
+  return emptyTable(records);
 }
 
 // Runs kvatref on FUZZ.TXT, writing FUZZ.REF; false when the source has errors.
 bool makeReference() {
-  ReferenceRecord* records = toolTable();
+  ReferenceTable& records = toolTable();
   int count = collectReferences("FUZZ.TXT", records, image());
   if (count < 0) return false;
   if (!writeReferenceFile("FUZZ.REF", records, count)) fail("kvatref could not write its reference file");
@@ -110,11 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // unkvat against the reference file.
-  static ReferenceRecord* records = static_cast<ReferenceRecord*>(std::calloc(kReferenceCapacity, sizeof(ReferenceRecord)));
-  std::memset(records, 0, kReferenceCapacity * sizeof(ReferenceRecord));
-  if (!loadReferenceTable(records, "FUZZ.TXT", nullptr)) fail("the reference file no longer loads");
+  static ReferenceTable* loadedSpace = nullptr;
+  ReferenceTable& loaded = emptyTable(loadedSpace);
+  if (!loadReferenceFile(loaded, "FUZZ.TXT")) fail("the reference file no longer loads");
   Numbering withReference;
-  withReference.table = records;
+  withReference.table = &loaded;
   withReference.referenceName = "FUZZ.REF";
   writeFile("FUZZ.TXT", decompile(compiled, withReference));
   std::string again;
@@ -131,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The skeleton of the reference file, and kvatref of the skeleton.
   writeFile("FUZZ.REF", referenceBytes);
-  ReferenceRecord* listed = toolTable();
+  ReferenceTable& listed = toolTable();
   int count = 0;
-  if (!loadReferenceTable(listed, "FUZZ.TXT", &count)) fail("the reference file no longer loads");
+  if (!loadReferenceFile(listed, "FUZZ.TXT", &count)) fail("the reference file no longer loads");
   // A reference file that compiled a source is no contract --list refuses.
   if (judgeReference(listed, count).fault == ReferenceFault::noSource) {
     fail("kvatref --list says no source compiles against a reference file kvat compiled against");

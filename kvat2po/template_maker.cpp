@@ -9,6 +9,7 @@
 #include "compiler/message.h"
 #include "compiler/po_catalog.h"
 #include "compiler/product_file.h"
+#include "compiler/reference_file.h"
 #include "compiler/reference_table.h"
 #include "compiler/source_format.h"
 #include "compiler/tool_support.h"

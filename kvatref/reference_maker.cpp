@@ -5,6 +5,7 @@
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/name_buffer.h"
+#include "compiler/reference_file.h"
 #include "compiler/reference_table.h"
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
@@ -17,7 +18,7 @@ namespace {
 
 // What the pass's headers make of a table when there is no reference file.
 struct Recorder {
-  ReferenceRecord* table;
+  ReferenceTable& table;
   int highestHeader = -1;
 };
 
@@ -26,7 +27,7 @@ struct Recorder {
 bool recordHeader(void* context, const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
   auto& recorder = *static_cast<Recorder*>(context);
   if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
-  recorder.table[header.textNumber] = {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines};
+  recorder.table.setRecord(header.textNumber, {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines});
   recorder.highestHeader = header.textNumber;
   return true;
 }
@@ -63,7 +64,7 @@ bool holdsAnyText(const ReferenceRecord& record, int position) {
 
 }  // namespace
 
-int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8_t* image, FileIdentity* source) {
+int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image, FileIdentity* source) {
   Recorder recorder{table};
   PassHooks hooks;
   hooks.context = &recorder;
@@ -77,7 +78,7 @@ int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8
   return recorder.highestHeader + 1;
 }
 
-bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count, const FileIdentity* source) {
+bool writeReferenceFile(const char* name, const ReferenceTable& table, int count, const FileIdentity* source) {
   Replacement replacement;
   // Never in place: the contract a program depends on is replaced whole or
   // stays as it was.
@@ -94,7 +95,7 @@ bool writeReferenceFile(const char* name, const ReferenceRecord* table, int coun
   };
   put(static_cast<std::int16_t>(count));
   for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = table[i];
+    const ReferenceRecord& record = table.record(i);
     put(record.textNumber);
     put(record.maxChars);
     put(record.maxLineLength);
@@ -108,14 +109,14 @@ bool writeReferenceFile(const char* name, const ReferenceRecord* table, int coun
   return true;
 }
 
-void writeSkeleton(const char* referenceName, const ReferenceRecord* table, int count, ByteSink sink,
+void writeSkeleton(const char* referenceName, const ReferenceTable& table, int count, ByteSink sink,
                    void* context) {
   writeCommentLine(sink, context, "Skeleton of %s, %d records: each text goes before its [End].",
                    {shownName(referenceName), count});
   // A header shows a record only when the record requires its own number
   // (text 0: requires nothing) with limits a header can declare.
   for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = table[i];
+    const ReferenceRecord& record = table.record(i);
     bool hasLimits = record.maxChars != 0 || record.maxLineLength != 0 || record.maxLines != 0;
     if (record.textNumber == 0 && !hasLimits) continue;
     if (record.textNumber != 0 && record.textNumber != i) {
@@ -135,10 +136,10 @@ void writeSkeleton(const char* referenceName, const ReferenceRecord* table, int 
   }
 }
 
-ReferenceVerdict judgeReference(const ReferenceRecord* table, int count) {
+ReferenceVerdict judgeReference(const ReferenceTable& table, int count) {
   ReferenceVerdict verdict;
   for (int i = 0; i < count; ++i) {
-    const ReferenceRecord& record = table[i];
+    const ReferenceRecord& record = table.record(i);
     bool required = record.textNumber != 0 && record.textNumber == i;
     if (recordBarsEverySource(record, i) || (required && !holdsAnyText(record, i))) return {ReferenceFault::noSource, i};
     if (i == 0 && record.textNumber == 0 && (recordRefusesTextZero(record) || !holdsAnyText(record, 0))) {
@@ -170,8 +171,9 @@ int runReferenceMaker(int argc, char** argv) {
   if (!runName.accept(list ? NameRules{} : rules)) return endRun(1);
   std::size_t length = std::strlen(name);
 
-  auto* table = static_cast<ReferenceRecord*>(allocateForRun(kReferenceCapacity, sizeof(ReferenceRecord)));
-  if (table == nullptr) return endRun(1);
+  ReferenceTable* tableSpace = allocateReferenceTable();
+  if (tableSpace == nullptr) return endRun(1);
+  ReferenceTable& table = *tableSpace;
   NameBuffer referenceName;
   if (!referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
@@ -181,7 +183,7 @@ int runReferenceMaker(int argc, char** argv) {
 
   if (list) {
     int count = 0;
-    if (!loadReferenceTable(table, name, &count)) return endRun(1);
+    if (!loadReferenceFile(table, name, &count)) return endRun(1);
     if (!consoleFlush()) return 1;
     static PrintedOutput output;
     writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);

@@ -10,20 +10,20 @@
 
 // Compiles `sourceName` into `image` (kTextImageSize bytes) with no
 // reference file: every header that passes the numbering rule is recorded in
-// `table` (zero-filled before) as the record of its number, text 0's
+// `table` (empty before) as the record of its number, text 0's
 // record with the number 0. Returns the record count of a reference file
 // that requires exactly those texts (the highest header's number + 1; 0
 // without a header), or -1 after the source's errors were reported on the
 // console. No error log is written. The identity of the source read goes to
 // `source` when it is not nullptr.
-int collectReferences(const char* sourceName, ReferenceRecord* table, std::uint8_t* image,
+int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image,
                       FileIdentity* source = nullptr);
 
 // Writes the first `count` records of `table` as the reference file `name`,
 // replacing a file of that name whole, never the file whose identity is
 // `source` (nullptr: none). False after a FATAL message; an existing file
 // then stands as it was.
-bool writeReferenceFile(const char* name, const ReferenceRecord* table, int count,
+bool writeReferenceFile(const char* name, const ReferenceTable& table, int count,
                         const FileIdentity* source = nullptr);
 
 // Writes to `sink` the skeleton of a source for the first `count` records
@@ -31,7 +31,7 @@ bool writeReferenceFile(const char* name, const ReferenceRecord* table, int coun
 // count, then the header line and an "[End]" line of every text that a
 // source may hold, in number order; a record no header can show becomes a
 // comment line that says what it holds.
-void writeSkeleton(const char* referenceName, const ReferenceRecord* table, int count, ByteSink sink,
+void writeSkeleton(const char* referenceName, const ReferenceTable& table, int count, ByteSink sink,
                    void* context);
 
 // What keeps the sources a reference file compiles from being those its
@@ -51,7 +51,7 @@ struct ReferenceVerdict {
 // text under another number, or its own text with limits no header can
 // declare or that hold no text at all, leaves no source to compile; record
 // 0 with such limits refuses text 0.
-ReferenceVerdict judgeReference(const ReferenceRecord* table, int count);
+ReferenceVerdict judgeReference(const ReferenceTable& table, int count);
 
 // The program. `kvatref [--force] NAME.TXT` writes NAME.REF; `kvatref --list
 // NAME.REF` prints its skeleton. Returns the exit status.

@@ -18,20 +18,20 @@ using test_support::referenceFile;
 using test_support::referenceFor;
 using test_support::ScratchFolder;
 
-// A zero-filled table, as the program allocates it.
+// An empty table, as the program allocates it.
 class ReferenceMaker : public ::testing::Test {
  protected:
-  void SetUp() override { std::memset(records_, 0, sizeof records_); }
+  void SetUp() override { records_ = ReferenceTable{}; }
   void setRecords(const std::vector<Record>& records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
       const Record& r = records[i];
-      records_[i] = {r.textNumber, r.maxChars, r.maxLineLength, r.maxLines};
+      records_.setRecord(static_cast<int>(i), {r.textNumber, r.maxChars, r.maxLineLength, r.maxLines});
     }
   }
   std::vector<Record> recordsUpTo(int count) const {
     std::vector<Record> out;
     for (int i = 0; i < count; ++i) {
-      const ReferenceRecord& r = records_[i];
+      const ReferenceRecord& r = records_.record(i);
       out.push_back({r.textNumber, r.maxChars, r.maxLineLength, r.maxLines});
     }
     return out;
@@ -44,7 +44,7 @@ class ReferenceMaker : public ::testing::Test {
     return out;
   }
 
-  ReferenceRecord records_[kReferenceCapacity];
+  ReferenceTable records_;
   std::uint8_t image_[kTextImageSize];
 };
 

@@ -10,6 +10,7 @@
 
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
+#include "compiler/reference_file.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/message.h"
 #include "compiler/product_file.h"
@@ -295,13 +296,13 @@ void checkSourceError(void* context, const PassError& error) {
 }
 
 bool checkSource(Work& work, const Translation& translation, std::vector<std::uint8_t>& image) {
-  std::vector<ReferenceRecord> table = work.templateTexts.table;
+  ReferenceTable table = work.templateTexts.table;
   SourceCheck check{&work, &translation.texts, image.data(), 0, false, false};
   PassHooks hooks;
   hooks.context = &check;
   hooks.text = checkSourceText;
   hooks.error = checkSourceError;
-  PassOptions options = inMemoryPass(translation.source.data(), translation.source.size(), table.data(), &hooks);
+  PassOptions options = inMemoryPass(translation.source.data(), translation.source.size(), &table, &hooks);
   std::uint16_t laid = compileSource(work.options.templateName, image.data(), kTextImageSize, options);
   if (check.imageFull) {
     printMessage("\n%s: the translated texts do not fit the %d bytes of a compiled file",
@@ -309,7 +310,7 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
     return false;
   }
   if (laid == kPassFailed || check.differs || check.next != translation.texts.size() ||
-      !checkAllTextsFound(table.data())) {
+      !checkAllTextsFound(table)) {
     printMessage("\n%s: the source written would not compile into the texts translated", {work.options.poName});
     return false;
   }

@@ -1,10 +1,12 @@
 #include "unkvat/decompiler.h"
 
 #include <cstring>
+#include <optional>
 
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/name_buffer.h"
+#include "compiler/reference_file.h"
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
@@ -65,7 +67,7 @@ void keepFirstError(void* context, const PassError& error) {
 // The header of text `number` against the reference records, when one can
 // match: a required text, or text 0.
 bool referenceHeader(const Decompilation& work, int number, TextHeader& header) {
-  const ReferenceRecord& record = work.numbering.table[number];
+  const ReferenceRecord& record = work.numbering.table->record(number);
   if (record.textNumber != number) return false;
   if (!limitsFitHeader(record.maxChars, record.maxLineLength, record.maxLines)) return false;
   header = {static_cast<std::int16_t>(number), record.maxChars, record.maxLineLength, record.maxLines};
@@ -146,10 +148,9 @@ int textAt(const Decompilation& work, std::size_t offset) {
   return k;
 }
 
-bool holdHeader(void* context, const TextHeader& header, const char*, std::int64_t) {
-  auto* table = static_cast<ReferenceRecord*>(context);
-  return table == nullptr ? header.textNumber >= 0 && header.textNumber < kReferenceCapacity
-                          : headerMatches(table, header);
+bool holdHeader(ReferenceTable* table, const TextHeader& header) {
+  return table == nullptr ? ReferenceTable::holds(header.textNumber)
+                          : table->take(header) == HeaderVerdict::matches;
 }
 
 // Compiles the printed source with the pass, as kvat would against the
@@ -157,10 +158,10 @@ bool holdHeader(void* context, const TextHeader& header, const char*, std::int64
 // what it lays against the image. False after a message naming the text
 // where they part.
 bool compilesBack(const Decompilation& work, const BufferSink& source) {
-  ReferenceRecord* table = nullptr;
+  ReferenceTable* table = nullptr;
   if (work.numbering.table != nullptr) {
-    table = work.space.table;
-    std::memcpy(table, work.numbering.table, sizeof work.space.table);
+    table = &work.space.table;
+    *table = *work.numbering.table;
   }
   FirstError failure;
   PassHooks hooks;
@@ -169,12 +170,12 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
   // The hooks share one context: the records the headers are held against,
   // and the first error.
   struct Both {
-    ReferenceRecord* table;
+    ReferenceTable* table;
     FirstError* failure;
   } both{table, &failure};
   hooks.context = &both;
-  hooks.checkHeader = [](void* context, const TextHeader& header, const char* name, std::int64_t line) {
-    return holdHeader(static_cast<Both*>(context)->table, header, name, line);
+  hooks.checkHeader = [](void* context, const TextHeader& header, const char*, std::int64_t) {
+    return holdHeader(static_cast<Both*>(context)->table, header);
   };
   hooks.error = [](void* context, const PassError& error) {
     keepFirstError(static_cast<Both*>(context)->failure, error);
@@ -196,10 +197,10 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
     return false;
   }
   if (table != nullptr) {
-    int missing = firstMissingText(table);
-    if (missing >= 0) {
+    std::optional<int> missing = table->firstMissing();
+    if (missing) {
       printMessage("\n FATAL Error: %s holds no text %d, which %s requires",
-                   {work.fileName, table[missing].textNumber, work.numbering.referenceName});
+                   {work.fileName, table->record(*missing).textNumber, work.numbering.referenceName});
       return false;
     }
   }
@@ -219,11 +220,11 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
 // The numbering under which the texts meet the reference records: the last
 // text is the highest required one. False after a message.
 bool numberByReference(Decompilation& work) {
-  const ReferenceRecord* table = work.numbering.table;
+  const ReferenceTable& table = *work.numbering.table;
   const char* referenceName = work.numbering.referenceName;
   int highest = -1;
   for (int i = 0; i < kReferenceCapacity; ++i) {
-    const ReferenceRecord& record = table[i];
+    const ReferenceRecord& record = table.record(i);
     if (recordBarsEverySource(record, i)) {
       if (record.textNumber != i) {
         printMessage("\n FATAL Error: record %d of %s holds text number %d: no source compiles against it",
@@ -248,7 +249,7 @@ bool numberByReference(Decompilation& work) {
   // fewer texts than run from the lowest required one to the highest, and
   // which of them it lacks no numbering can tell.
   for (int i = 1; i < work.first; ++i) {
-    if (table[i].textNumber == i) {
+    if (table.record(i).textNumber == i) {
       printMessage("\n FATAL Error: %s holds %d %s, too few for %s, which requires texts from %d to %d",
                    {work.fileName, work.textCount, work.textCount == 1 ? "text" : "texts", referenceName, i, last});
       return false;
@@ -397,9 +398,9 @@ int runDecompiler(int argc, char** argv) {
       printMessage("\n FATAL Error: %s gives the numbers; --first needs --no-ref", {referenceName.data()});
       return endRun(1);
     }
-    auto* table = static_cast<ReferenceRecord*>(allocateForRun(kReferenceCapacity, sizeof(ReferenceRecord)));
+    ReferenceTable* table = allocateReferenceTable();
     if (table == nullptr) return endRun(1);
-    if (!loadReferenceTable(table, name, nullptr)) return endRun(1);
+    if (!loadReferenceFile(*table, name)) return endRun(1);
     numbering.table = table;
   }
   auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));

@@ -11,24 +11,24 @@
 
 // Where the texts of a compiled file take their numbers and header limits.
 struct Numbering {
-  // The reference records (kReferenceCapacity of them) the source must meet,
-  // or nullptr: then the texts are numbered from `first` and each header
-  // declares the tightest limits that hold its text.
-  const ReferenceRecord* table = nullptr;
+  // The reference table the source must meet, or nullptr: then the texts
+  // are numbered from `first` and each header declares the tightest limits
+  // that hold its text.
+  const ReferenceTable* table = nullptr;
   const char* referenceName = "";  // named in messages and in the source
   int first = 0;
 };
 
 // The room decompileFile works in, allocated once by its caller: the source
 // it prints, the lines of one text, the image that source compiles into, a
-// copy of the reference records, and where each text begins.
+// copy of the reference table, and where each text begins.
 struct DecompilerSpace {
   // A comment line, and per text a blank line, its header and its lines: at
   // most the image's bytes, a CR for each LF and seven bytes for its end.
   char source[2 * kTextImageSize + 32 * (kReferenceCapacity + 1) + 256];
   char textLines[2 * kTextImageSize + 16];
   std::uint8_t image[kTextImageSize];
-  ReferenceRecord table[kReferenceCapacity];
+  ReferenceTable table;
   std::uint16_t textBegins[kReferenceCapacity + 1];
 };
 

@@ -29,12 +29,11 @@ std::string compiled(const std::string& image) {
 // Records that require exactly the given texts.
 struct Table {
   explicit Table(const std::vector<Record>& required) {
-    std::memset(records, 0, sizeof records);
     for (const Record& r : required) {
-      records[r.textNumber == 0 ? 0 : r.textNumber] = {r.textNumber, r.maxChars, r.maxLineLength, r.maxLines};
+      records.setRecord(r.textNumber, {r.textNumber, r.maxChars, r.maxLineLength, r.maxLines});
     }
   }
-  ReferenceRecord records[kReferenceCapacity];
+  ReferenceTable records;
 };
 
 bool decompile(const std::string& file, const Numbering& numbering, std::string& source) {
@@ -52,7 +51,7 @@ Numbering from(int first) {
 
 Numbering against(const Table& table) {
   Numbering numbering;
-  numbering.table = table.records;
+  numbering.table = &table.records;
   numbering.referenceName = "X.REF";
   return numbering;
 }
@@ -183,7 +182,7 @@ TEST(Decompiler, TextsThatNoSourceCompilesAgainstTheReferenceAreRefused) {
     Table table({});
     for (std::size_t i = 0; i < c.records.size(); ++i) {
       const Record& r = c.records[i];
-      table.records[i] = {r.textNumber, r.maxChars, r.maxLineLength, r.maxLines};
+      table.records.setRecord(static_cast<int>(i), {r.textNumber, r.maxChars, r.maxLineLength, r.maxLines});
     }
     std::string source;
     EXPECT_FALSE(decompile(compiled(c.image), against(table), source)) << c.what;
