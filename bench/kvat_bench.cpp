@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "compiler/compilation_pass.h"
+#include "compiler/driver.h"
 #include "compiler/line_reader.h"
 #include "compiler/reference_table.h"
 
@@ -141,13 +142,12 @@ void compileWholeSource(benchmark::State& state) {
   }
   static ReferenceTable table;
   static std::uint8_t image[kTextImageSize];
-  PassOptions options;
-  options.table = &table;
+  FileIdentity identity;
   for (auto _ : state) {
     // Each run finds the texts anew, as each run of kvat does.
     table.forgetFound();
-    std::uint16_t laid = compileSource(sourceName.c_str(), image, kTextImageSize, options);
-    if (laid == kPassFailed) {
+    std::optional<std::uint16_t> laid = compileWithErrorLog(sourceName.c_str(), image, table, identity);
+    if (!laid) {
       state.SkipWithError("the pass failed");
       break;
     }

@@ -2,51 +2,64 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "compiler/kvat_diagnostics.h"
 #include "compiler/line_reader.h"
+#include "compiler/reference_file.h"
 #include "compiler/reference_table.h"
+#include "compiler/source_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using test_support::kLogBanner;
 using test_support::lines;
 using test_support::Record;
 using test_support::referenceFor;
 using test_support::ScratchFolder;
 
 struct PassOutcome {
-  std::uint16_t result;
+  std::optional<std::uint16_t> result;
   std::string image;  // the bytes laid (empty after a failed pass)
-  bool logStays;
-  std::string log;  // the entries after the banner
+  std::string log;    // the errors as kvat's log writes them
+};
+
+void appendTo(void* context, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(context)->append(bytes, size);
+}
+
+// The errors of a pass in the words of kvat's log.
+class LoggedFindings final : public DiagnosticSink {
+ public:
+  void report(const Diagnostic& diagnostic) override {
+    formatDiagnostic(diagnostic, DiagnosticForm::log, appendTo, &log);
+  }
+  std::string log;
 };
 
 class CompilationPassTest : public testing::Test {
  protected:
+  // Compiles `source` against the reference file `reference`, as kvat
+  // does, into an image of `capacity` bytes.
   PassOutcome compile(const std::string& source, const std::string& reference,
                       std::uint16_t capacity = kTextImageSize) {
-    folder_.write("NAME.TXT", source);
     folder_.write("NAME.REF", reference);
-    std::vector<std::uint8_t> image(capacity + 16u, 0xEE);
     ReferenceTable table;
-    PassOptions options;
-    options.table = &table;
-    std::uint16_t result = compileSource(folder_.file("NAME.TXT").c_str(), image.data(), capacity, options);
+    LoggedFindings findings;
+    EXPECT_TRUE(loadReferenceFile(table, folder_.file("NAME.TXT").c_str(), findings));
+    std::vector<std::uint8_t> image(capacity + 16u, 0xEE);
+    PassSetup setup;
+    setup.sourceName = "NAME.TXT";
+    setup.table = &table;
+    setup.sink = &findings;
+    std::optional<std::uint16_t> result =
+        compileSourceBytes(source, std::span<std::uint8_t>(image).first(capacity), setup);
     for (std::size_t i = capacity; i < image.size(); ++i) EXPECT_EQ(image[i], 0xEE) << "byte beyond the capacity";
-    PassOutcome outcome{result, {}, folder_.exists("NAME.CER"), folder_.read("NAME.CER")};
-    if (result != kPassFailed) outcome.image.assign(image.begin(), image.begin() + result);
-    if (outcome.logStays) {
-      EXPECT_EQ(outcome.log.substr(0, kLogBanner.size()), kLogBanner);
-      outcome.log.erase(0, kLogBanner.size());
-      // The entries name the source as the pass was given it.
-      std::string prefix = " " + folder_.file("NAME.TXT") + " ";
-      for (std::size_t at = outcome.log.find(prefix); at != std::string::npos; at = outcome.log.find(prefix, at)) {
-        outcome.log.replace(at, prefix.size(), " NAME.TXT ");
-      }
-    }
+    PassOutcome outcome{result, {}, findings.log};
+    if (result) outcome.image.assign(image.begin(), image.begin() + *result);
     return outcome;
   }
 
@@ -59,7 +72,6 @@ TEST_F(CompilationPassTest, LaysTheTextsOfTheExample) {
   PassOutcome outcome = compile(test_support::kExampleSource, test_support::kExampleReference);
   EXPECT_EQ(outcome.result, 18);
   EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0\0Bye\n\0", 18));
-  EXPECT_FALSE(outcome.logStays);
 }
 
 TEST_F(CompilationPassTest, CrLfSourceGivesTheSameImage) {
@@ -131,7 +143,6 @@ TEST_F(CompilationPassTest, ALongLineIsOneLine) {
                                 referenceFor({{1, 10, 10, 2}}));
   EXPECT_EQ(outcome.result, 3);
   EXPECT_EQ(outcome.image, bytes("Hi\0", 3));
-  EXPECT_FALSE(outcome.logStays);
 }
 
 TEST_F(CompilationPassTest, AByteOrderMarkAtTheStartIsSkipped) {
@@ -140,11 +151,9 @@ TEST_F(CompilationPassTest, AByteOrderMarkAtTheStartIsSkipped) {
   EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0", 12));
 }
 
-TEST_F(CompilationPassTest, ASourceWithoutTextsLaysNothingAndRemovesAnOldLog) {
-  folder_.write("NAME.CER", "old log");
+TEST_F(CompilationPassTest, ASourceWithoutTextsLaysNothing) {
   PassOutcome outcome = compile(lines({"only", "", " comments"}), referenceFor({}));
   EXPECT_EQ(outcome.result, 0);
-  EXPECT_FALSE(outcome.logStays);
 }
 
 TEST_F(CompilationPassTest, AnEndLineBeforeAnyHeaderOpensTextZeroWithNoLimits) {
@@ -153,7 +162,7 @@ TEST_F(CompilationPassTest, AnEndLineBeforeAnyHeaderOpensTextZeroWithNoLimits) {
   EXPECT_EQ(outcome.image, bytes("\0", 1));
   // Text 0 allows no character at all.
   outcome = compile(lines({"[End]", "x[End]"}), referenceFor({}));
-  EXPECT_EQ(outcome.result, kPassFailed);
+  EXPECT_EQ(outcome.result, std::nullopt);
   EXPECT_EQ(outcome.log, "\r\n NAME.TXT (2) Error: in text 0000, line too long: x[End]");
 }
 
@@ -173,8 +182,7 @@ class PassErrors : public CompilationPassTest, public testing::WithParamInterfac
 TEST_P(PassErrors, AreLoggedInOrderAndFailThePass) {
   const ErrorCase& c = GetParam();
   PassOutcome outcome = compile(c.source, referenceFor(c.required));
-  EXPECT_EQ(outcome.result, kPassFailed);
-  EXPECT_TRUE(outcome.logStays);
+  EXPECT_EQ(outcome.result, std::nullopt);
   EXPECT_EQ(outcome.log, c.log);
 }
 
@@ -281,7 +289,7 @@ TEST_F(CompilationPassTest, TheTextsFillTheImageExactly) {
 
 TEST_F(CompilationPassTest, AFullImageIsReportedForTheCharacterAndForTheClosingNul) {
   PassOutcome outcome = compile(lines({"[0001:009:009:001]", "abcdefgh[End]"}), referenceFor({{1, 9, 9, 1}}), 7);
-  EXPECT_EQ(outcome.result, kPassFailed);
+  EXPECT_EQ(outcome.result, std::nullopt);
   EXPECT_EQ(outcome.log,
             "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)"
             "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)");

@@ -60,8 +60,3 @@ void discardErrorLog(ErrorLog& log) {
 }
 
 void removeErrorLog(const char* logName) { removeFileNamed(logName); }
-
-void reportError(ErrorLog& log, const ErrorMessage& message, MessageArgs args) {
-  printMessage(message.consoleForm, args);
-  writeLogEntry(log, message.logForm, args);
-}

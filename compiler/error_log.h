@@ -1,5 +1,4 @@
-// The error log NAME.CER beside the source, and the pairs of messages that
-// report each non-fatal error on the console and in the log.
+// The error log NAME.CER beside the source.
 #pragma once
 
 #include <cstddef>
@@ -19,13 +18,6 @@ struct ErrorLog {
   bool open = false;
   std::size_t held = 0;
   char buffer[kLogBufferSize];
-};
-
-// One non-fatal error: its console form ("\n %s(%d): Error: ...") and its log
-// form ("\r\n %s (%d) Error: ..."), which take the same arguments.
-struct ErrorMessage {
-  const char* consoleForm;
-  const char* logForm;
 };
 
 // Writes to `out` (room for the length of `sourceName` plus its NUL) the
@@ -50,6 +42,3 @@ void discardErrorLog(ErrorLog& log);
 
 // Removes the log file. Failures are not reported.
 void removeErrorLog(const char* logName);
-
-// Reports one non-fatal error: console form first, then the log entry.
-void reportError(ErrorLog& log, const ErrorMessage& message, MessageArgs args);

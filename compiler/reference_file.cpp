@@ -19,20 +19,29 @@ std::int16_t fromLittleEndian(std::int16_t value) {
   }
 }
 
-bool readTable(ReferenceTable& table, std::FILE* file, const char* referenceName, int* recordCountOut) {
+// Tells `sink` of a fatal finding about the file `name`.
+void reportFileFault(DiagnosticSink& sink, DiagnosticCode code, const char* name, long found = 0) {
+  Diagnostic diagnostic{code, Severity::fatal};
+  diagnostic.file = name;
+  diagnostic.found = found;
+  sink.report(diagnostic);
+}
+
+bool readTable(ReferenceTable& table, std::FILE* file, const char* referenceName, DiagnosticSink& sink,
+               int* recordCountOut) {
   unsigned char countBytes[2] = {};
   if (std::fread(countBytes, 1, 2, file) != 2) {
-    printMessage("\n FATAL Error: can't read file %s", {referenceName});
+    reportFileFault(sink, DiagnosticCode::fileUnreadable, referenceName);
     return false;
   }
   std::size_t recordCount = static_cast<std::size_t>(countBytes[0] | (countBytes[1] << 8));
   if (recordCount > static_cast<std::size_t>(kReferenceCapacity)) {
-    printMessage("\n FATAL Error: too many records in %s (%d, at most 2000)", {referenceName, recordCount});
+    reportFileFault(sink, DiagnosticCode::tooManyRecords, referenceName, static_cast<long>(recordCount));
     return false;
   }
   std::span<ReferenceRecord> records = table.records().first(recordCount);
   if (std::fread(records.data(), sizeof(ReferenceRecord), recordCount, file) != recordCount) {
-    printMessage("\n FATAL Error: can't read file %s", {referenceName});
+    reportFileFault(sink, DiagnosticCode::fileUnreadable, referenceName);
     return false;
   }
   for (ReferenceRecord& record : records) {
@@ -53,44 +62,28 @@ void referenceFileName(const char* sourceName, char* out) {
   if (length >= 3) std::memcpy(out + length - 3, "REF", 3);
 }
 
-bool loadReferenceFile(ReferenceTable& table, const char* sourceName, int* recordCount) {
+bool loadReferenceFile(ReferenceTable& table, const char* sourceName, DiagnosticSink& sink, int* recordCount) {
   NameBuffer name;
   if (!name.reserve(std::strlen(sourceName))) {
     printMessage(kNotEnoughMemory, {});
     return false;
   }
   referenceFileName(sourceName, name.data());
-  std::FILE* file = openFileForReading(name.data());
+  OpenStream file(openFileForReading(name.data()));
   if (file == nullptr) {
-    printMessage("\n FATAL Error: unable to open %s", {name.data()});
+    reportFileFault(sink, DiagnosticCode::fileUnopenable, name.data());
     return false;
   }
-  bool loaded = readTable(table, file, name.data(), recordCount);
-  std::fclose(file);
-  return loaded;
+  return readTable(table, file.get(), name.data(), sink, recordCount);
 }
 
-bool headerNumberInTable(const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
-  if (ReferenceTable::holds(header.textNumber)) return true;
-  printMessage("\n %s(%d): FATAL Error: text number %d out of range (0 to 1999)",
-               {sourceName, lineNumber, header.textNumber});
-  return false;
-}
-
-bool matchHeader(ReferenceTable& table, const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
-  if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
-  if (table.take(header) == HeaderVerdict::matches) return true;
-  ReferenceRecord record = table.expected(header.textNumber);
-  printMessage("\n %s(%d): FATAL Error: wrong text-header (should be: [%04d:%03d:%03d:%03d])",
-               {sourceName, lineNumber, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
-  return false;
-}
-
-bool checkAllTextsFound(const ReferenceTable& table) {
+bool checkAllTextsFound(const ReferenceTable& table, DiagnosticSink& sink) {
   std::optional<int> missing = table.firstMissing();
   if (!missing) return true;
   const ReferenceRecord& record = table.record(*missing);
-  printMessage("\n FATAL Error: missing text %d  ([%04d:%03d:%03d:%03d])",
-               {record.textNumber, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
+  Diagnostic diagnostic{DiagnosticCode::missingText, Severity::fatal};
+  diagnostic.textNumber = record.textNumber;
+  diagnostic.expected = {record.textNumber, record.maxChars, record.maxLineLength, record.maxLines};
+  sink.report(diagnostic);
   return false;
 }

@@ -14,6 +14,7 @@
 
 #include "compiler/compilation_pass.h"
 #include "compiler/compiled_file.h"
+#include "compiler/driver.h"
 #include "compiler/reference_file.h"
 #include "fuzz/fuzz_support.h"
 
@@ -44,18 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::writeWholeFile("FUZZ.REF", reference, referenceSize);
   fuzz_support::writeWholeFile("FUZZ.TXT", source, sourceSize);
 
-  PassOptions options;
-  options.table = table;
-  std::uint16_t count = compileSource("FUZZ.TXT", image.get(), capacity, options);
+  FileIdentity identity;
+  std::optional<std::uint16_t> laid =
+      compileWithErrorLog("FUZZ.TXT", {image.get(), static_cast<std::size_t>(capacity)}, *table, identity);
   bool logExists = false;
   fuzz_support::readWholeFile("FUZZ.CER", logExists);
-  if (count == kPassFailed) return 0;
+  if (!laid) {
+    if (!logExists) fuzz_support::fail("a failed pass left no error log");
+    return 0;
+  }
+  std::uint16_t count = *laid;
   if (count > capacity) fuzz_support::fail("more bytes laid than the image holds");
   if (logExists) fuzz_support::fail("a clean pass left its error log");
   for (std::size_t i = count; i < capacity; ++i) {
     if (image[i] != kCanary) fuzz_support::fail("a byte stored beyond the count");
   }
-  if (!checkAllTextsFound(*table)) return 0;
+  if (table->firstMissing()) return 0;
 
   if (!writeCompiledFile("FUZZ.CXT", image.get(), count)) fuzz_support::fail("the compiled file was not written");
   bool written = false;

@@ -17,7 +17,7 @@
 
 #include "compiler/compiled_file.h"
 #include "compiler/error_log.h"
-#include "compiler/reference_table.h"
+#include "compiler/reference_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/dos_name.h"
 

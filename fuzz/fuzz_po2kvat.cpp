@@ -19,6 +19,7 @@
 #include "compiler/charset.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/reference_file.h"
+#include "compiler/source_file.h"
 #include "compiler/po_catalog.h"
 #include "compiler/source_texts.h"
 #include "fuzz/fuzz_support.h"
@@ -85,15 +86,21 @@ struct Compiled {
   const std::uint8_t* image;
 };
 
-void collectText(void* context, const TextSeen& seen) {
-  auto& compiled = *static_cast<Compiled*>(context);
-  if (seen.how != TextEnd::closed) fail("a text of the source written is not closed");
-  compiled.texts.emplace_back(seen.header.textNumber,
-                              std::string(reinterpret_cast<const char*>(compiled.image) + seen.begin,
-                                          seen.end - seen.begin));
-}
+// Gathers the texts of the source written; any finding fails the run.
+class Collector final : public PassObserver, public DiagnosticSink {
+ public:
+  explicit Collector(Compiled& compiled) : compiled_(compiled) {}
+  void text(const TextSeen& seen) override {
+    if (seen.how != TextEnd::closed) fail("a text of the source written is not closed");
+    compiled_.texts.emplace_back(seen.header.textNumber,
+                                 std::string(reinterpret_cast<const char*>(compiled_.image) + seen.begin,
+                                             seen.end - seen.begin));
+  }
+  void report(const Diagnostic&) override { fail("the source written has an error"); }
 
-void anyError(void*, const PassError&) { fail("the source written has an error"); }
+ private:
+  Compiled& compiled_;
+};
 
 // The entry of `catalog` that text `number` was translated from.
 const PoEntry* entryFor(const PoCatalog& catalog, int number) {
@@ -135,15 +142,14 @@ void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const Tra
   static std::vector<std::uint8_t> image(kTextImageSize);
   ReferenceTable table = templ.table;
   Compiled compiled{{}, image.data()};
-  PassHooks hooks;
-  hooks.context = &compiled;
-  hooks.text = collectText;
-  hooks.error = anyError;
-  PassOptions passOptions = inMemoryPass(translation.source.data(), translation.source.size(), &table, &hooks);
-  if (compileSource("GAME.TXT", image.data(), kTextImageSize, passOptions) == kPassFailed) {
-    fail("the source written does not compile");
-  }
-  if (!checkAllTextsFound(table)) fail("the source written misses a text");
+  Collector collector(compiled);
+  PassSetup setup;
+  setup.sourceName = "GAME.TXT";
+  setup.table = &table;
+  setup.observer = &collector;
+  setup.sink = &collector;
+  if (!compileSourceBytes(translation.source, image, setup)) fail("the source written does not compile");
+  if (table.firstMissing()) fail("the source written misses a text");
   if (compiled.texts.size() != templ.texts.size() || translation.texts.size() != templ.texts.size()) {
     fail("the source written holds other texts than the template");
   }

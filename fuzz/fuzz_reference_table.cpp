@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz_support::ScratchVisit visit;
   fuzz_support::writeWholeFile("FUZZ.REF", file, fileSize);
-  bool loaded = loadReferenceFile(*table, "FUZZ.TXT");
+  fuzz_support::QuietFindings findings;
+  bool loaded = loadReferenceFile(*table, "FUZZ.TXT", findings);
 
   // What the file promises, and the table it should give.
   std::size_t count = fileSize >= 2 ? static_cast<std::size_t>(file[0] | (file[1] << 8)) : 0;
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               record.maxLineLength == header.maxLineLength && record.maxLines == header.maxLines;
     if (matches) record.textNumber = 0;
   }
-  if (matchHeader(*table, header, "FUZZ.TXT", 7) != matches) fuzz_support::fail("match differs from the model");
+  if ((table->take(header) == HeaderVerdict::matches) != matches) fuzz_support::fail("match differs from the model");
   bool allFound = true;
   for (int i = 0; i < kReferenceCapacity; ++i) {
     if (!sameRecord(table->expected(i), expected[static_cast<std::size_t>(i)])) {
@@ -70,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (expected[static_cast<std::size_t>(i)].textNumber != 0) allFound = false;
   }
-  if (checkAllTextsFound(*table) != allFound) fuzz_support::fail("completeness differs from the model");
+  if (checkAllTextsFound(*table, findings) != allFound) fuzz_support::fail("completeness differs from the model");
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "compiler/compilation_pass.h"
+#include "compiler/driver.h"
 #include "compiler/reference_file.h"
 #include "compiler/reference_table.h"
 #include "fuzz/fuzz_support.h"
@@ -52,10 +53,9 @@ void writeFile(const char* name, const std::string& bytes) {
 // Compiles FUZZ.TXT against FUZZ.REF as kvat does; false when kvat fails.
 bool compileAsKvat(std::string& compiled) {
   ReferenceTable& kvatTable = table();
-  PassOptions options;
-  options.table = &kvatTable;
-  std::uint16_t count = compileSource("FUZZ.TXT", image(), kTextImageSize, options);
-  if (count == kPassFailed || !checkAllTextsFound(kvatTable)) return false;
+  FileIdentity identity;
+  std::optional<std::uint16_t> count = compileWithErrorLog("FUZZ.TXT", {image(), kTextImageSize}, kvatTable, identity);
+  if (!count || kvatTable.firstMissing()) return false;
   compiled.assign(reinterpret_cast<const char*>(image()), count);
   return true;
 }
@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // unkvat against the reference file.
   static ReferenceTable* loadedSpace = nullptr;
   ReferenceTable& loaded = emptyTable(loadedSpace);
-  if (!loadReferenceFile(loaded, "FUZZ.TXT")) fail("the reference file no longer loads");
+  fuzz_support::QuietFindings findings;
+  if (!loadReferenceFile(loaded, "FUZZ.TXT", findings)) fail("the reference file no longer loads");
   Numbering withReference;
   withReference.table = &loaded;
   withReference.referenceName = "FUZZ.REF";
@@ -141,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeFile("FUZZ.REF", referenceBytes);
   ReferenceTable& listed = toolTable();
   int count = 0;
-  if (!loadReferenceFile(listed, "FUZZ.TXT", &count)) fail("the reference file no longer loads");
+  if (!loadReferenceFile(listed, "FUZZ.TXT", findings, &count)) fail("the reference file no longer loads");
   // A reference file that compiled a source is no contract --list refuses.
   if (judgeReference(listed, count).fault == ReferenceFault::noSource) {
     fail("kvatref --list says no source compiles against a reference file kvat compiled against");

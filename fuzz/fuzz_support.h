@@ -6,7 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/diagnostic.h"
+
 namespace fuzz_support {
+
+// Takes the findings of a run and keeps none: the harness judges results.
+class QuietFindings final : public DiagnosticSink {
+ public:
+  void report(const Diagnostic&) override {}
+};
 
 // A scratch folder made once per process (on a memory file system where the
 // host has one) and removed at exit. While a ScratchVisit lives, the

@@ -4,9 +4,11 @@
 
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
+#include "compiler/kvat_diagnostics.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_file.h"
 #include "compiler/reference_table.h"
+#include "compiler/source_file.h"
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
@@ -16,21 +18,23 @@
 
 namespace {
 
-// What the pass's headers make of a table when there is no reference file.
-struct Recorder {
-  ReferenceTable& table;
-  int highestHeader = -1;
-};
+// What the pass's headers make of a table when there is no reference file:
+// every header the pass takes (its number in the table's range) is the
+// record of its number.
+class Recorder final : public PassObserver {
+ public:
+  explicit Recorder(ReferenceTable& table) : table_(table) {}
+  void header(const HeaderSeen& seen) override {
+    const TextHeader& header = seen.header;
+    table_.setRecord(header.textNumber, {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines});
+    highestHeader_ = header.textNumber;
+  }
+  int highestHeader() const { return highestHeader_; }
 
-// The pass's header check when there is no reference file: every header in
-// the table's range is the record of its number.
-bool recordHeader(void* context, const TextHeader& header, const char* sourceName, std::int64_t lineNumber) {
-  auto& recorder = *static_cast<Recorder*>(context);
-  if (!headerNumberInTable(header, sourceName, lineNumber)) return false;
-  recorder.table.setRecord(header.textNumber, {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines});
-  recorder.highestHeader = header.textNumber;
-  return true;
-}
+ private:
+  ReferenceTable& table_;
+  int highestHeader_ = -1;
+};
 
 const ProgramAbout kKvatref = {
     "kvatref",
@@ -59,23 +63,20 @@ void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& reco
 bool holdsAnyText(const ReferenceRecord& record, int position) {
   std::uint8_t nul[1];
   TextHeader header = {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength, record.maxLines};
-  return compileText(header, kEndMark, kEndMarkLength, nul, 1) != kPassFailed;
+  return compileText(header, {kEndMark, kEndMarkLength}, nul).has_value();
 }
 
 }  // namespace
 
 int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image, FileIdentity* source) {
-  Recorder recorder{table};
-  PassHooks hooks;
-  hooks.context = &recorder;
-  hooks.checkHeader = recordHeader;
-  PassOptions options;
-  options.sourceIdentity = source;
-  options.loadReference = false;
-  options.writeErrorLog = false;
-  options.hooks = &hooks;
-  if (compileSource(sourceName, image, kTextImageSize, options) == kPassFailed) return -1;
-  return recorder.highestHeader + 1;
+  Recorder recorder(table);
+  KvatDiagnostics console;
+  PassSetup setup;
+  setup.sourceName = sourceName;
+  setup.observer = &recorder;
+  setup.sink = &console;
+  if (!compileSourceFile({image, kTextImageSize}, setup, ReferenceFile::ignored, source)) return -1;
+  return recorder.highestHeader() + 1;
 }
 
 bool writeReferenceFile(const char* name, const ReferenceTable& table, int count, const FileIdentity* source) {
@@ -183,7 +184,8 @@ int runReferenceMaker(int argc, char** argv) {
 
   if (list) {
     int count = 0;
-    if (!loadReferenceFile(table, name, &count)) return endRun(1);
+    KvatDiagnostics console;
+    if (!loadReferenceFile(table, name, console, &count)) return endRun(1);
     if (!consoleFlush()) return 1;
     static PrintedOutput output;
     writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);

@@ -3,10 +3,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 // Opens an existing file for reading in binary mode; nullptr when it cannot
 // be opened.
 std::FILE* openFileForReading(const char* name);
+
+// Closes the stream it is given.
+struct StreamCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// A stream closed when it goes out of scope.
+using OpenStream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // Which file a stream reads, as the host tells files apart (device and
 // inode, or volume and file index): two names of one file have one identity.

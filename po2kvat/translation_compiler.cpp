@@ -10,7 +10,9 @@
 
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
+#include "compiler/kvat_diagnostics.h"
 #include "compiler/reference_file.h"
+#include "compiler/source_file.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/message.h"
 #include "compiler/product_file.h"
@@ -122,62 +124,66 @@ bool msgidIsTheText(Work& work, const SourceText& original, const PoEntry& entry
   return work.toUtf8.convert(entry.original.data(), entry.original.size(), msgid, failedAt) && msgid == text;
 }
 
-// What the pass makes of one text's body.
-struct BodyCheck {
-  Work* work;
-  int number;
-  const std::vector<std::string>* lines;
+// What the pass makes of one text's body: what it sees, and each finding
+// told in the translator's words.
+class BodyCheck final : public PassObserver, public DiagnosticSink {
+ public:
+  BodyCheck(Work& work, int number, const std::vector<std::string>& lines)
+      : work_(work), number_(number), lines_(lines), contents(lines.size(), 0) {}
+
+  void bodyLine(const BodyLineSeen& line) override {
+    if (line.textLine >= 1 && static_cast<std::size_t>(line.textLine) <= contents.size()) {
+      contents[static_cast<std::size_t>(line.textLine - 1)] = line.contentLength;
+    }
+  }
+
+  void text(const TextSeen& text) override {
+    linesBegun = text.lines;
+    closed = text.how == TextEnd::closed;
+  }
+
+  void report(const Diagnostic& diagnostic) override {
+    errorTold = true;
+    switch (diagnostic.code) {
+      case DiagnosticCode::lineTooLong: {
+        // A line longer than the reader keeps whole is measured with the
+        // [End] written after it, which is not the translation's.
+        long measured = diagnostic.found;
+        if (diagnostic.textLine >= 1 && static_cast<std::size_t>(diagnostic.textLine) <= lines_.size()) {
+          long written = static_cast<long>(lines_[static_cast<std::size_t>(diagnostic.textLine - 1)].size());
+          if (written < measured) measured = written;
+        }
+        tellAboutText(work_, true, number_, "line %d has %ld characters, at most %ld", diagnostic.textLine, measured,
+                      diagnostic.allowed);
+        break;
+      }
+      case DiagnosticCode::textTooLong:
+        tellAboutText(work_, true, number_, "%ld characters with the line feeds, at most %ld", diagnostic.found,
+                      diagnostic.allowed);
+        break;
+      case DiagnosticCode::tooManyLines:
+        tellAboutText(work_, true, number_, "%ld lines, at most %ld", diagnostic.found, diagnostic.allowed);
+        break;
+      case DiagnosticCode::imageFull:
+        tellAboutText(work_, true, number_, "longer than a compiled file holds");
+        break;
+      default:
+        tellAboutText(work_, true, number_, "line %d does not compile as written", diagnostic.textLine);
+        break;
+    }
+  }
+
+ private:
+  Work& work_;
+  int number_;
+  const std::vector<std::string>& lines_;
+
+ public:
   std::vector<std::size_t> contents;  // the content the pass kept of each line
   bool errorTold = false;
   int linesBegun = 0;
   bool closed = false;
 };
-
-void checkBodyLine(void* context, const BodyLineSeen& line) {
-  auto& check = *static_cast<BodyCheck*>(context);
-  if (line.textLine >= 1 && static_cast<std::size_t>(line.textLine) <= check.contents.size()) {
-    check.contents[static_cast<std::size_t>(line.textLine - 1)] = line.contentLength;
-  }
-}
-
-void checkTextEnd(void* context, const TextSeen& text) {
-  auto& check = *static_cast<BodyCheck*>(context);
-  check.linesBegun = text.lines;
-  check.closed = text.how == TextEnd::closed;
-}
-
-void checkBodyError(void* context, const PassError& error) {
-  auto& check = *static_cast<BodyCheck*>(context);
-  Work& work = *check.work;
-  check.errorTold = true;
-  switch (error.kind) {
-    case PassErrorKind::lineTooLong: {
-      // A line longer than the reader keeps whole is measured with the
-      // [End] written after it, which is not the translation's.
-      long measured = error.measured;
-      if (error.textLine >= 1 && static_cast<std::size_t>(error.textLine) <= check.lines->size()) {
-        long written = static_cast<long>((*check.lines)[static_cast<std::size_t>(error.textLine - 1)].size());
-        if (written < measured) measured = written;
-      }
-      tellAboutText(work, true, check.number, "line %d has %ld characters, at most %ld", error.textLine, measured,
-                    error.limit);
-      break;
-    }
-    case PassErrorKind::textTooLong:
-      tellAboutText(work, true, check.number, "%ld characters with the line feeds, at most %ld", error.measured,
-                    error.limit);
-      break;
-    case PassErrorKind::tooManyLines:
-      tellAboutText(work, true, check.number, "%ld lines, at most %ld", error.measured, error.limit);
-      break;
-    case PassErrorKind::imageFull:
-      tellAboutText(work, true, check.number, "longer than a compiled file holds");
-      break;
-    default:
-      tellAboutText(work, true, check.number, "line %d does not compile as written", error.textLine);
-      break;
-  }
-}
 
 // Holds the text `bytes` against the limits of `original` with the pass and
 // checks that every line comes back as written. False after a message.
@@ -193,13 +199,8 @@ bool checkText(Work& work, const SourceText& original, const std::string& bytes,
   }
   std::string body;
   writeTextLines(stringSink, &body, bytes.data(), bytes.size());
-  BodyCheck check{&work, number, &lines, std::vector<std::size_t>(lines.size(), 0), false, 0, false};
-  PassHooks hooks;
-  hooks.context = &check;
-  hooks.bodyLine = checkBodyLine;
-  hooks.text = checkTextEnd;
-  hooks.error = checkBodyError;
-  std::uint16_t laid = compileText(original.header, body.data(), body.size(), image.data(), kTextImageSize, hooks);
+  BodyCheck check(work, number, lines);
+  std::optional<std::uint16_t> laid = compileText(original.header, body, image, &check, &check);
   if (check.errorTold) return false;
   // Every line but the last comes back whole, or the first that does not
   // is told.
@@ -214,7 +215,7 @@ bool checkText(Work& work, const SourceText& original, const std::string& bytes,
       return false;
     }
   }
-  bool same = laid != kPassFailed && laid == bytes.size() + 1 &&
+  bool same = laid && *laid == bytes.size() + 1 &&
               std::memcmp(image.data(), bytes.data(), bytes.size()) == 0 && image[bytes.size()] == 0;
   if (!same) {
     tellAboutText(work, true, number, "does not compile as written");
@@ -263,54 +264,57 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
 
 // Checks the whole source written with the pass, against the template's
 // reference records: every text as said.
-struct SourceCheck {
-  Work* work;
-  const std::vector<TranslatedText>* texts;
-  const std::uint8_t* image;
+class SourceCheck final : public PassObserver, public DiagnosticSink {
+ public:
+  SourceCheck(const std::vector<TranslatedText>& texts, const std::uint8_t* image) : texts_(texts), image_(image) {}
+
+  void text(const TextSeen& seen) override {
+    if (next >= texts_.size()) {
+      differs = true;
+      return;
+    }
+    const TranslatedText& text = texts_[next++];
+    std::size_t size = static_cast<std::size_t>(seen.end - seen.begin);
+    if (text.number != seen.header.textNumber || seen.how != TextEnd::closed || size != text.bytes.size() ||
+        std::memcmp(image_ + seen.begin, text.bytes.data(), size) != 0) {
+      differs = true;
+    }
+  }
+
+  void report(const Diagnostic& diagnostic) override {
+    if (diagnostic.code == DiagnosticCode::imageFull) {
+      imageFull = true;
+    } else {
+      differs = true;
+    }
+  }
+
+ private:
+  const std::vector<TranslatedText>& texts_;
+  const std::uint8_t* image_;
+
+ public:
   std::size_t next = 0;  // the text the pass is to finish next, in the order written
   bool imageFull = false;
   bool differs = false;
 };
 
-void checkSourceText(void* context, const TextSeen& seen) {
-  auto& check = *static_cast<SourceCheck*>(context);
-  if (check.next >= check.texts->size()) {
-    check.differs = true;
-    return;
-  }
-  const TranslatedText& text = (*check.texts)[check.next++];
-  std::size_t size = static_cast<std::size_t>(seen.end - seen.begin);
-  if (text.number != seen.header.textNumber || seen.how != TextEnd::closed || size != text.bytes.size() ||
-      std::memcmp(check.image + seen.begin, text.bytes.data(), size) != 0) {
-    check.differs = true;
-  }
-}
-
-void checkSourceError(void* context, const PassError& error) {
-  auto& check = *static_cast<SourceCheck*>(context);
-  if (error.kind == PassErrorKind::imageFull) {
-    check.imageFull = true;
-  } else {
-    check.differs = true;
-  }
-}
-
 bool checkSource(Work& work, const Translation& translation, std::vector<std::uint8_t>& image) {
   ReferenceTable table = work.templateTexts.table;
-  SourceCheck check{&work, &translation.texts, image.data(), 0, false, false};
-  PassHooks hooks;
-  hooks.context = &check;
-  hooks.text = checkSourceText;
-  hooks.error = checkSourceError;
-  PassOptions options = inMemoryPass(translation.source.data(), translation.source.size(), &table, &hooks);
-  std::uint16_t laid = compileSource(work.options.templateName, image.data(), kTextImageSize, options);
+  SourceCheck check(translation.texts, image.data());
+  PassSetup setup;
+  setup.sourceName = work.options.templateName;
+  setup.table = &table;
+  setup.observer = &check;
+  setup.sink = &check;
+  std::optional<std::uint16_t> laid = compileSourceBytes(translation.source, image, setup);
+  KvatDiagnostics console;
   if (check.imageFull) {
     printMessage("\n%s: the translated texts do not fit the %d bytes of a compiled file",
                  {work.options.poName, kTextImageSize});
     return false;
   }
-  if (laid == kPassFailed || check.differs || check.next != translation.texts.size() ||
-      !checkAllTextsFound(table)) {
+  if (!laid || check.differs || check.next != translation.texts.size() || !checkAllTextsFound(table, console)) {
     printMessage("\n%s: the source written would not compile into the texts translated", {work.options.poName});
     return false;
   }

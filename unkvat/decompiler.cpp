@@ -5,8 +5,10 @@
 
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
+#include "compiler/kvat_diagnostics.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_file.h"
+#include "compiler/source_file.h"
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
@@ -51,18 +53,22 @@ long long fileOffset(std::size_t imageOffset) { return static_cast<long long>(im
 std::size_t textBegin(const Decompilation& work, int k) { return work.space.textBegins[k]; }
 std::size_t textEnd(const Decompilation& work, int k) { return work.space.textBegins[k + 1] - 1u; }
 
-// The first error a pass reports.
-struct FirstError {
-  bool seen = false;
-  PassError error{};
-};
+// The first error a pass reports (a fatal finding ends the pass unsaid).
+class FirstError final : public DiagnosticSink {
+ public:
+  void report(const Diagnostic& diagnostic) override {
+    if (seen || diagnostic.severity != Severity::error) return;
+    seen = true;
+    code = diagnostic.code;
+    textNumber = diagnostic.textNumber;
+    textLine = diagnostic.textLine;
+  }
 
-void keepFirstError(void* context, const PassError& error) {
-  auto& first = *static_cast<FirstError*>(context);
-  if (first.seen) return;
-  first.seen = true;
-  first.error = error;
-}
+  bool seen = false;
+  DiagnosticCode code = DiagnosticCode::syntaxError;
+  std::int16_t textNumber = 0;
+  int textLine = 0;
+};
 
 // The header of text `number` against the reference records, when one can
 // match: a required text, or text 0.
@@ -81,14 +87,11 @@ bool measuredHeader(const Decompilation& work, int k, int number, TextHeader& he
   BufferSink lines{work.space.textLines, sizeof work.space.textLines};
   writeTextLines(bufferSink, &lines, reinterpret_cast<const char*>(work.image + begin), textEnd(work, k) - begin);
   FirstError failure;
-  PassHooks hooks;
-  hooks.context = &failure;
-  hooks.error = keepFirstError;
   TextNeeds needs;
-  if (!measureText(lines.bytes, lines.size, work.space.image, needs, hooks)) {
-    if (failure.error.kind == PassErrorKind::lineTooLong) {
+  if (!measureText({lines.bytes, lines.size}, work.space.image, needs, &failure)) {
+    if (failure.code == DiagnosticCode::lineTooLong) {
       printMessage("\n FATAL Error: %s, text %d at byte %d: its line %d is longer than a source line can be (%d)",
-                   {work.fileName, number, fileOffset(begin), failure.error.textLine, kMaxSourceLine});
+                   {work.fileName, number, fileOffset(begin), failure.textLine, kMaxSourceLine});
     } else {
       printMessage("\n FATAL Error: %s, text %d at byte %d: no source line gives it back", {work.fileName, number,
                                                                                          fileOffset(begin)});
@@ -148,11 +151,6 @@ int textAt(const Decompilation& work, std::size_t offset) {
   return k;
 }
 
-bool holdHeader(ReferenceTable* table, const TextHeader& header) {
-  return table == nullptr ? ReferenceTable::holds(header.textNumber)
-                          : table->take(header) == HeaderVerdict::matches;
-}
-
 // Compiles the printed source with the pass, as kvat would against the
 // reference records (or against what kvatref makes of the source), and holds
 // what it lays against the image. False after a message naming the text
@@ -164,25 +162,13 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
     *table = *work.numbering.table;
   }
   FirstError failure;
-  PassHooks hooks;
-  // The headers are held by the hook below, not against a table of the pass.
-  PassOptions options = inMemoryPass(source.bytes, source.size, nullptr, &hooks);
-  // The hooks share one context: the records the headers are held against,
-  // and the first error.
-  struct Both {
-    ReferenceTable* table;
-    FirstError* failure;
-  } both{table, &failure};
-  hooks.context = &both;
-  hooks.checkHeader = [](void* context, const TextHeader& header, const char*, std::int64_t) {
-    return holdHeader(static_cast<Both*>(context)->table, header);
-  };
-  hooks.error = [](void* context, const PassError& error) {
-    keepFirstError(static_cast<Both*>(context)->failure, error);
-  };
-  std::uint16_t laid = compileSource(work.fileName, work.space.image, kTextImageSize, options);
-  if (laid == kPassFailed) {
-    int k = failure.seen && failure.error.textNumber >= work.first ? failure.error.textNumber - work.first : 0;
+  PassSetup setup;
+  setup.sourceName = work.fileName;
+  setup.table = table;
+  setup.sink = &failure;
+  std::optional<std::uint16_t> compiled = compileSourceBytes({source.bytes, source.size}, work.space.image, setup);
+  if (!compiled) {
+    int k = failure.seen && failure.textNumber >= work.first ? failure.textNumber - work.first : 0;
     if (k >= work.textCount) k = work.textCount - 1;
     int number = work.first + k;
     TextHeader header = {};
@@ -196,6 +182,7 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
     }
     return false;
   }
+  std::uint16_t laid = *compiled;
   if (table != nullptr) {
     std::optional<int> missing = table->firstMissing();
     if (missing) {
@@ -400,7 +387,8 @@ int runDecompiler(int argc, char** argv) {
     }
     ReferenceTable* table = allocateReferenceTable();
     if (table == nullptr) return endRun(1);
-    if (!loadReferenceFile(*table, name)) return endRun(1);
+    KvatDiagnostics console;
+    if (!loadReferenceFile(*table, name, console)) return endRun(1);
     numbering.table = table;
   }
   auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));

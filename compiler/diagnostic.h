@@ -1,0 +1,65 @@
+// What the reader, the pass and the reference table find, as values: each
+// diagnostic says what it is, where it is and the numbers that explain it.
+// The core hands every one to a DiagnosticSink and prints nothing; each
+// program renders them in its own form.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "compiler/reference_table.h"
+
+// How bad it is.
+enum class Severity : std::uint8_t {
+  fatal,  // the run cannot go on: the pass or the program ends
+  error,  // the source is wrong here; the pass goes on, but nothing is written
+};
+
+// What was found. The pass's own codes come first.
+enum class DiagnosticCode : std::uint8_t {
+  // Errors of the pass; each abandons the text it arises in.
+  syntaxError,        // outside a text, a line that begins with "[" and is no header
+  imageFull,          // a byte that no longer fits the image
+  illegalTextNumber,  // a header number not above the one before
+  lineTooLong,        // found: the line's characters; allowed: maxLineLength, or 200 when less
+  textTooLong,        // found: characters and line feeds laid; allowed: maxChars + maxLines
+  tooManyLines,       // found: lines begun; allowed: maxLines
+  nulInLine,          // a NUL byte in the line
+  noEndMark,          // a text still open at the end of the source; line: its header's
+  // Fatal findings of the pass.
+  numberOutOfRange,  // a header's number below 0 or above 1999
+  headerDiffers,     // a header that its record contradicts; expected: the record
+  // Fatal findings about files: `file` names the file.
+  fileUnopenable,    // the file cannot be opened
+  fileUnreadable,    // a read of the file failed, or it ended short
+  tooManyRecords,    // a reference file that promises `found` records, more than 2000
+  logUnwritable,     // the error log could not be written whole
+  // Fatal findings of the reference table.
+  missingText,  // a required text the source lacks; expected: its record
+};
+
+// One finding. Its views stay valid for the call of the sink only.
+struct Diagnostic {
+  Diagnostic(DiagnosticCode what, Severity how) : code(what), severity(how) {}
+
+  DiagnosticCode code;
+  Severity severity;
+  const char* file = "";     // the file it concerns, as the run names it
+  std::int64_t line = 0;     // from 1; 0: the file as a whole
+  int column = 0;            // from 1, in characters as the limits count them; 0: the line as a whole
+  std::int16_t textNumber = 0;  // the text it arises in (illegalTextNumber, numberOutOfRange: the header's)
+  int textLine = 0;             // the line of that text, from 1; 0 outside a text
+  std::string_view quoted;      // the source line as read (without a CR dropped)
+  long found = 0;               // see DiagnosticCode
+  long allowed = 0;
+  TextHeader expected = {};     // headerDiffers, missingText: what the record requires
+};
+
+// Takes the diagnostics of a run, in the order they are found.
+class DiagnosticSink {
+ public:
+  virtual void report(const Diagnostic& diagnostic) = 0;
+
+ protected:
+  ~DiagnosticSink() = default;
+};

@@ -1,0 +1,37 @@
+// kvat's words for the diagnostics of the core: the console form
+// (" NAME.TXT(12): Error: ...") and the form of the error log
+// (" NAME.TXT (12) Error: ..."), rendered from the same value.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/diagnostic.h"
+#include "compiler/error_log.h"
+#include "compiler/message.h"
+
+// Which of kvat's forms.
+enum class DiagnosticForm : std::uint8_t {
+  console,  // "\n NAME.TXT(12): Error: ...", every diagnostic
+  log,      // "\r\n NAME.TXT (12) Error: ...", errors only
+};
+
+// Writes `diagnostic` in `form` to `sink`; nothing when the form has none
+// for it.
+void formatDiagnostic(const Diagnostic& diagnostic, DiagnosticForm form, ByteSink sink, void* context);
+
+// Prints `diagnostic` in the console form.
+void printDiagnostic(const Diagnostic& diagnostic);
+
+// Appends the log form of an error to `log`; a fatal finding has none.
+void logDiagnostic(ErrorLog& log, const Diagnostic& diagnostic);
+
+// kvat's sink: every diagnostic on the console, and every error also in the
+// log when one is kept.
+class KvatDiagnostics final : public DiagnosticSink {
+ public:
+  explicit KvatDiagnostics(ErrorLog* log = nullptr) : log_(log) {}
+  void report(const Diagnostic& diagnostic) override;
+
+ private:
+  ErrorLog* log_;
+};

@@ -1,0 +1,29 @@
+#include "compiler/source_file.h"
+
+#include "compiler/line_reader.h"
+#include "compiler/reference_file.h"
+
+std::optional<std::uint16_t> compileSourceFile(std::span<std::uint8_t> image, const PassSetup& setup,
+                                               ReferenceFile reference, FileIdentity* identity) {
+  OpenStream source(openFileForReading(setup.sourceName));
+  if (source == nullptr) {
+    Diagnostic diagnostic{DiagnosticCode::fileUnopenable, Severity::fatal};
+    diagnostic.file = setup.sourceName;
+    setup.sink->report(diagnostic);
+    return std::nullopt;
+  }
+  if (identity != nullptr) *identity = identifyOpenFile(source.get());
+  if (reference == ReferenceFile::loaded && !loadReferenceFile(*setup.table, setup.sourceName, *setup.sink)) {
+    return std::nullopt;
+  }
+  SourceReader reader;
+  openSourceReader(reader, source.get());
+  return compileLines(reader, image, setup);
+}
+
+std::optional<std::uint16_t> compileSourceBytes(std::string_view bytes, std::span<std::uint8_t> image,
+                                                const PassSetup& setup) {
+  SourceReader reader;
+  openSourceReader(reader, bytes.data(), bytes.size());
+  return compileLines(reader, image, setup);
+}

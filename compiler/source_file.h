@@ -1,0 +1,29 @@
+// The pass over a source file or over a source's bytes in memory: the file
+// opened, noted and closed around the one pass.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "compiler/compilation_pass.h"
+#include "platform/files.h"
+
+// Whether a pass over a file reads its reference file first.
+enum class ReferenceFile : std::uint8_t {
+  ignored,  // the table stands as the caller set it up (or there is none)
+  loaded,   // NAME.REF is read into `setup.table` (empty before)
+};
+
+// Opens the file `setup.sourceName`, notes its identity in `identity` (when
+// given: a file written after the pass must never replace it, and it is
+// never opened again), loads its reference file when asked to, and compiles
+// it (see compileLines). A file that cannot be opened or read is a fatal
+// diagnostic to the sink.
+std::optional<std::uint16_t> compileSourceFile(std::span<std::uint8_t> image, const PassSetup& setup,
+                                               ReferenceFile reference, FileIdentity* identity = nullptr);
+
+// Compiles `bytes` as the source `setup.sourceName` would be if it held them.
+std::optional<std::uint16_t> compileSourceBytes(std::string_view bytes, std::span<std::uint8_t> image,
+                                                const PassSetup& setup);
