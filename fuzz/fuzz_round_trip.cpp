@@ -56,7 +56,7 @@ bool compileAsKvat(std::string& compiled) {
   FileIdentity identity;
   std::optional<std::uint16_t> count = compileWithErrorLog("FUZZ.TXT", {image(), kTextImageSize}, kvatTable, identity);
   if (!count || kvatTable.firstMissing()) return false;
-  compiled.assign(reinterpret_cast<const char*>(image()), count);
+  compiled.assign(reinterpret_cast<const char*>(image()), *count);
   return true;
 }
 
