@@ -61,6 +61,8 @@ endif()
 if(KVAT_INSTALL)
   install(FILES ${installed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES LICENSE README.md ${KVAT_PACKAGING_DIR}/copyright ${installed_changelog} DESTINATION ${KVAT_DOC_DIR})
+  # Every page of doc/, in a folder of that name, where the README's links lead.
+  install(DIRECTORY doc/ DESTINATION ${KVAT_DOC_DIR}/doc FILES_MATCHING PATTERN "*.md")
   install(FILES examples/demo.txt examples/demo.ref examples/errors.txt examples/errors.ref
           DESTINATION ${KVAT_DOC_DIR}/examples)
 

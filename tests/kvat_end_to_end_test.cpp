@@ -552,23 +552,24 @@ TEST(KvatExamples, CompileAsTheReadmeSays) {
   EXPECT_TRUE(folder.exists("ERRORS.CER"));
 }
 
-// The README shows DEMO.CXT as a dump: an offset column (on the lines that
-// begin a field), then the bytes in hex from column 8, then what they are.
-TEST(KvatExamples, TheReadmesDumpIsTheCompiledExample) {
+// doc/source-format.md shows DEMO.CXT as a dump: an offset column (on the
+// lines that begin a field), then the bytes in hex from column 8, then what
+// they are.
+TEST(KvatExamples, TheSourceFormatPagesDumpIsTheCompiledExample) {
   ScratchFolder folder;
   for (const char* name : {"demo.txt", "demo.ref"}) {
     fs::copy_file(fs::path(EXAMPLES_FOLDER) / name, folder.path() / name);
   }
   ASSERT_EQ(kvat(folder, {"demo.txt"}).status, 0);
 
-  std::ifstream readme(README_FILE);
-  ASSERT_TRUE(readme.is_open());
+  std::ifstream page(SOURCE_FORMAT_PAGE);
+  ASSERT_TRUE(page.is_open());
   std::string line;
-  while (std::getline(readme, line) && line.rfind("offset  bytes", 0) != 0) {
+  while (std::getline(page, line) && line.rfind("offset  bytes", 0) != 0) {
   }
-  ASSERT_FALSE(readme.eof()) << "no dump in the README";
+  ASSERT_FALSE(page.eof()) << "no dump in " SOURCE_FORMAT_PAGE;
   std::string dumped;
-  while (std::getline(readme, line) && line != "```") {
+  while (std::getline(page, line) && line != "```") {
     if (line.size() >= 4 && line[0] != ' ') {
       EXPECT_EQ(std::stoul(line.substr(0, 4), nullptr, 16), dumped.size()) << line;
     }
