@@ -12,21 +12,16 @@ set(KVAT_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kvat)
 set(KVAT_PACKAGING_DIR ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 # The licence in Debian's machine-readable copyright format, made from
-# LICENSE: its copyright line, and its text with each line indented and each
-# empty line a lone full stop.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-# Read here, not copied by a rule: a changed LICENSE configures again.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\n\n(.*[^\n])\n*$" licence_parts "${licence}")
-set(licence_holder "${CMAKE_MATCH_1}")
-string(REPLACE "\n" "\n " licence_text " ${CMAKE_MATCH_2}")
+# LICENSE (see kvat_licence.cmake): its holder, and its text with each line
+# indented and each empty line a lone full stop.
+string(REPLACE "\n" "\n " licence_text " ${KVAT_LICENCE_TEXT}")
 string(REPLACE "\n \n" "\n .\n" licence_text "${licence_text}")
 file(WRITE ${KVAT_PACKAGING_DIR}/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: kvat\n"
      "Upstream-Contact: ${KVAT_PACKAGE_MAINTAINER}\n\n"
      "Files: *\n"
-     "Copyright: ${licence_holder}\n"
+     "Copyright: ${KVAT_LICENCE_HOLDER}\n"
      "License: Expat\n\n"
      "License: Expat\n"
      "${licence_text}\n")
