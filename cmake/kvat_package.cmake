@@ -79,7 +79,19 @@ if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_PACKAGE_VENDOR "The kvat developers")
   set(CPACK_PACKAGE_CONTACT "${KVAT_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KVAT_PACKAGE_MAINTAINER}")
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text compiler for numbered texts, with kvatref, unkvat, parclear and scrclear")
+  # The summary and the description name every program the packages install
+  # (the test PackageDescription.NamesEveryProgram holds them to it); the PO
+  # tools are built only where their libraries are.
+  if(KVAT_PO_TOOLS)
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+        "Text compiler with kvatref, unkvat, kvat2po, po2kvat, parclear and scrclear")
+    string(CONCAT po_tools_description
+        "kvat2po and po2kvat carry the texts into the PO files translators work in\n"
+        "and the translations back, within the texts' limits.\n")
+  else()
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text compiler with kvatref, unkvat, parclear and scrclear")
+    set(po_tools_description "")
+  endif()
   string(CONCAT CPACK_PACKAGE_DESCRIPTION
       "A writer keeps an application's texts in one source, each text under a header\n"
       "that gives its number and limits. kvat checks every header against the\n"
@@ -87,10 +99,10 @@ if(PROJECT_IS_TOP_LEVEL)
       "every error of the source in one run, and writes the compiled text file the\n"
       "application reads. kvatref makes a reference file from a source and lists\n"
       "one as the skeleton of a source; unkvat turns a compiled file back into its\n"
-      "source; kvat2po and po2kvat carry the texts into the PO files translators\n"
-      "work in and the translations back, within the texts' limits. parclear\n"
-      "removes par.xxx from the current folder, and scrclear has\n"
-      "the command interpreter clear the screen. A CMake package compiles texts in\n"
+      "source.\n"
+      "${po_tools_description}"
+      "parclear removes par.xxx from the current folder, and scrclear has the\n"
+      "command interpreter clear the screen. A CMake package compiles texts in\n"
       "another project's build.")
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
