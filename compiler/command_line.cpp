@@ -29,10 +29,6 @@ ParsedCommandLine refuse(const char* format, const char* argument, const Program
   return {CommandLineOutcome::refused, argv + 1, 0};
 }
 
-}  // namespace
-
-namespace {
-
 // What --version says after the program's name and release.
 constexpr char kVersionNotice[] =
     "Copyright (C) " KVAT_COPYRIGHT "\n"
@@ -48,8 +44,9 @@ void appendLines(std::string& answer, std::string_view consoleText) {
   answer.push_back('\n');
 }
 
+// Writes `answer` to the standard output after the console text queued
+// before; an answer it does not take whole is told on the standard error.
 RequestOutcome writeAnswer(const std::string& answer) {
-  // Console text queued before stays ahead of the answer.
   consoleFlush();
   // Untranslated, so that each line ends in LF alone on every host.
   if (writeBinaryOutput(answer.data(), answer.size())) return RequestOutcome::answered;
