@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs kvat on the benchmark workloads, side by side with the programs it is
 held against, and prints a Markdown table of median wall times, ratios and
-peak resident memory.
+peak resident memory, for each build of the programs it is given.
 
 Every round runs each command once, in a fixed order, so that all commands
 meet the same state of the machine; a warm-up round comes first. Where the
@@ -15,22 +15,28 @@ workload folder, as when the output of a script is redirected, and so does
 standard error, where the tools tell what they did: it would clutter the
 table's terminal, and is shown only for a run that fails.
 
-The micro-benchmark (kvat_bench, when given) adds the line reader over a
-source in memory beside the plain memchr scan of the same bytes: the medians
-of its repetitions.
+Each build (--build LABEL FOLDER, given once or more) is a CMake build
+folder: its compiler/kvat, and where they are there its kvatref/kvatref and
+unkvat/unkvat, its kvat2po/kvat2po and po2kvat/po2kvat. The builds' commands
+take turns within each round, and the table has the rows of each build in
+turn; every build must write the same compiled files.
 
-The tools (kvatref and unkvat, when given) add the round trip of the long
-source: kvatref makes a reference file from it, unkvat turns its compiled
-file back into a source; both together are held against kvat's own time.
+The micro-benchmark (kvat_bench, when given with the name of its build)
+adds the line reader over a source in memory beside the plain memchr scan of
+the same bytes: the medians of its repetitions.
 
-The translation tools (kvat2po and po2kvat, when given) add kvat2po writing
-the template of the full source and po2kvat writing a source from the
-catalog of its translation (made by kvat2po --translation before the
-rounds), each held against msgfmt compiling that same catalog; the source
-po2kvat writes must compile to the translation's own compiled file.
+The tools (kvatref and unkvat) add the round trip of the long source:
+kvatref makes a reference file from it, unkvat turns its compiled file back
+into a source; both together are held against kvat's own time.
 
-usage: measure.py KVAT FOLDER [--runs N] [--micro KVAT_BENCH] [--tools KVATREF UNKVAT]
-                  [--translation-tools KVAT2PO PO2KVAT]
+The translation tools (kvat2po and po2kvat) add kvat2po writing the template
+of the full source and po2kvat writing a source from the catalog of its
+translation (made by kvat2po --translation before the rounds), each held
+against msgfmt compiling that same catalog; the source po2kvat writes must
+compile to the translation's own compiled file.
+
+usage: measure.py FOLDER --build LABEL BUILD_FOLDER [--build LABEL BUILD_FOLDER]... [--runs N]
+                  [--micro LABEL KVAT_BENCH]
 """
 
 import json
@@ -146,53 +152,90 @@ def which(program):
     return found
 
 
+class Build:
+    """The programs of one build folder; a tool that is not there is None."""
+
+    def __init__(self, index, label, folder):
+        self.key = f"b{index}"
+        self.label = label
+
+        def program(path, required=False):
+            found = os.path.abspath(os.path.join(folder, path))
+            if os.access(found, os.X_OK):
+                return found
+            if required:
+                sys.exit(f"{found} not found: build {label} has no kvat")
+            return None
+
+        self.kvat = program("compiler/kvat", required=True)
+        self.kvatref, self.unkvat = program("kvatref/kvatref"), program("unkvat/unkvat")
+        self.kvat2po, self.po2kvat = program("kvat2po/kvat2po"), program("po2kvat/po2kvat")
+        self.tools = self.kvatref is not None and self.unkvat is not None
+        self.translation_tools = self.kvat2po is not None and self.po2kvat is not None
+
+
+def compiled_files(kvat, folder):
+    """The compiled files kvat writes for the full and the long source, which
+    must be the same."""
+    compiled = []
+    for source in ("FULL.TXT", "HUGE.TXT"):
+        if run_once([kvat, source], folder, "kvat_check.out", "kvat_check.err")[0] != 0:
+            sys.exit(f"{kvat} could not compile {source}")
+        with open(os.path.join(folder, source[:-4] + ".CXT"), "rb") as compiled_file:
+            compiled.append(compiled_file.read())
+    if compiled[0] != compiled[1]:
+        sys.exit(f"{kvat}: HUGE.CXT differs from FULL.CXT")
+    return compiled[0]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("kvat")
     parser.add_argument("folder")
+    parser.add_argument("--build", nargs=2, action="append", required=True, metavar=("LABEL", "BUILD_FOLDER"),
+                        help="a build folder of the programs, and its name in the table")
     parser.add_argument("--runs", type=int, default=11)
-    parser.add_argument("--micro", help="the kvat_bench program")
-    parser.add_argument("--tools", nargs=2, metavar=("KVATREF", "UNKVAT"), help="the kvatref and unkvat programs")
-    parser.add_argument("--translation-tools", nargs=2, metavar=("KVAT2PO", "PO2KVAT"),
-                        help="the kvat2po and po2kvat programs")
+    parser.add_argument("--micro", nargs=2, metavar=("LABEL", "KVAT_BENCH"),
+                        help="the kvat_bench program, and the name of its build in the table")
     args = parser.parse_args()
     if args.runs < 5:
         sys.exit("--runs: at least 5")
-    kvat = os.path.abspath(args.kvat)
     folder = args.folder
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit(f"{GNU_TIME} (GNU time) not found")
+    builds = [Build(index, label, build_folder) for index, (label, build_folder) in enumerate(args.build)]
 
     commands = [
         Command("true", [which("true")], 0),
-        Command("kvat_full", [kvat, "FULL.TXT"], 0),
-        Command("kvat_errors", [kvat, "ERRORS.TXT"], 1),
-        Command("kvat_huge", [kvat, "HUGE.TXT"], 0),
         Command("wc_huge", [which("wc"), "-l", "HUGE.TXT"], 0),
     ]
-    if args.tools:
-        kvatref, unkvat = (os.path.abspath(tool) for tool in args.tools)
-        # The reference file kvatref makes goes beside a second name of the
-        # long source, so that the workload's own stays as it is.
-        round_source = os.path.join(folder, "ROUND.TXT")
-        if not os.path.lexists(round_source):
-            os.symlink("HUGE.TXT", round_source)
-        commands.append(Command("kvatref_huge", [kvatref, "--force", "ROUND.TXT"], 0))
-        commands.append(Command("unkvat_huge", [unkvat, "HUGE.CXT"], 0))
     msgfmt = shutil.which("msgfmt")
     if msgfmt:
         commands.append(Command("msgfmt_full", [msgfmt, "-o", "FULL.MO", "FULL.PO"], 0))
-    if args.translation_tools:
+    if any(build.translation_tools for build in builds):
         if not msgfmt:
             sys.exit("msgfmt not found: the translation tools are held against it")
-        kvat2po, po2kvat = (os.path.abspath(tool) for tool in args.translation_tools)
+        kvat2po = next(build.kvat2po for build in builds if build.translation_tools)
         result = subprocess.run([kvat2po, "--translation", "FULL_DE.TXT", "-o", "FULL_DE.PO", "FULL.TXT"],
                                 cwd=folder, stderr=subprocess.PIPE, check=False)
         if result.returncode != 0:
             sys.exit("kvat2po could not make the catalog FULL_DE.PO:\n" + result.stderr.decode(errors="replace"))
-        commands.append(Command("kvat2po_full", [kvat2po, "FULL.TXT"], 0))
-        commands.append(Command("po2kvat_full", [po2kvat, "--template", "FULL.TXT", "FULL_DE.PO"], 0))
         commands.append(Command("msgfmt_catalog", [msgfmt, "-o", "FULL_DE.MO", "FULL_DE.PO"], 0))
+    # The reference file kvatref makes goes beside a second name of the long
+    # source, so that the workload's own stays as it is.
+    round_source = os.path.join(folder, "ROUND.TXT")
+    if any(build.tools for build in builds) and not os.path.lexists(round_source):
+        os.symlink("HUGE.TXT", round_source)
+    for build in builds:
+        b = build.key
+        commands.append(Command(b + "_kvat_full", [build.kvat, "FULL.TXT"], 0))
+        commands.append(Command(b + "_kvat_errors", [build.kvat, "ERRORS.TXT"], 1))
+        commands.append(Command(b + "_kvat_huge", [build.kvat, "HUGE.TXT"], 0))
+        if build.tools:
+            commands.append(Command(b + "_kvatref_huge", [build.kvatref, "--force", "ROUND.TXT"], 0))
+            commands.append(Command(b + "_unkvat_huge", [build.unkvat, "HUGE.CXT"], 0))
+        if build.translation_tools:
+            commands.append(Command(b + "_kvat2po_full", [build.kvat2po, "FULL.TXT"], 0))
+            commands.append(Command(b + "_po2kvat_full", [build.po2kvat, "--template", "FULL.TXT", "FULL_DE.PO"], 0))
     by_key = {c.key: c for c in commands}
 
     real_time = run_at_real_time_priority()
@@ -200,74 +243,82 @@ def main():
         for command in commands:
             command.run(folder, keep=round_number > 0)
 
-    # The long source must give the same compiled file as the full one.
-    with open(os.path.join(folder, "FULL.CXT"), "rb") as a, open(os.path.join(folder, "HUGE.CXT"), "rb") as b:
-        if a.read() != b.read():
-            sys.exit("HUGE.CXT differs from FULL.CXT")
+    # Every build gives the long source the same compiled file as the full
+    # one, and the same as every other build.
+    if len({compiled_files(build.kvat, folder) for build in builds}) != 1:
+        sys.exit("the builds write different compiled files")
 
-    if args.translation_tools:
+    for build in builds:
+        if not build.translation_tools:
+            continue
         # What po2kvat wrote compiles, against the same reference file, to
         # the translation's own compiled file.
-        shutil.copyfile(os.path.join(folder, "po2kvat_full.out"), os.path.join(folder, "BACK.TXT"))
+        shutil.copyfile(os.path.join(folder, build.key + "_po2kvat_full.out"), os.path.join(folder, "BACK.TXT"))
         shutil.copyfile(os.path.join(folder, "FULL.REF"), os.path.join(folder, "BACK.REF"))
         for source in ("FULL_DE.TXT", "BACK.TXT"):
-            if run_once([kvat, source], folder, "kvat_translation.out", "kvat_translation.err")[0] != 0:
-                sys.exit(f"kvat could not compile {source}")
+            if run_once([build.kvat, source], folder, "kvat_translation.out", "kvat_translation.err")[0] != 0:
+                sys.exit(f"{build.kvat} could not compile {source}")
         with open(os.path.join(folder, "FULL_DE.CXT"), "rb") as a, open(os.path.join(folder, "BACK.CXT"), "rb") as b:
             if a.read() != b.read():
-                sys.exit("the source po2kvat wrote from FULL_DE.PO does not compile to FULL_DE.CXT")
+                sys.exit(f"the source {build.po2kvat} wrote from FULL_DE.PO does not compile to FULL_DE.CXT")
 
-    micro = micro_benchmarks(args.micro) if args.micro else {}
+    micro = micro_benchmarks(args.micro[1]) if args.micro else {}
 
-    peaks = {key: peak_memory(by_key[key].argv, folder) / KIB for key in ("kvat_full", "kvat_huge", "kvat_errors")}
+    peaks = {f"{build.key}_{name}": peak_memory(by_key[f"{build.key}_{name}"].argv, folder) / KIB
+             for build in builds for name in ("kvat_full", "kvat_huge", "kvat_errors")}
 
     def ms(key):
         return by_key[key].median()
 
     size_mb = os.path.getsize(os.path.join(folder, "HUGE.TXT")) / 1e6
-    with open(os.path.join(folder, "kvat_errors.out"), "rb") as out:
+    with open(os.path.join(folder, builds[0].key + "_kvat_errors.out"), "rb") as out:
         messages = out.read().count(b"Error:")
     rows = []
 
-    def row(workload, compared, target, ratio, holds, key):
-        rows.append(f"| {workload} | {ms(key):.2f} ms | {compared} | {ratio:.2f} | {target} | "
-                    f"{peaks[key]:.2f} MiB | {'yes' if holds and peaks[key] <= MEMORY_LIMIT_MIB else 'NO'} |")
+    for build in builds:
+        b, label = build.key, build.label
 
-    full, huge, errors = ms("kvat_full"), ms("kvat_huge"), ms("kvat_errors")
-    row("full", f"`true` {ms('true'):.2f} ms", "≤ 2", full / ms("true"), full <= 2 * ms("true"), "kvat_full")
-    if msgfmt:
-        rows.append(f"| full | | `msgfmt` {ms('msgfmt_full'):.2f} ms | {ms('msgfmt_full') / full:.1f}× faster | "
-                    f"≥ 5× faster | | {'yes' if ms('msgfmt_full') >= 5 * full else 'NO'} |")
-    row(f"huge ({size_mb:.0f} MB)", f"`wc -l` {ms('wc_huge'):.2f} ms", "≤ 1.25", huge / ms("wc_huge"),
-        huge <= 1.25 * ms("wc_huge"), "kvat_huge")
-    row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 2", errors / full, errors <= 2 * full,
-        "kvat_errors")
+        def row(workload, compared, target, ratio, holds, key):
+            rows.append(f"| {workload} | {label} | {ms(key):.2f} ms | {compared} | {ratio:.2f} | {target} | "
+                        f"{peaks[key]:.2f} MiB | {'yes' if holds and peaks[key] <= MEMORY_LIMIT_MIB else 'NO'} |")
 
-    if args.tools:
-        round_trip = ms("kvatref_huge") + ms("unkvat_huge")
-        rows.append(f"| huge, round trip | kvatref {ms('kvatref_huge'):.2f} ms + unkvat {ms('unkvat_huge'):.2f} ms "
-                    f"| kvat huge {huge:.2f} ms | {round_trip / huge:.2f} | ≤ 3 | | "
-                    f"{'yes' if round_trip <= 3 * huge else 'NO'} |")
+        full, huge, errors = ms(b + "_kvat_full"), ms(b + "_kvat_huge"), ms(b + "_kvat_errors")
+        row("full", f"`true` {ms('true'):.2f} ms", "≤ 2", full / ms("true"), full <= 2 * ms("true"), b + "_kvat_full")
+        if msgfmt:
+            rows.append(f"| full | {label} | | `msgfmt` {ms('msgfmt_full'):.2f} ms | "
+                        f"{ms('msgfmt_full') / full:.1f}× faster | ≥ 5× faster | | "
+                        f"{'yes' if ms('msgfmt_full') >= 5 * full else 'NO'} |")
+        row(f"huge ({size_mb:.0f} MB)", f"`wc -l` {ms('wc_huge'):.2f} ms", "≤ 1.25", huge / ms("wc_huge"),
+            huge <= 1.25 * ms("wc_huge"), b + "_kvat_huge")
+        row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 2", errors / full, errors <= 2 * full,
+            b + "_kvat_errors")
 
-    if args.translation_tools:
-        catalog = ms("msgfmt_catalog")
-        for workload, tool, key in (("full, template", "kvat2po", "kvat2po_full"),
-                                    ("full, translated catalog", "po2kvat", "po2kvat_full")):
-            rows.append(f"| {workload} | {tool} {ms(key):.2f} ms | `msgfmt` {catalog:.2f} ms, the same catalog | "
-                        f"{ms(key) / catalog:.2f} | ≤ 1.5 | | {'yes' if ms(key) <= 1.5 * catalog else 'NO'} |")
+        if build.tools:
+            kvatref, unkvat = ms(b + "_kvatref_huge"), ms(b + "_unkvat_huge")
+            round_trip = kvatref + unkvat
+            rows.append(f"| huge, round trip | {label} | kvatref {kvatref:.2f} ms + unkvat {unkvat:.2f} ms "
+                        f"| kvat huge {huge:.2f} ms | {round_trip / huge:.2f} | ≤ 3 | | "
+                        f"{'yes' if round_trip <= 3 * huge else 'NO'} |")
+
+        if build.translation_tools:
+            catalog = ms("msgfmt_catalog")
+            for workload, tool, key in (("full, template", "kvat2po", b + "_kvat2po_full"),
+                                        ("full, translated catalog", "po2kvat", b + "_po2kvat_full")):
+                rows.append(f"| {workload} | {label} | {tool} {ms(key):.2f} ms | `msgfmt` {catalog:.2f} ms, the same "
+                            f"catalog | {ms(key) / catalog:.2f} | ≤ 1.5 | | {'yes' if ms(key) <= 1.5 * catalog else 'NO'} |")
 
     for arg, name in (("0", "full"), ("50", "with comments")):
         reader, scan = micro.get(f"readSourceLines/{arg}"), micro.get(f"memchrScan/{arg}")
         if reader is None or scan is None:
             continue
-        rows.append(f"| reader in memory, {name} | {reader:.3f} ms | memchr scan {scan:.3f} ms | {reader / scan:.2f} | "
-                    f"≤ 1.5 | | {'yes' if reader <= 1.5 * scan else 'NO'} |")
+        rows.append(f"| reader in memory, {name} | {args.micro[0]} | {reader:.3f} ms | memchr scan {scan:.3f} ms | "
+                    f"{reader / scan:.2f} | ≤ 1.5 | | {'yes' if reader <= 1.5 * scan else 'NO'} |")
 
     policy = "real-time scheduling on one processor" if real_time else "ordinary scheduling (no right to real-time)"
     print(f"Median wall time of {args.runs} runs each, side by side, under {policy}; peak resident memory "
           f"of kvat (largest of 3 runs under GNU time).\n")
-    print("| workload | kvat | compared with | ratio | target | kvat peak memory | holds |")
-    print("|---|---|---|---|---|---|---|")
+    print("| workload | build | kvat | compared with | ratio | target | kvat peak memory | holds |")
+    print("|---|---|---|---|---|---|---|---|")
     print("\n".join(rows))
 
 

@@ -12,21 +12,16 @@ set(KVAT_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kvat)
 set(KVAT_PACKAGING_DIR ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 # The licence in Debian's machine-readable copyright format, made from
-# LICENSE: its copyright line, and its text with each line indented and each
-# empty line a lone full stop.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-# Read here, not copied by a rule: a changed LICENSE configures again.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\n\n(.*[^\n])\n*$" licence_parts "${licence}")
-set(licence_holder "${CMAKE_MATCH_1}")
-string(REPLACE "\n" "\n " licence_text " ${CMAKE_MATCH_2}")
+# LICENSE (see kvat_licence.cmake): its holder, and its text with each line
+# indented and each empty line a lone full stop.
+string(REPLACE "\n" "\n " licence_text " ${KVAT_LICENCE_TEXT}")
 string(REPLACE "\n \n" "\n .\n" licence_text "${licence_text}")
 file(WRITE ${KVAT_PACKAGING_DIR}/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: kvat\n"
      "Upstream-Contact: ${KVAT_PACKAGE_MAINTAINER}\n\n"
      "Files: *\n"
-     "Copyright: ${licence_holder}\n"
+     "Copyright: ${KVAT_LICENCE_HOLDER}\n"
      "License: Expat\n\n"
      "License: Expat\n"
      "${licence_text}\n")
@@ -61,6 +56,8 @@ endif()
 if(KVAT_INSTALL)
   install(FILES ${installed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES LICENSE README.md ${KVAT_PACKAGING_DIR}/copyright ${installed_changelog} DESTINATION ${KVAT_DOC_DIR})
+  # Every page of doc/, in a folder of that name, where the README's links lead.
+  install(DIRECTORY doc/ DESTINATION ${KVAT_DOC_DIR}/doc FILES_MATCHING PATTERN "*.md")
   install(FILES examples/demo.txt examples/demo.ref examples/errors.txt examples/errors.ref
           DESTINATION ${KVAT_DOC_DIR}/examples)
 
@@ -84,7 +81,19 @@ if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_PACKAGE_VENDOR "The kvat developers")
   set(CPACK_PACKAGE_CONTACT "${KVAT_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KVAT_PACKAGE_MAINTAINER}")
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text compiler for numbered texts, with kvatref, unkvat, parclear and scrclear")
+  # The summary and the description name every program the packages install
+  # (the test PackageDescription.NamesEveryProgram holds them to it); the PO
+  # tools are built only where their libraries are.
+  if(KVAT_PO_TOOLS)
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+        "Text compiler with kvatref, unkvat, kvat2po, po2kvat, parclear and scrclear")
+    string(CONCAT po_tools_description
+        "kvat2po and po2kvat carry the texts into the PO files translators work in\n"
+        "and the translations back, within the texts' limits.\n")
+  else()
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text compiler with kvatref, unkvat, parclear and scrclear")
+    set(po_tools_description "")
+  endif()
   string(CONCAT CPACK_PACKAGE_DESCRIPTION
       "A writer keeps an application's texts in one source, each text under a header\n"
       "that gives its number and limits. kvat checks every header against the\n"
@@ -92,10 +101,10 @@ if(PROJECT_IS_TOP_LEVEL)
       "every error of the source in one run, and writes the compiled text file the\n"
       "application reads. kvatref makes a reference file from a source and lists\n"
       "one as the skeleton of a source; unkvat turns a compiled file back into its\n"
-      "source; kvat2po and po2kvat carry the texts into the PO files translators\n"
-      "work in and the translations back, within the texts' limits. parclear\n"
-      "removes par.xxx from the current folder, and scrclear has\n"
-      "the command interpreter clear the screen. A CMake package compiles texts in\n"
+      "source.\n"
+      "${po_tools_description}"
+      "parclear removes par.xxx from the current folder, and scrclear has the\n"
+      "command interpreter clear the screen. A CMake package compiles texts in\n"
       "another project's build.")
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

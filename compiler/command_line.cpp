@@ -1,8 +1,11 @@
 #include "compiler/command_line.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "compiler/message.h"
+#include "platform/binary_output.h"
 #include "platform/console.h"
 
 namespace {
@@ -26,31 +29,46 @@ ParsedCommandLine refuse(const char* format, const char* argument, const Program
   return {CommandLineOutcome::refused, argv + 1, 0};
 }
 
+// What --version says after the program's name and release.
+constexpr char kVersionNotice[] =
+    "Copyright (C) " KVAT_COPYRIGHT "\n"
+    "License: " KVAT_LICENCE " <https://opensource.org/licenses/" KVAT_LICENCE ">\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Console text as plain lines: the "\n" that leads each line ends the line
+// before it instead.
+void appendLines(std::string& answer, std::string_view consoleText) {
+  if (consoleText.starts_with('\n')) consoleText.remove_prefix(1);
+  answer.append(consoleText);
+  answer.push_back('\n');
+}
+
+// Writes `answer` to the standard output after the console text queued
+// before; an answer it does not take whole is told on the standard error.
+RequestOutcome writeAnswer(const std::string& answer) {
+  consoleFlush();
+  // Untranslated, so that each line ends in LF alone on every host.
+  if (writeBinaryOutput(answer.data(), answer.size())) return RequestOutcome::answered;
+  // kvat's console is the standard output that just failed.
+  consoleUseStream(ConsoleStream::standardError);
+  printMessage(kCantWriteStandardOutput, {});
+  return RequestOutcome::unanswered;
+}
+
 }  // namespace
 
-void printHelp(const ProgramAbout& program) {
-  // Asked for, the usage is the program's product: it goes where products go.
-  consoleUseStream(ConsoleStream::standardOutput);
-  printMessage("%s", {program.usage});
-  printMessage("\n", {});
-}
-
-void printVersion(const ProgramAbout& program) {
-  consoleUseStream(ConsoleStream::standardOutput);
-  printMessage("\n%s %s", {program.name, KVAT_VERSION});
-  printMessage("\n", {});
-}
-
-bool answerRequest(const char* argument, const ProgramAbout& program) {
+RequestOutcome answerRequest(const char* argument, const ProgramAbout& program) {
+  std::string answer;
   if (std::strcmp(argument, "--help") == 0) {
-    printHelp(program);
-    return true;
+    appendLines(answer, program.usage);
+    if (*program.details != '\0') appendLines(answer, program.details);
+  } else if (std::strcmp(argument, "--version") == 0) {
+    answer.append(program.name).append(" " KVAT_VERSION "\n").append(kVersionNotice);
+  } else {
+    return RequestOutcome::notAsked;
   }
-  if (std::strcmp(argument, "--version") == 0) {
-    printVersion(program);
-    return true;
-  }
-  return false;
+  return writeAnswer(answer);
 }
 
 ParsedCommandLine parseToolCommandLine(int argc, char** argv, const ProgramAbout& program,
@@ -68,7 +86,9 @@ ParsedCommandLine parseToolCommandLine(int argc, char** argv, const ProgramAbout
       optionsEnded = true;
       continue;
     }
-    if (answerRequest(argument, program)) return {CommandLineOutcome::answered, argv + 1, 0};
+    RequestOutcome request = answerRequest(argument, program);
+    if (request == RequestOutcome::answered) return {CommandLineOutcome::answered, argv + 1, 0};
+    if (request == RequestOutcome::unanswered) return {CommandLineOutcome::unanswered, argv + 1, 0};
     const char* value = nullptr;
     ToolOption* option = findOption(argument, options, value);
     if (option == nullptr) return refuse("\n FATAL Error: unknown option %s", argument, program, argv);

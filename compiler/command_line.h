@@ -9,6 +9,9 @@
 struct ProgramAbout {
   const char* name;   // the program's name, as --version shows it
   const char* usage;  // console text, each line led by "\n", no line end at the end
+  // What --help says after the usage, each line led by "\n"; a wrong command
+  // line gets the usage alone.
+  const char* details = "";
 };
 
 // One option a tool takes. The parser fills in `given` and `value`.
@@ -20,9 +23,10 @@ struct ToolOption {
 };
 
 enum class CommandLineOutcome {
-  run,       // the options are set and the operands gathered: go on
-  answered,  // --help or --version was answered: end with status 0
-  refused,   // a wrong option was told, with the usage: end with status 1
+  run,         // the options are set and the operands gathered: go on
+  answered,    // --help or --version was answered: end with status 0
+  refused,     // a wrong option was told, with the usage: end with status 1
+  unanswered,  // the answer to --help or --version could not be written, which was told: end with status 1
 };
 
 struct ParsedCommandLine {
@@ -31,16 +35,20 @@ struct ParsedCommandLine {
   int operandCount;
 };
 
-// Prints the usage, then a line feed, as console text on the standard output.
-void printHelp(const ProgramAbout& program);
+// What became of an argument that may ask for --help or --version.
+enum class RequestOutcome {
+  notAsked,    // the argument is neither
+  answered,    // the answer is on the standard output: end with status 0
+  unanswered,  // the standard output did not take the answer whole, which was told: end with status 1
+};
 
-// Prints the program's name and release on a line of their own, as console
-// text on the standard output.
-void printVersion(const ProgramAbout& program);
-
-// True when `argument` is "--help" or "--version"; then the answer has been
-// printed.
-bool answerRequest(const char* argument, const ProgramAbout& program);
+// Answers "--help" (the usage and the details) or "--version" (the name and
+// release on the first line, then the copyright and the licence) on the
+// standard output, as plain lines ending in LF on every host and with no
+// empty line before them; any other argument is left alone. Console text
+// queued before goes out first. An answer the standard output does not take
+// is told on the standard error.
+RequestOutcome answerRequest(const char* argument, const ProgramAbout& program);
 
 // Reads argv[1] to argv[argc - 1]. An argument that begins with '-' (but is
 // not "-" alone) is an option, up to a lone "--": one of `options`, "--help"

@@ -23,29 +23,22 @@
 
 namespace {
 
-const ProgramAbout kKvat = {"kvat", ""};
-
-void printUsage() {
-  printMessage("\nusage: kvat FILENAME.TXT", {});
-  printMessage("\n       (Note: filename WITH extension '.TXT') ", {});
-  printMessage("\n       if success: FILENAME.CXT will be created..", {});
-}
-
 // Asked for, the usage says what the wrong command line's does not: the
 // reference file and the programs around kvat.
-void printHelp() {
-  printUsage();
-  printMessage("\n"
-               "\nFILENAME.REF, beside the source, is the reference file of the program that"
-               "\nreads FILENAME.CXT: for each text number it says whether the text is required"
-               "\nand the limits its header must declare. Errors go to the console and to the"
-               "\nlog FILENAME.CER. The other programs: kvatref (a reference file from a source,"
-               "\nor the skeleton of a source from one), unkvat (a compiled file back into its"
-               "\nsource), kvat2po (a source as a PO template for translators), po2kvat (a"
-               "\ntranslated PO file as a source within the texts' limits), parclear (removes"
-               "\npar.xxx) and scrclear (clears the screen)."
-               "\n", {});
-}
+const ProgramAbout kKvat = {
+    "kvat",
+    "\nusage: kvat FILENAME.TXT"
+    "\n       (Note: filename WITH extension '.TXT') "
+    "\n       if success: FILENAME.CXT will be created..",
+    "\n"
+    "\nFILENAME.REF, beside the source, is the reference file of the program that"
+    "\nreads FILENAME.CXT: for each text number it says whether the text is required"
+    "\nand the limits its header must declare. Errors go to the console and to the"
+    "\nlog FILENAME.CER. The other programs: kvatref (a reference file from a source,"
+    "\nor the skeleton of a source from one), unkvat (a compiled file back into its"
+    "\nsource), kvat2po (a source as a PO template for translators), po2kvat (a"
+    "\ntranslated PO file as a source within the texts' limits), parclear (removes"
+    "\npar.xxx) and scrclear (clears the screen)."};
 
 // The checks that keep a source name from harming its own files: the
 // derived names need three characters of its own name to replace, and none
@@ -106,21 +99,17 @@ std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::sp
 int runCompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
+  // Asked for, the usage and the version are answers, not failures: plain
+  // lines on the standard output, without the console's banner.
+  if (argc == 2) {
+    RequestOutcome request = answerRequest(argv[1], kKvat);
+    if (request != RequestOutcome::notAsked) return endRun(request == RequestOutcome::answered ? 0 : 1);
+  }
   printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
   printMessage("\n", {});
   if (argc != 2) {
-    printUsage();
+    printMessage("%s", {kKvat.usage});
     return endRun(1);
-  }
-  // Asked for, the usage and the version are answers, not failures; they end
-  // with a line feed so that the shell's prompt starts a line of its own.
-  if (std::strcmp(argv[1], "--help") == 0) {
-    printHelp();
-    return endRun(0);
-  }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    printVersion(kKvat);
-    return endRun(0);
   }
   RunName runName;
   runName.take(argv[1]);

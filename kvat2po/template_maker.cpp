@@ -199,7 +199,7 @@ int runTemplateMaker(int argc, char** argv) {
   ToolOption options[] = {{"--charset", true}, {"--translation", true}, {"-o", true}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvat2po, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome == CommandLineOutcome::refused) return endRun(1);
+  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
   if (commandLine.operandCount != 1) {
     printMessage(kKvat2po.usage, {});
     return endRun(1);

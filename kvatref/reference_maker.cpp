@@ -156,7 +156,7 @@ int runReferenceMaker(int argc, char** argv) {
   ToolOption options[] = {{"--list", false}, {"--force", false}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatref, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome == CommandLineOutcome::refused) return endRun(1);
+  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
   bool list = options[0].given;
   bool force = options[1].given;
   if (commandLine.operandCount != 1 || (list && force)) {

@@ -19,6 +19,7 @@ const ProgramAbout kParclear = {
 // argument is ignored: the program deals with its one file only. The exit
 // status is the low 8 bits of the result on every host, so -1 gives 255.
 int main(int argc, char** argv) {
-  if (argc > 1 && answerRequest(argv[1], kParclear)) std::exit(consoleFlush() ? 0 : 1);
+  RequestOutcome request = argc > 1 ? answerRequest(argv[1], kParclear) : RequestOutcome::notAsked;
+  if (request != RequestOutcome::notAsked) std::exit(request == RequestOutcome::answered && consoleFlush() ? 0 : 1);
   std::exit(static_cast<std::uint8_t>(removeOpenableFile(kParameterFileName)));
 }

@@ -419,7 +419,7 @@ int runTranslationCompiler(int argc, char** argv) {
   ToolOption options[] = {{"--template", true}, {"--charset", true}, {"--use-fuzzy", false}, {"-o", true}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kPo2kvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome == CommandLineOutcome::refused) return endRun(1);
+  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
   if (commandLine.operandCount != 1 || !options[0].given) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);

@@ -20,6 +20,7 @@ const ProgramAbout kScrclear = {
 // answered; every other argument is ignored. The exit status is the low 8
 // bits of the result on every host, so -1 gives 255.
 int main(int argc, char** argv) {
-  if (argc > 1 && answerRequest(argv[1], kScrclear)) std::exit(consoleFlush() ? 0 : 1);
+  RequestOutcome request = argc > 1 ? answerRequest(argv[1], kScrclear) : RequestOutcome::notAsked;
+  if (request != RequestOutcome::notAsked) std::exit(request == RequestOutcome::answered && consoleFlush() ? 0 : 1);
   std::exit(static_cast<std::uint8_t>(runCommand("cls")));
 }

@@ -83,19 +83,19 @@ TEST(Companions, HelpAndVersionAnswerAndDoNothingElse) {
   struct Case {
     std::string program;
     std::string argument;
-    std::string output;  // before console()
+    std::string output;  // the whole of it for --help, its first line for --version
   };
   const Case cases[] = {
       {kParclear, "--help",
-       "\nusage: parclear"
-       "\n       removes par.xxx from the current folder when it can be opened;"
-       "\n       arguments are ignored; a first --help or --version is answered\n"},
-      {kParclear, "--version", "\nparclear " KVAT_RELEASE "\n"},
+       "usage: parclear\n"
+       "       removes par.xxx from the current folder when it can be opened;\n"
+       "       arguments are ignored; a first --help or --version is answered\n"},
+      {kParclear, "--version", "parclear " KVAT_RELEASE "\n"},
       {kScrclear, "--help",
-       "\nusage: scrclear"
-       "\n       clears the screen: the command interpreter (COMSPEC, else command.com)"
-       "\n       runs cls; arguments are ignored; a first --help or --version is answered\n"},
-      {kScrclear, "--version", "\nscrclear " KVAT_RELEASE "\n"},
+       "usage: scrclear\n"
+       "       clears the screen: the command interpreter (COMSPEC, else command.com)\n"
+       "       runs cls; arguments are ignored; a first --help or --version is answered\n"},
+      {kScrclear, "--version", "scrclear " KVAT_RELEASE "\n"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
@@ -104,7 +104,8 @@ TEST(Companions, HelpAndVersionAnswerAndDoNothingElse) {
     std::vector<std::string> environment{"COMSPEC=" + folder.file("command.com")};
     RunResult result = runTool(c.program, {c.argument}, folder.path(), environment);
     EXPECT_EQ(result.status, 0) << c.program << " " << c.argument;
-    EXPECT_EQ(result.output, test_support::console(c.output)) << c.program << " " << c.argument;
+    std::string shown = c.argument == "--help" ? result.output : result.output.substr(0, c.output.size());
+    EXPECT_EQ(shown, c.output) << c.program << " " << c.argument;
     EXPECT_EQ(folder.read("par.xxx"), kParameters) << c.program << " " << c.argument;
     EXPECT_FALSE(folder.exists("record")) << c.program << " " << c.argument;
   }

@@ -482,6 +482,17 @@ TEST_P(KvatWithoutConsole, FailsTheRunButWritesEveryFile) {
   EXPECT_EQ(faulty.folder.read("GAME.CXT"), kOldCompiled);
 }
 
+// The answer to --help or --version is all the output there is: one that is
+// lost fails the run and is told where it can still be seen.
+TEST_P(KvatWithoutConsole, AnAnswerItCannotWriteFailsTheRunAndIsToldOnStandardError) {
+  for (const char* option : {"--help", "--version"}) {
+    ScratchFolder folder;
+    RunResult run = test_support::runUnderFault(FAULT_RUNNER, folder, GetParam(), KVAT_PROGRAM, {option});
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_EQ(run.errors, console("\n FATAL Error: can't write to the standard output")) << option;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, KvatWithoutConsole,
                          testing::Values(std::vector<std::string>{"--stdout", "/dev/full"},
                                          std::vector<std::string>{"--close-stdout"},

@@ -51,7 +51,7 @@ TEST(KvatCommandLine, WrongArgumentCountShowsTheUsage) {
                                     "\nusage: kvat FILENAME.TXT"
                                     "\n       (Note: filename WITH extension '.TXT') "
                                     "\n       if success: FILENAME.CXT will be created..");
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"game.txt", "game.txt"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"game.txt", "game.txt"}, {"--help", "game.txt"}}) {
     ScratchFolder folder;
     folder.write("game.txt", kExampleSource);
     RunResult run = kvat(folder, arguments);
@@ -61,6 +61,8 @@ TEST(KvatCommandLine, WrongArgumentCountShowsTheUsage) {
   }
 }
 
+// Asked for, the usage is plain lines on the standard output without the
+// console's banner; a wrong command line gets the console's usage as before.
 TEST(KvatCommandLine, HelpAndVersionAnswerWithStatusZero) {
   const std::string usage =
       "\nusage: kvat FILENAME.TXT"
@@ -75,18 +77,17 @@ TEST(KvatCommandLine, HelpAndVersionAnswerWithStatusZero) {
   // source name as before.
   const Case cases[] = {
       {"--help", 0,
-       console(kConsoleBanner + usage +
-               "\n"
-               "\nFILENAME.REF, beside the source, is the reference file of the program that"
-               "\nreads FILENAME.CXT: for each text number it says whether the text is required"
-               "\nand the limits its header must declare. Errors go to the console and to the"
-               "\nlog FILENAME.CER. The other programs: kvatref (a reference file from a source,"
-               "\nor the skeleton of a source from one), unkvat (a compiled file back into its"
-               "\nsource), kvat2po (a source as a PO template for translators), po2kvat (a"
-               "\ntranslated PO file as a source within the texts' limits), parclear (removes"
-               "\npar.xxx) and scrclear (clears the screen)."
-               "\n")},
-      {"--version", 0, console(kConsoleBanner + "\nkvat " KVAT_RELEASE "\n")},
+       usage.substr(1) +
+           "\n"
+           "\nFILENAME.REF, beside the source, is the reference file of the program that"
+           "\nreads FILENAME.CXT: for each text number it says whether the text is required"
+           "\nand the limits its header must declare. Errors go to the console and to the"
+           "\nlog FILENAME.CER. The other programs: kvatref (a reference file from a source,"
+           "\nor the skeleton of a source from one), unkvat (a compiled file back into its"
+           "\nsource), kvat2po (a source as a PO template for translators), po2kvat (a"
+           "\ntranslated PO file as a source within the texts' limits), parclear (removes"
+           "\npar.xxx) and scrclear (clears the screen)."
+           "\n"},
       {"-h", 1, console(compiling("-H") + "\n FATAL Error: source name -H too short (3 characters at least)")},
       {"--HELP", 1, console(compiling("--HELP") + "\n FATAL Error: unable to open --HELP")},
   };
@@ -552,23 +553,24 @@ TEST(KvatExamples, CompileAsTheReadmeSays) {
   EXPECT_TRUE(folder.exists("ERRORS.CER"));
 }
 
-// The README shows DEMO.CXT as a dump: an offset column (on the lines that
-// begin a field), then the bytes in hex from column 8, then what they are.
-TEST(KvatExamples, TheReadmesDumpIsTheCompiledExample) {
+// doc/source-format.md shows DEMO.CXT as a dump: an offset column (on the
+// lines that begin a field), then the bytes in hex from column 8, then what
+// they are.
+TEST(KvatExamples, TheSourceFormatPagesDumpIsTheCompiledExample) {
   ScratchFolder folder;
   for (const char* name : {"demo.txt", "demo.ref"}) {
     fs::copy_file(fs::path(EXAMPLES_FOLDER) / name, folder.path() / name);
   }
   ASSERT_EQ(kvat(folder, {"demo.txt"}).status, 0);
 
-  std::ifstream readme(README_FILE);
-  ASSERT_TRUE(readme.is_open());
+  std::ifstream page(SOURCE_FORMAT_PAGE);
+  ASSERT_TRUE(page.is_open());
   std::string line;
-  while (std::getline(readme, line) && line.rfind("offset  bytes", 0) != 0) {
+  while (std::getline(page, line) && line.rfind("offset  bytes", 0) != 0) {
   }
-  ASSERT_FALSE(readme.eof()) << "no dump in the README";
+  ASSERT_FALSE(page.eof()) << "no dump in " SOURCE_FORMAT_PAGE;
   std::string dumped;
-  while (std::getline(readme, line) && line != "```") {
+  while (std::getline(page, line) && line != "```") {
     if (line.size() >= 4 && line[0] != ' ') {
       EXPECT_EQ(std::stoul(line.substr(0, 4), nullptr, 16), dumped.size()) << line;
     }

@@ -632,7 +632,7 @@ TEST(PoTools, TellTheirUsage) {
   for (const std::string& program : {std::string(KVAT2PO_PROGRAM), std::string(PO2KVAT_PROGRAM)}) {
     RunResult help = runTool(program, {"--help"}, folder.path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output, console((program == KVAT2PO_PROGRAM ? kvat2poUsage : po2kvatUsage) + "\n"));
+    EXPECT_EQ(help.output, (program == KVAT2PO_PROGRAM ? kvat2poUsage : po2kvatUsage).substr(1) + "\n");
     EXPECT_EQ(help.errors, "");
   }
 }

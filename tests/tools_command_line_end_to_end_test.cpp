@@ -60,21 +60,22 @@ TEST(ToolStreams, MessagesGoToStandardErrorAndTheProductAloneToStandardOutput) {
   }
 }
 
-TEST(ToolCommandLine, HelpAndVersionAnswerOnStandardOutput) {
+// The usage as --help prints it: plain lines ending in LF, with no empty line
+// before them (--version is held on every program in
+// help_and_version_end_to_end_test.cpp).
+TEST(ToolCommandLine, HelpAnswersOnStandardOutput) {
   const std::string kvatrefUsage =
-      "\nusage: kvatref [--force] FILENAME.TXT"
-      "\n       kvatref --list FILENAME.REF"
-      "\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts"
-      "\n       FILENAME.REF requires as the skeleton of a source";
+      "usage: kvatref [--force] FILENAME.TXT\n"
+      "       kvatref --list FILENAME.REF\n"
+      "       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts\n"
+      "       FILENAME.REF requires as the skeleton of a source\n";
   const std::string unkvatUsage =
-      "\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT"
-      "\n       prints the source that kvat compiles into FILENAME.CXT, against"
-      "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it";
+      "usage: unkvat [--no-ref] [--first N] FILENAME.CXT\n"
+      "       prints the source that kvat compiles into FILENAME.CXT, against\n"
+      "       FILENAME.REF when there is one; --first N numbers the texts from N without it\n";
   const StreamCase cases[] = {
-      {"kvatref --help", KVATREF_PROGRAM, {"--help"}, 0, console(kvatrefUsage + "\n"), ""},
-      {"kvatref --version", KVATREF_PROGRAM, {"--version"}, 0, console("\nkvatref " KVAT_RELEASE "\n"), ""},
-      {"unkvat --help after an operand", UNKVAT_PROGRAM, {"game.cxt", "--help"}, 0, console(unkvatUsage + "\n"), ""},
-      {"unkvat --version", UNKVAT_PROGRAM, {"--version"}, 0, console("\nunkvat " KVAT_RELEASE "\n"), ""},
+      {"kvatref --help", KVATREF_PROGRAM, {"--help"}, 0, kvatrefUsage, ""},
+      {"unkvat --help after an operand", UNKVAT_PROGRAM, {"game.cxt", "--help"}, 0, unkvatUsage, ""},
       {"after --, --help is a name", KVATREF_PROGRAM, {"--", "--help"}, 1, "", "\n FATAL Error: unable to open --HELP"},
   };
   for (const StreamCase& c : cases) {

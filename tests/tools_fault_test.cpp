@@ -26,7 +26,7 @@ RunResult underFault(const ScratchFolder& folder, const std::vector<std::string>
   return test_support::runUnderFault(FAULT_RUNNER, folder, fault, program, arguments);
 }
 
-TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRunAndIsTold) {
+TEST(ToolsWithoutOutput, APrintedSourceSkeletonOrVersionThatCannotBeWrittenFailsTheRunAndIsTold) {
   struct Case {
     const char* what;
     std::string program;
@@ -35,6 +35,7 @@ TEST(ToolsWithoutOutput, APrintedSourceOrSkeletonThatCannotBeWrittenFailsTheRunA
   const Case cases[] = {
       {"unkvat", UNKVAT_PROGRAM, {"game.cxt"}},
       {"kvatref --list", KVATREF_PROGRAM, {"--list", "game.ref"}},
+      {"unkvat --version", UNKVAT_PROGRAM, {"--version"}},
   };
   for (const Case& c : cases) {
     // A pipe no one reads any more fails the write as any other output does,

@@ -333,7 +333,7 @@ int runDecompiler(int argc, char** argv) {
   ToolOption options[] = {{"--no-ref", false}, {"--first", true}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kUnkvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome == CommandLineOutcome::refused) return endRun(1);
+  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
   bool noReference = options[0].given;
   bool firstGiven = options[1].given;
   int first = 0;

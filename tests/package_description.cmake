@@ -1,0 +1,27 @@
+# Fails unless the packages' summary (after the package's own name) and their
+# description name every program they install, each as a word of its own.
+#
+#   cmake -DCONFIG=<build folder>/CPackConfig.cmake -DPROGRAMS=<program;...> -P package_description.cmake
+include("${CONFIG}")
+if(NOT PROGRAMS)
+  message(FATAL_ERROR "no installed programs given")
+endif()
+set(summary "${CPACK_PACKAGE_NAME} ${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
+set(description "${CPACK_PACKAGE_DESCRIPTION}")
+set(missing "")
+foreach(program IN LISTS PROGRAMS)
+  foreach(text IN ITEMS summary description)
+    if(NOT "${${text}}" MATCHES "(^|[^a-z0-9])${program}([^a-z0-9]|$)")
+      list(APPEND missing "${program} in the ${text}")
+    endif()
+  endforeach()
+endforeach()
+if(missing)
+  list(JOIN missing ", " missing)
+  message(FATAL_ERROR "the packages leave out ${missing}")
+endif()
+string(LENGTH "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" length)
+if(NOT length LESS 80)
+  message(FATAL_ERROR "the summary has ${length} characters; Debian asks for fewer than 80")
+endif()
+message("every installed program named: ${PROGRAMS}")
