@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/dos_name.h"
 #include "platform/path_name.h"
+#include "platform/temporary_marks.h"
 
 namespace {
 
@@ -90,3 +91,14 @@ const char* shownName(const char* name) {
 }
 
 int endRun(int status) { return consoleFlush() ? status : 1; }
+
+int runWithinMemory(ProgramRun run, int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Whatever was being written is abandoned: no temporary stays behind.
+    removeMarkedTemporaries();
+    printMessage(kNotEnoughMemory, {});
+    return endRun(1);
+  }
+}

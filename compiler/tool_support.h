@@ -81,3 +81,12 @@ const char* shownName(const char* name);
 
 // Ends a run: a console that could not take its output fails it.
 int endRun(int status);
+
+// A program's run: takes its command line, returns its exit status.
+using ProgramRun = int (*)(int argc, char** argv);
+
+// Runs `run` and returns its status. When memory runs out on the way
+// (std::bad_alloc), the temporaries of the moment are removed, the run is
+// told " FATAL Error:  not enough memory" and its status is 1. Every
+// program's main goes through it.
+int runWithinMemory(ProgramRun run, int argc, char** argv);

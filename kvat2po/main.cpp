@@ -1,9 +1,10 @@
 #include "compiler/message.h"
+#include "compiler/tool_support.h"
 #include "kvat2po/template_maker.h"
 
 // The tool's messages go to the standard error; its standard output carries
 // only the PO file.
 int main(int argc, char** argv) {
   sendMessagesToStandardError();
-  return runTemplateMaker(argc, argv);
+  return runWithinMemory(runTemplateMaker, argc, argv);
 }

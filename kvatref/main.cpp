@@ -1,9 +1,10 @@
 #include "compiler/message.h"
+#include "compiler/tool_support.h"
 #include "kvatref/reference_maker.h"
 
 // The tool's messages go to the standard error; its standard output carries
 // only what it prints.
 int main(int argc, char** argv) {
   sendMessagesToStandardError();
-  return runReferenceMaker(argc, argv);
+  return runWithinMemory(runReferenceMaker, argc, argv);
 }

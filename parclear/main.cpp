@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "compiler/command_line.h"
+#include "compiler/tool_support.h"
 #include "parclear/parameter_file.h"
 #include "platform/console.h"
 
@@ -13,13 +14,15 @@ const ProgramAbout kParclear = {
     "\n       removes par.xxx from the current folder when it can be opened;"
     "\n       arguments are ignored; a first --help or --version is answered"};
 
-}  // namespace
-
 // Only --help and --version as the first argument are answered; every other
 // argument is ignored: the program deals with its one file only. The exit
 // status is the low 8 bits of the result on every host, so -1 gives 255.
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   RequestOutcome request = argc > 1 ? answerRequest(argv[1], kParclear) : RequestOutcome::notAsked;
-  if (request != RequestOutcome::notAsked) std::exit(request == RequestOutcome::answered && consoleFlush() ? 0 : 1);
-  std::exit(static_cast<std::uint8_t>(removeOpenableFile(kParameterFileName)));
+  if (request != RequestOutcome::notAsked) return request == RequestOutcome::answered && consoleFlush() ? 0 : 1;
+  return static_cast<std::uint8_t>(removeOpenableFile(kParameterFileName));
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { std::exit(runWithinMemory(run, argc, argv)); }

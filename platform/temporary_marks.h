@@ -41,3 +41,8 @@ bool markTemporary(const TemporaryPlace& place);
 // Clears the mark of `place` (the same folder and name, or full name).
 // Called under a hold.
 void unmarkTemporary(const TemporaryPlace& place);
+
+// Removes every marked temporary now (the files first, then the folders)
+// and clears their marks: for a run that ends early in an orderly way, such
+// as one that ran out of memory.
+void removeMarkedTemporaries();

@@ -49,13 +49,17 @@ sigset_t endingSignalSet() {
 
 // Only async-signal-safe calls here. The files first, so that their folders
 // are empty when their turn comes.
-void removeTemporariesAndEnd(int signalNumber) {
+void removeTemporaries() {
   for (int round = 0; round < 2; ++round) {
     bool folders = round == 1;
     for (Mark& mark : marks) {
       if (mark.live && mark.isFolder == folders) ::unlinkat(mark.folder, mark.name, folders ? AT_REMOVEDIR : 0);
     }
   }
+}
+
+void removeTemporariesAndEnd(int signalNumber) {
+  removeTemporaries();
   // End by the same signal, so that the caller learns what ended the run:
   // it is blocked until the handler returns, then its default action ends
   // the process (a fault of the program itself too).
@@ -122,4 +126,10 @@ void unmarkTemporary(const TemporaryPlace& place) {
   for (Mark& mark : marks) {
     if (samePlace(mark, place)) mark.live = 0;
   }
+}
+
+void removeMarkedTemporaries() {
+  EndingSignalHold hold;
+  removeTemporaries();
+  for (Mark& mark : marks) mark.live = 0;
 }

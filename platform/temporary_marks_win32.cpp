@@ -56,3 +56,8 @@ void unmarkTemporary(const TemporaryPlace& place) {
     }
   }
 }
+
+void removeMarkedTemporaries() {
+  removeTemporaries(0);
+  for (Mark& mark : marks) ::InterlockedExchange(&mark.live, 0);
+}

@@ -1,9 +1,10 @@
 #include "compiler/message.h"
+#include "compiler/tool_support.h"
 #include "po2kvat/translation_compiler.h"
 
 // The tool's messages go to the standard error; its standard output carries
 // only the source it writes.
 int main(int argc, char** argv) {
   sendMessagesToStandardError();
-  return runTranslationCompiler(argc, argv);
+  return runWithinMemory(runTranslationCompiler, argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,19 @@ struct EarlyFault {
   std::vector<std::string> options;                   // of fault_runner
   const char* program;
   std::string message;  // what follows the "compiling:" line
+  const char* allocation = nullptr;  // the allocation that fails (KVAT_FAILING_ALLOCATION), for the test build
+};
+
+// Sets KVAT_FAILING_ALLOCATION for the programs this test starts while it
+// lives; null leaves it unset.
+class FailingAllocation {
+ public:
+  explicit FailingAllocation(const char* which) {
+    if (which != nullptr) ::setenv("KVAT_FAILING_ALLOCATION", which, 1);
+  }
+  ~FailingAllocation() { ::unsetenv("KVAT_FAILING_ALLOCATION"); }
+  FailingAllocation(const FailingAllocation&) = delete;
+  FailingAllocation& operator=(const FailingAllocation&) = delete;
 };
 
 void PrintTo(const EarlyFault& fault, std::ostream* out) { *out << fault.name; }
@@ -124,6 +138,7 @@ TEST_P(KvatEarlyFault, EndsWithItsMessageAndTouchesNothing) {
   if (fault.prepare) fault.prepare(project.folder);
   std::set<std::string> before = project.folder.entries();
   if (fault.options.size() > 1 && fault.options[0] == "--terminal") before.insert(fault.options[1]);
+  FailingAllocation failing(fault.allocation);
   RunResult run = project.runUnder(fault.options, fault.program);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(compiling() + fault.message));
@@ -156,10 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n FATAL Error: can't read file GAME.REF"},
         EarlyFault{"ReferenceReadFailsAfterTheFirstRecord", referenceCutAfterOneRecord,
                    {"--terminal", "GAME.REF", "cut.ref"}, KVAT_PROGRAM, "\n FATAL Error: can't read file GAME.REF"},
-        EarlyFault{"NoMemoryForTheImage", nullptr, {}, KVAT_WITHOUT_IMAGE_MEMORY,
-                   "\n FATAL Error:  not enough memory"},
-        EarlyFault{"NoMemoryForTheTable", nullptr, {}, KVAT_WITHOUT_TABLE_MEMORY,
-                   "\n FATAL Error:  not enough memory"}),
+        EarlyFault{"NoMemoryForTheImage", nullptr, {}, KVAT_WITH_ALLOCATION_FAULTS,
+                   "\n FATAL Error:  not enough memory", "zeroed:1"},
+        EarlyFault{"NoMemoryForTheTable", nullptr, {}, KVAT_WITH_ALLOCATION_FAULTS,
+                   "\n FATAL Error:  not enough memory", "zeroed:2"}),
     [](const testing::TestParamInfo<EarlyFault>& param) { return std::string(param.param.name); });
 
 TEST(KvatFault, NoHandleForTheSourceKeepsEverythingAsItWas) {
@@ -404,7 +419,9 @@ class KvatWithoutNameMemory : public testing::TestWithParam<NameFault> {
   }
 
   RunResult run() const {
-    return project.runUnder({}, KVAT_WITHOUT_NAME_MEMORY + std::to_string(GetParam().allocation), folders + "GAME.TXT");
+    std::string allocation = "name:" + std::to_string(GetParam().allocation);
+    FailingAllocation failing(allocation.c_str());
+    return project.runUnder({}, KVAT_WITH_ALLOCATION_FAULTS, folders + "GAME.TXT");
   }
 
   std::string shown(const std::string& message) const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -32,6 +33,35 @@ void writeFixture(const ScratchFolder& folder) {
   folder.write("game.txt", kExampleSource);
   folder.write("game.ref", kExampleReference);
   folder.write("de.po", "msgctxt \"0001\"\nmsgid \"Hello\\nWorld\"\nmsgstr \"Hallo\\nWelt\"\n");
+}
+
+// Memory that runs out in the middle of a run (std::bad_alloc): the run is
+// told, ends with status 1, and the old output stays with nothing beside it.
+TEST(PoToolsWithoutMemory, AreToldAndLeaveTheOldOutputAlone) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"kvat2po", KVAT2PO_WITH_ALLOCATION_FAULTS, {"-o", "out.txt", "game.txt"}},
+      {"po2kvat", PO2KVAT_WITH_ALLOCATION_FAULTS, {"--template", "game.txt", "-o", "out.txt", "de.po"}},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("out.txt", "old output");
+    std::set<std::string> before = folder.entries();
+    // A compiled image takes 65000 bytes: no run goes far without one.
+    ::setenv("KVAT_FAILING_ALLOCATION", "over:60000", 1);
+    RunResult run = runTool(c.program, c.arguments, folder.path());
+    ::unsetenv("KVAT_FAILING_ALLOCATION");
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_NE(run.errors.find("FATAL Error:  not enough memory"), std::string::npos) << c.what << ": " << run.errors;
+    EXPECT_EQ(run.output, "") << c.what;
+    EXPECT_EQ(folder.read("out.txt"), "old output") << c.what;
+    EXPECT_EQ(folder.entries(), before) << c.what;
+  }
 }
 
 TEST(PoToolsWithoutOutput, AProductThatCannotBeWrittenFailsTheRun) {
