@@ -231,6 +231,7 @@ int runTemplateMaker(int argc, char** argv) {
   sources.charset = charset;
   std::string text;
   if (!makeCatalog(sources, text)) return endRun(1);
-  if (!writeProduct(outputName, text.data(), text.size())) return endRun(1);
+  Product product;
+  if (!product.write(outputName, text.data(), text.size()) || !product.place()) return endRun(1);
   return endRun(0);
 }
