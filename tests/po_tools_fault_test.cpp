@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/support/test_support.h"
@@ -56,9 +58,10 @@ TEST(PoToolsWithoutOutput, AProductThatCannotBeWrittenFailsTheRun) {
 }
 
 // The messages go to the standard error: one that cannot be written there
-// fails the run (po2kvat's statistics among them), while a run with nothing
-// to say needs none. The product is written all the same.
-TEST(PoToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRun) {
+// fails the run (po2kvat's statistics among them), and then the output file
+// stays as it was, since a file in place passes for a run that went well;
+// a run with nothing to say needs none, and puts its file in place.
+TEST(PoToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile) {
   struct Case {
     std::string program;
     std::vector<std::string> arguments;
@@ -71,9 +74,137 @@ TEST(PoToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRun) {
   for (const Case& c : cases) {
     ScratchFolder folder;
     writeFixture(folder);
+    folder.write("out.txt", "the old file");
+    std::set<std::string> before = folder.entries();
     RunResult run = underFault(folder, {"--stderr", "/dev/full"}, c.program, c.arguments);
     EXPECT_EQ(run.status, c.status) << c.program;
-    EXPECT_NE(folder.read("out.txt"), "") << c.program;
+    if (c.status == 0) {
+      EXPECT_NE(folder.read("out.txt"), "the old file") << c.program;
+    } else {
+      EXPECT_EQ(folder.read("out.txt"), "the old file") << c.program;
+    }
+    EXPECT_EQ(folder.entries(), before) << c.program;
+  }
+}
+
+// The product of each tool on its standard output, for comparison.
+std::string productOnStandardOutput(const ScratchFolder& folder, const std::string& program,
+                                    std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"-o", "-"});
+  RunResult run = runTool(program, arguments, folder.path());
+  EXPECT_EQ(run.status, 0) << program << run.errors;
+  return run.output;
+}
+
+struct ToolRun {
+  std::string program;
+  std::vector<std::string> arguments;  // after "-o NAME"
+};
+
+const ToolRun kToolRuns[] = {
+    {KVAT2PO_PROGRAM, {"game.txt"}},
+    {PO2KVAT_PROGRAM, {"--template", "game.txt", "de.po"}},
+};
+
+std::vector<std::string> withOutput(const ToolRun& run, const std::string& name) {
+  std::vector<std::string> arguments{"-o", name};
+  arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+  return arguments;
+}
+
+// The names of the streams the program has open are those streams, also
+// for a user who may not write /dev; the null device and a FIFO that has a
+// reader are written into, and stay what they are.
+TEST(PoToolsOutput, StreamsDevicesAndFifosWithAReaderAreWrittenInto) {
+  namespace fs = std::filesystem;
+  for (const ToolRun& tool : kToolRuns) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    fs::permissions(folder.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+    const std::string product = productOnStandardOutput(folder, tool.program, tool.arguments);
+    ASSERT_NE(product, "");
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+      RunResult run = underFault(folder, {"--unprivileged"}, tool.program, withOutput(tool, name));
+      EXPECT_EQ(run.status, 0) << tool.program << " " << name << run.errors;
+      EXPECT_EQ(run.output, product) << tool.program << " " << name;
+    }
+    RunResult intoNull = runTool(tool.program, withOutput(tool, "/dev/null"), folder.path());
+    EXPECT_EQ(intoNull.status, 0) << tool.program << intoNull.errors;
+    EXPECT_EQ(intoNull.output, "") << tool.program;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    int reader = ::open(folder.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RunResult intoFifo = runTool(tool.program, withOutput(tool, "pipe"), folder.path());
+    EXPECT_EQ(intoFifo.status, 0) << tool.program << intoFifo.errors;
+    std::string read;
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = ::read(reader, block, sizeof block)) > 0) read.append(block, static_cast<std::size_t>(got));
+    ::close(reader);
+    EXPECT_EQ(read, product) << tool.program;
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe")) << tool.program;
+  }
+}
+
+// A FIFO that no one reads is not waited on: the run fails at once and
+// says so, and the FIFO stays.
+TEST(PoToolsOutput, AFifoThatNoOneReadsFailsAtOnce) {
+  namespace fs = std::filesystem;
+  for (const ToolRun& tool : kToolRuns) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    RunResult run = runTool(tool.program, withOutput(tool, "pipe"), folder.path());
+    EXPECT_EQ(run.status, 1) << tool.program;
+    EXPECT_EQ(run.errors,
+              console("\n FATAL Error: no one reads the FIFO pipe; nothing is written (start its reader first)"))
+        << tool.program;
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe")) << tool.program;
+  }
+}
+
+// In a private mount namespace with a /dev of its own (a tmpfs), where
+// /dev/stdout is a link that the superuser could replace: the product
+// reaches the standard output and the link stays; /dev/shm, sticky, keeps
+// another user's file from being replaced, while the caller's own is.
+TEST(PoToolsOutput, APrivateDevKeepsItsLinksAndTheRulesOfItsStickyFolder) {
+  const char* const kUnshare = "/usr/bin/unshare";
+  {
+    ScratchFolder probe;
+    if (::geteuid() != 0 || !std::filesystem::exists(kUnshare) ||
+        runTool(kUnshare, {"-m", "/bin/sh", "-c", "mount -t tmpfs tmpfs /dev"}, probe.path()).status != 0) {
+      GTEST_SKIP() << "no private mount namespace with a /dev of its own here (needs the superuser and unshare)";
+    }
+  }
+  const char* const kScript =
+      "mount -t tmpfs tmpfs /dev || exit 125\n"
+      "ln -s /proc/self/fd/1 /dev/stdout && mkdir -m 1777 /dev/shm || exit 125\n"
+      "echo theirs > /dev/shm/theirs && chown 65533 /dev/shm/theirs || exit 125\n"
+      "\"$@\" -o /dev/stdout > stdout.txt 2> stdout.err; echo $? > stdout.status\n"
+      "[ -L /dev/stdout ] && echo link > stdout.kind\n"
+      "\"$@\" -o /dev/shm/theirs 2> theirs.err; echo $? > theirs.status\n"
+      "cat /dev/shm/theirs > theirs.txt\n"
+      "\"$@\" -o /dev/shm/mine 2> mine.err; echo $? > mine.status\n"
+      "[ -f /dev/shm/mine ] && [ ! -L /dev/shm/mine ] && cat /dev/shm/mine > mine.txt\n"
+      "exit 0\n";
+  for (const ToolRun& tool : kToolRuns) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    const std::string product = productOnStandardOutput(folder, tool.program, tool.arguments);
+    std::vector<std::string> arguments{"-m", "/bin/sh", "-c", kScript, "sh", tool.program};
+    arguments.insert(arguments.end(), tool.arguments.begin(), tool.arguments.end());
+    RunResult run = runTool(kUnshare, arguments, folder.path());
+    ASSERT_EQ(run.status, 0) << tool.program << run.errors;
+    EXPECT_EQ(folder.read("stdout.status"), "0\n") << tool.program << folder.read("stdout.err");
+    EXPECT_EQ(folder.read("stdout.txt"), product) << tool.program;
+    EXPECT_EQ(folder.read("stdout.kind"), "link\n") << tool.program;
+    EXPECT_EQ(folder.read("theirs.status"), "1\n") << tool.program;
+    EXPECT_EQ(folder.read("theirs.err"), console("\n FATAL Error: unable to open file /dev/shm/theirs"));
+    EXPECT_EQ(folder.read("theirs.txt"), "theirs\n") << tool.program;
+    EXPECT_EQ(folder.read("mine.status"), "0\n") << tool.program << folder.read("mine.err");
+    EXPECT_EQ(folder.read("mine.txt"), product) << tool.program;
   }
 }
 
