@@ -128,10 +128,30 @@ void collectEntries(po_file_t file, PoCatalog& catalog) {
   po_message_iterator_free(iterator);
 }
 
+// The entries of a file the library has read, which is freed; false after
+// a message when it read none.
+bool collectRead(const char* shownName, const LibraryCall& call, po_file_t file, PoCatalog& catalog) {
+  if (file == nullptr) {
+    if (call.errors == 0) printMessage("\n%s: cannot read the file", {shownName});
+    return false;
+  }
+  collectEntries(file, catalog);
+  po_file_free(file);
+  return true;
+}
+
 }  // namespace
 
 bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog) {
   catalog = {};
+  LibraryCall call;
+  call.shownName = shownName;
+  po_file_t file = nullptr;
+  // The library reads the standard input under the name "-".
+  if (hostName == nullptr) {
+    bool read = readWithLibrary("-", call, file);
+    return collectRead(shownName, call, file, catalog) && read;
+  }
   // A folder is no PO file; the library would take it for an empty one.
   if (!canOpenForReading(hostName)) {
     printMessage("\n%s: cannot open the file for reading", {shownName});
@@ -142,17 +162,8 @@ bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catal
     printMessage("\n%s: not enough memory", {shownName});
     return false;
   }
-  LibraryCall call;
-  call.shownName = shownName;
-  po_file_t file = nullptr;
   bool read = readWithLibrary(resolved.get(), call, file);
-  if (file == nullptr) {
-    if (call.errors == 0) printMessage("\n%s: cannot read the file", {shownName});
-    return false;
-  }
-  collectEntries(file, catalog);
-  po_file_free(file);
-  return read;
+  return collectRead(shownName, call, file, catalog) && read;
 }
 
 PoWriter::PoWriter() : file_(po_file_create()), iterator_(po_message_iterator(file_, nullptr)) {}

@@ -27,8 +27,11 @@ struct PoCatalog {
   std::vector<PoEntry> entries;
 };
 
-// Reads the PO file `hostName` (a name the host knows: see resolveDosName)
-// into `catalog`. Every problem the library finds is printed as a message
+// The name that messages give the standard input, as gettext's tools do.
+inline constexpr char kStandardInputName[] = "<stdin>";
+
+// Reads the PO file `hostName` (a name the host knows: see resolveDosName;
+// nullptr: the standard input, and no file is looked up) into `catalog`. Every problem the library finds is printed as a message
 // "<shownName>:LINE: ..." (warnings as "...: warning: ..."). False when the
 // file cannot be read or holds an error; the entries are then not to be
 // used.

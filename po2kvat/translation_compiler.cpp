@@ -419,11 +419,14 @@ int runTranslationCompiler(int argc, char** argv) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);
   }
-  const char* poName = commandLine.operands[0];
+  // "-" is the standard input, as for gettext's tools; a file named "-" is "./-".
+  const char* poFile = std::strcmp(commandLine.operands[0], "-") == 0 ? nullptr : commandLine.operands[0];
+  const char* poName = poFile != nullptr ? poFile : kStandardInputName;
   const char* outputName = productFileName(options[3].given ? options[3].value : nullptr);
   std::string templateName = options[0].value;
   // Nothing is written over what the run reads.
-  if (outputReplacesInput(outputName, poName) || outputReplacesInput(outputName, templateName.c_str())) {
+  if ((poFile != nullptr && outputReplacesInput(outputName, poFile)) ||
+      outputReplacesInput(outputName, templateName.c_str())) {
     return endRun(1);
   }
 
@@ -433,7 +436,7 @@ int runTranslationCompiler(int argc, char** argv) {
   referenceFileName(templateName.c_str(), referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
   PoCatalog catalog;
-  if (!readPoCatalog(poName, poName, catalog)) return endRun(1);
+  if (!readPoCatalog(poName, poFile, catalog)) return endRun(1);
 
   TranslationOptions translationOptions;
   translationOptions.poName = poName;

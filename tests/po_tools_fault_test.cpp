@@ -208,6 +208,28 @@ TEST(PoToolsOutput, APrivateDevKeepsItsLinksAndTheRulesOfItsStickyFolder) {
   }
 }
 
+// po2kvat's PO operand "-" is the standard input, as for gettext's tools:
+// a file named "-" is not looked at then, and "./-" names it.
+TEST(Po2kvatFromStandardInput, ADashIsTheStandardInputAndNoFile) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  RunResult withoutFile =
+      underFault(folder, {"--stdin", folder.file("de.po")}, PO2KVAT_PROGRAM, {"--template", "game.txt", "-"});
+  EXPECT_EQ(withoutFile.status, 0) << withoutFile.errors;
+  EXPECT_NE(withoutFile.output.find("Hallo\r\nWelt[End]"), std::string::npos) << withoutFile.output;
+  folder.write("-", "msgctxt \"0001\"\nmsgid \"Hello\\nWorld\"\nmsgstr \"Nein\\nNein\"\n");
+  RunResult fromInput =
+      underFault(folder, {"--stdin", folder.file("de.po")}, PO2KVAT_PROGRAM, {"--template", "game.txt", "-"});
+  EXPECT_EQ(fromInput.status, 0) << fromInput.errors;
+  EXPECT_EQ(fromInput.errors, console("\n<stdin>: 1 translated message, 1 untranslated message."));
+  EXPECT_EQ(fromInput.output.rfind("Texts of GAME.TXT with the translations of <stdin>, in CP437\r\n", 0), 0U)
+      << fromInput.output;
+  EXPECT_NE(fromInput.output.find("Hallo\r\nWelt[End]"), std::string::npos) << fromInput.output;
+  RunResult fromFile = runTool(PO2KVAT_PROGRAM, {"--template", "game.txt", "./-"}, folder.path());
+  EXPECT_EQ(fromFile.status, 0) << fromFile.errors;
+  EXPECT_NE(fromFile.output.find("Nein\r\nNein[End]"), std::string::npos) << fromFile.output;
+}
+
 // A write beyond the file size limit fails, whether the limit would end the
 // program or not: the old file stays and no temporary file is left.
 TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
