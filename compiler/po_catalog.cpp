@@ -228,7 +228,8 @@ bool takeEndEntry(std::string& text) {
 
 }  // namespace
 
-bool PoWriter::write(std::string& text) {
+bool PoWriter::write(std::string& text, const char* productName) {
+  const char* shownName = productName != nullptr ? productName : "<stdout>";
   // The library writes to a file it opens by name (its standard output
   // would be closed after it), through a link of that name too: a private
   // one, never the temporary file beside an output, read back, so that the
@@ -245,13 +246,14 @@ bool PoWriter::write(std::string& text) {
   po_message_set_obsolete(end, 1);
   po_message_insert(iterator_, end);
   LibraryCall call;
-  call.shownName = scratch.path.c_str();
+  call.shownName = shownName;
   // What the library warns of in texts it writes (a CR among them) is the
   // writing program's to tell.
   call.showWarnings = false;
   bool written = writeWithLibrary(file_, scratch.path.c_str(), call);
   bool taken = takePrivateFile(scratch, text);
   bool whole = written && taken && takeEndEntry(text);
-  if (!whole) printMessage("\n FATAL Error: can't write the PO file through %s", {scratch.path.c_str()});
+  if (!whole && productName != nullptr) printMessage("\n FATAL Error: can't write the PO file %s", {productName});
+  if (!whole && productName == nullptr) printMessage("\n FATAL Error: can't write the PO file for the standard output", {});
   return whole;
 }

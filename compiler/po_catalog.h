@@ -62,8 +62,9 @@ class PoWriter {
   void add(const PoNewEntry& entry);
 
   // The PO file's text, as the library writes it, in `text`. False after a
-  // message when the library could not write it whole. Once only.
-  bool write(std::string& text);
+  // message naming `productName` (the file the text is for; nullptr: the
+  // standard output) when the library could not write it whole. Once only.
+  bool write(std::string& text, const char* productName);
 
  private:
   po_file* file_;

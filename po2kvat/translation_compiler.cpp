@@ -48,14 +48,9 @@ std::vector<std::string> textLines(const std::string& bytes) {
 }
 
 // A piece of outside text in a message: its first line, at most 40 bytes,
-// control characters as '?'.
+// quoted (see quotedText).
 std::string excerpt(const std::string& text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\n' || shown.size() == 40) break;
-    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  }
-  return shown;
+  return quotedText(std::string_view(text).substr(0, text.find('\n')), 40);
 }
 
 struct Work {

@@ -260,6 +260,12 @@ TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
   RunResult run = underFault(folder, {"--fsize", "10"}, PO2KVAT_PROGRAM,
                              {"--template", "game.txt", "-o", "out.txt", "de.po"});
   EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file out.txt"));
+  // kvat2po's PO text fails in its private file first: the message names
+  // the file the user asked for, never that one.
+  RunResult catalog = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"-o", "out.txt", "game.txt"});
+  EXPECT_EQ(catalog.errors, console("\n FATAL Error: can't write the PO file out.txt"));
+  RunResult onOutput = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"game.txt"});
+  EXPECT_EQ(onOutput.errors, console("\n FATAL Error: can't write the PO file for the standard output"));
 }
 
 // In a folder that takes no new file an output file could only be written
