@@ -6,6 +6,7 @@
 
 #include <gettext-po.h>
 
+#include "compiler/charset.h"
 #include "compiler/message.h"
 #include "platform/files.h"
 #include "platform/private_file.h"
@@ -235,9 +236,18 @@ bool PoWriter::write(std::string& text, const char* productName) {
   // one, never the temporary file beside an output, read back, so that the
   // program puts the text where it belongs with its own checked writes.
   PrivateFile scratch;
-  if (!createPrivateFile(scratch)) {
-    printMessage("\n FATAL Error: no temporary folder for the PO file", {});
-    return false;
+  switch (createPrivateFile(scratch)) {
+    case PrivateFileOutcome::made:
+      break;
+    case PrivateFileOutcome::othersMayChange:
+      printMessage("\n FATAL Error: the temporary folder %s is not used: another user could change it or a folder "
+                   "above it; set TMPDIR to a folder of your own",
+                   {quotedText(scratch.parent).c_str()});
+      return false;
+    case PrivateFileOutcome::notMade:
+      printMessage("\n FATAL Error: no temporary folder for the PO file in %s; set TMPDIR to a folder you may write",
+                   {quotedText(scratch.parent).c_str()});
+      return false;
   }
   po_message_t end = po_message_create();
   po_message_set_msgctxt(end, kEndContext);

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/host_expectations.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -293,6 +295,82 @@ TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
     EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file out.txt")) << arguments[0];
     EXPECT_EQ(folder.read("out.txt"), "the old file") << arguments[0];
     EXPECT_EQ(folder.entries(), before) << arguments[0];
+  }
+}
+
+// The private folder of the PO text is made only under a temporary folder
+// that no one else can change, nor any folder above it (sticky ones aside):
+// another user could rename the new folder away and put one of theirs in
+// its place. Otherwise the run fails before anything is written, and says
+// what to do.
+TEST(Kvat2poTemporaryFolder, IsUsedOnlyWhereNoOneElseCanChangeIt) {
+  namespace fs = std::filesystem;
+  struct FolderCase {
+    const char* what;
+    const char* temporary;  // TMPDIR, in the scratch folder
+    std::function<bool(const ScratchFolder&)> prepare;  // false: the host cannot make the case
+    bool used;
+  };
+  const FolderCase cases[] = {
+      {"the user's own", "own", [](const ScratchFolder&) { return true; }, true},
+      {"sticky, all may write",
+       "sticky",
+       [](const ScratchFolder& s) {
+         fs::permissions(s.file("sticky"), fs::perms::all | fs::perms::sticky_bit);
+         return true;
+       },
+       true},
+      {"all may write, not sticky",
+       "open",
+       [](const ScratchFolder& s) {
+         fs::permissions(s.file("open"), fs::perms::all);
+         return true;
+       },
+       false},
+      {"the group may write",
+       "group",
+       [](const ScratchFolder& s) {
+         fs::permissions(s.file("group"), fs::perms::owner_all | fs::perms::group_all);
+         return true;
+       },
+       false},
+      {"the user's own below one that all may write",
+       "open/own",
+       [](const ScratchFolder& s) {
+         fs::create_directory(s.file("open/own"));
+         fs::permissions(s.file("open"), fs::perms::all);
+         return true;
+       },
+       false},
+      {"another user's", "theirs",
+       [](const ScratchFolder& s) { return host_expectations::giveToAnotherUser(s.file("theirs")); }, false},
+  };
+  for (const FolderCase& c : cases) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("out.pot", "the old file");
+    ScratchFolder temporary;
+    fs::create_directory(temporary.file(fs::path(c.temporary).begin()->string()));
+    if (!c.prepare(temporary)) continue;
+    std::vector<std::string> environment = {"TMPDIR=" + temporary.file(c.temporary)};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
+    }
+    std::set<std::string> before = folder.entries();
+    RunResult run = runTool(KVAT2PO_PROGRAM, {"-o", "out.pot", "game.txt"}, folder.path(), environment);
+    EXPECT_EQ(run.status, c.used ? 0 : 1) << c.what << run.errors;
+    EXPECT_EQ(folder.entries(), before) << c.what;
+    EXPECT_TRUE(fs::is_empty(temporary.file(c.temporary))) << c.what;
+    if (c.used) {
+      EXPECT_EQ(run.errors, "") << c.what;
+      EXPECT_NE(folder.read("out.pot"), "the old file") << c.what;
+    } else {
+      EXPECT_EQ(run.errors, console("\n FATAL Error: the temporary folder " + temporary.file(c.temporary) +
+                                    " is not used: another user could change it or a folder above it; set TMPDIR "
+                                    "to a folder of your own"))
+          << c.what;
+      EXPECT_EQ(folder.read("out.pot"), "the old file") << c.what;
+    }
   }
 }
 
