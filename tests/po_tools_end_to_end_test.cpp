@@ -335,7 +335,8 @@ TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
 }
 
 // What the PO file holds beyond the template's texts is left out with a
-// warning; the texts it does translate come in all the same.
+// warning, its text quoted without control characters (C0 and C1); the
+// texts it does translate come in all the same.
 TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   ScratchFolder folder;
   writeFixture(folder);
@@ -343,6 +344,7 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
                "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n\n"
                "msgctxt \"0003\"\nmsgid \"x\"\nmsgstr \"nicht leer\"\n\n"
                "msgctxt \"0004\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
+               "msgctxt \"\xC2\x9B" "2J\\033[0m\xC3\xA4\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
                "msgid \"no context\"\nmsgstr \"kein Kontext\"\n\n"
                "msgctxt \"0005\"\nmsgid \"apple\"\nmsgid_plural \"apples\"\n"
                "msgstr[0] \"Apfel\"\nmsgstr[1] \"\xC3\x84pfel\"\n\n"
@@ -353,6 +355,7 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   EXPECT_EQ(run.errors,
             console("\nde.po: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
                     "\nde.po: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
+                    "\nde.po: warning: msgctxt \"?2J?[0m\xC3\xA4\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: the entry \"no context\" has no msgctxt, so it names no text; it is left out"
                     "\nde.po: text 0005: warning: an entry with plural forms, which a text cannot take; it is left out"
                     "\nde.po: 1 translated message, 1 fuzzy translation, 2 untranslated messages."));
