@@ -25,7 +25,7 @@ struct LibraryCall {
 LibraryCall* currentCall = nullptr;
 
 // Prints one problem as "NAME:LINE:COLUMN: text", each line of a text of
-// several lines so.
+// several lines so, quoted: the library's text can quote the file's.
 void printProblem(int severity, const char* filename, std::size_t line, std::size_t column, const char* text) {
   const char* name = currentCall->shownName;
   bool located = filename != nullptr && line != static_cast<std::size_t>(-1);
@@ -33,7 +33,7 @@ void printProblem(int severity, const char* filename, std::size_t line, std::siz
   while (*text != '\0') {
     const char* end = std::strchr(text, '\n');
     std::size_t length = end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
-    std::string piece(text, length);
+    std::string piece = quotedText(std::string_view(text, length));
     if (!located) {
       printMessage("\n%s: %s%s", {name, kind, piece.c_str()});
     } else if (column != static_cast<std::size_t>(-1) && column != 0) {
