@@ -264,6 +264,8 @@ bool PoWriter::write(std::string& text, const char* productName) {
   bool taken = takePrivateFile(scratch, text);
   bool whole = written && taken && takeEndEntry(text);
   if (!whole && productName != nullptr) printMessage("\n FATAL Error: can't write the PO file %s", {productName});
-  if (!whole && productName == nullptr) printMessage("\n FATAL Error: can't write the PO file for the standard output", {});
+  if (!whole && productName == nullptr) {
+    printMessage("\n FATAL Error: can't write the PO file for the standard output", {});
+  }
   return whole;
 }

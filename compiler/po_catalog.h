@@ -31,7 +31,8 @@ struct PoCatalog {
 inline constexpr char kStandardInputName[] = "<stdin>";
 
 // Reads the PO file `hostName` (a name the host knows: see resolveDosName;
-// nullptr: the standard input, and no file is looked up) into `catalog`. Every problem the library finds is printed as a message
+// nullptr: the standard input, and no file is looked up) into `catalog`.
+// Every problem the library finds is printed as a message
 // "<shownName>:LINE: ..." (warnings as "...: warning: ..."). False when the
 // file cannot be read or holds an error; the entries are then not to be
 // used.

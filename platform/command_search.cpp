@@ -64,7 +64,9 @@ bool compose(InterpreterSearch& search, const char* head, std::size_t headLength
 // False for a name that begins at a root: a folder end first, or a drive and
 // a folder end after it (a drive alone leads to that drive's current folder).
 bool isRelativeName(const char* name, const CommandSearchRules& rules) {
-  auto isFolderSeparator = [&rules](char c) { return c != '\0' && c != ':' && std::strchr(rules.folderEnds, c) != nullptr; };
+  auto isFolderSeparator = [&rules](char c) {
+    return c != '\0' && c != ':' && std::strchr(rules.folderEnds, c) != nullptr;
+  };
   if (isFolderSeparator(name[0])) return false;
   bool drives = std::strchr(rules.folderEnds, ':') != nullptr;
   return !(drives && name[0] != '\0' && name[1] == ':' && isFolderSeparator(name[2]));

@@ -46,7 +46,8 @@ PrivateFileOutcome createPrivateFile(PrivateFile& file) {
         return PrivateFileOutcome::notMade;
       }
       // Made new, never one that stood there.
-      HANDLE made = CreateFileA(file.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE made =
+          CreateFileA(file.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (made == INVALID_HANDLE_VALUE) {
         removePrivateFile(file);
         return PrivateFileOutcome::notMade;
