@@ -71,11 +71,15 @@ TEST(PoToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRunAndKeepsTheOl
   };
   const Case cases[] = {
       {KVAT2PO_PROGRAM, {"-o", "out.txt", "game.txt"}, 0},
+      // A name that the references cannot hold is warned of.
+      {KVAT2PO_PROGRAM, {"-o", "out.txt", "my game.txt"}, 1},
       {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "out.txt", "de.po"}, 1},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
     writeFixture(folder);
+    folder.write("my game.txt", kExampleSource);
+    folder.write("my game.ref", kExampleReference);
     folder.write("out.txt", "the old file");
     std::set<std::string> before = folder.entries();
     RunResult run = underFault(folder, {"--stderr", "/dev/full"}, c.program, c.arguments);
