@@ -14,6 +14,8 @@ Product::~Product() {
 bool Product::write(const char* name, const char* bytes, std::size_t size) {
   name_ = name;
   if (name == nullptr) {
+    // Messages before the product, so that they never stand inside it when
+    // both streams go to one place.
     consoleFlush();
     if (!writeBinaryOutput(bytes, size)) {
       printMessage(kCantWriteStandardOutput, {});
@@ -24,7 +26,7 @@ bool Product::write(const char* name, const char* bytes, std::size_t size) {
   OutputStream stream;
   switch (stream.open(name)) {
     case OutputLead::stream:
-      consoleFlush();
+      consoleFlush();  // as for the standard output
       if (!stream.write(bytes, size) || !stream.close()) {
         printMessage("\n FATAL Error: can't write file %s", {name});
         return false;
