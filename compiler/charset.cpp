@@ -127,3 +127,22 @@ bool sameCharsetName(const char* left, const char* right) {
     ++right;
   }
 }
+
+std::string quotedText(std::string_view text, std::size_t limit) {
+  std::string quoted;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t length = 0;
+    std::int32_t codePoint = decodeUtf8(text.data() + at, text.size() - at, length);
+    bool control = codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint <= 0x9F);
+    std::size_t shown = control ? 1 : length;
+    if (quoted.size() + shown > limit) break;
+    if (control) {
+      quoted += '?';
+    } else {
+      quoted.append(text.data() + at, length);
+    }
+    at += length;
+  }
+  return quoted;
+}

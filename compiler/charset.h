@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The code page a source is in unless the user names another.
 inline constexpr char kDefaultCharset[] = "CP437";
@@ -53,3 +54,9 @@ CodePointName codePointName(std::int32_t codePoint);
 // purposes: equal when ASCII letter case, '-' and '_' are ignored
 // ("utf8" and "UTF-8").
 bool sameCharsetName(const char* left, const char* right);
+
+// `text`, outside text in UTF-8, as a message quotes it: each control
+// character (C0, DEL and C1, U+0080 to U+009F) and each byte of a sequence
+// that is not UTF-8 becomes '?', so that the message stays one line of
+// characters. At most `limit` bytes, characters kept whole.
+std::string quotedText(std::string_view text, std::size_t limit = std::string_view::npos);

@@ -101,4 +101,22 @@ TEST(Charset, NamesCodePointsAndCharsets) {
   EXPECT_FALSE(sameCharsetName("UTF-8", "UTF-16"));
 }
 
+TEST(Charset, QuotesOutsideTextWithoutItsControlsOrWhatIsNoUtf8) {
+  struct QuoteCase {
+    const char* what;
+    std::string text;
+    std::size_t limit;
+    std::string quoted;
+  };
+  const QuoteCase cases[] = {
+      {"letters and blanks stay", "Gr\xC3\xBC\xC3\x9F dich", 100, "Gr\xC3\xBC\xC3\x9F dich"},
+      {"C0 controls and DEL", std::string("a\nb\rc\x1B[2Jd\x7F\0e", 13), 100, "a?b?c?[2Jd??e"},
+      {"C1 controls, as UTF-8", "a\xC2\x80" "b\xC2\x9B" "2Jc\xC2\x9F\xC2\xA0", 100, "a?b?2Jc?\xC2\xA0"},
+      {"bytes that are no UTF-8, each", "m\xFCll \xE2\x82", 100, "m?ll ??"},
+      {"the limit keeps characters whole", "ab\xE2\x82\xAC", 4, "ab"},
+      {"a replaced byte counts one", "\x01\x02\x03x", 3, "???"},
+  };
+  for (const QuoteCase& c : cases) EXPECT_EQ(quotedText(c.text, c.limit), c.quoted) << c.what;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gettext-po.h>
 
+#include "compiler/charset.h"
 #include "compiler/message.h"
 #include "platform/files.h"
 #include "platform/private_file.h"
@@ -24,7 +25,7 @@ struct LibraryCall {
 LibraryCall* currentCall = nullptr;
 
 // Prints one problem as "NAME:LINE:COLUMN: text", each line of a text of
-// several lines so.
+// several lines so, quoted: the library's text can quote the file's.
 void printProblem(int severity, const char* filename, std::size_t line, std::size_t column, const char* text) {
   const char* name = currentCall->shownName;
   bool located = filename != nullptr && line != static_cast<std::size_t>(-1);
@@ -32,7 +33,7 @@ void printProblem(int severity, const char* filename, std::size_t line, std::siz
   while (*text != '\0') {
     const char* end = std::strchr(text, '\n');
     std::size_t length = end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
-    std::string piece(text, length);
+    std::string piece = quotedText(std::string_view(text, length));
     if (!located) {
       printMessage("\n%s: %s%s", {name, kind, piece.c_str()});
     } else if (column != static_cast<std::size_t>(-1) && column != 0) {
@@ -128,10 +129,30 @@ void collectEntries(po_file_t file, PoCatalog& catalog) {
   po_message_iterator_free(iterator);
 }
 
+// The entries of a file the library has read, which is freed; false after
+// a message when it read none.
+bool collectRead(const char* shownName, const LibraryCall& call, po_file_t file, PoCatalog& catalog) {
+  if (file == nullptr) {
+    if (call.errors == 0) printMessage("\n%s: cannot read the file", {shownName});
+    return false;
+  }
+  collectEntries(file, catalog);
+  po_file_free(file);
+  return true;
+}
+
 }  // namespace
 
 bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog) {
   catalog = {};
+  LibraryCall call;
+  call.shownName = shownName;
+  po_file_t file = nullptr;
+  // The library reads the standard input under the name "-".
+  if (hostName == nullptr) {
+    bool read = readWithLibrary("-", call, file);
+    return collectRead(shownName, call, file, catalog) && read;
+  }
   // A folder is no PO file; the library would take it for an empty one.
   if (!canOpenForReading(hostName)) {
     printMessage("\n%s: cannot open the file for reading", {shownName});
@@ -142,17 +163,8 @@ bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catal
     printMessage("\n%s: not enough memory", {shownName});
     return false;
   }
-  LibraryCall call;
-  call.shownName = shownName;
-  po_file_t file = nullptr;
   bool read = readWithLibrary(resolved.get(), call, file);
-  if (file == nullptr) {
-    if (call.errors == 0) printMessage("\n%s: cannot read the file", {shownName});
-    return false;
-  }
-  collectEntries(file, catalog);
-  po_file_free(file);
-  return read;
+  return collectRead(shownName, call, file, catalog) && read;
 }
 
 PoWriter::PoWriter() : file_(po_file_create()), iterator_(po_message_iterator(file_, nullptr)) {}
@@ -217,15 +229,25 @@ bool takeEndEntry(std::string& text) {
 
 }  // namespace
 
-bool PoWriter::write(std::string& text) {
+bool PoWriter::write(std::string& text, const char* productName) {
+  const char* shownName = productName != nullptr ? productName : "<stdout>";
   // The library writes to a file it opens by name (its standard output
   // would be closed after it), through a link of that name too: a private
   // one, never the temporary file beside an output, read back, so that the
   // program puts the text where it belongs with its own checked writes.
   PrivateFile scratch;
-  if (!createPrivateFile(scratch)) {
-    printMessage("\n FATAL Error: no temporary folder for the PO file", {});
-    return false;
+  switch (createPrivateFile(scratch)) {
+    case PrivateFileOutcome::made:
+      break;
+    case PrivateFileOutcome::othersMayChange:
+      printMessage("\n FATAL Error: the temporary folder %s is not used: another user could change it or a folder "
+                   "above it; set TMPDIR to a folder of your own",
+                   {quotedText(scratch.parent).c_str()});
+      return false;
+    case PrivateFileOutcome::notMade:
+      printMessage("\n FATAL Error: no temporary folder for the PO file in %s; set TMPDIR to a folder you may write",
+                   {quotedText(scratch.parent).c_str()});
+      return false;
   }
   po_message_t end = po_message_create();
   po_message_set_msgctxt(end, kEndContext);
@@ -234,13 +256,16 @@ bool PoWriter::write(std::string& text) {
   po_message_set_obsolete(end, 1);
   po_message_insert(iterator_, end);
   LibraryCall call;
-  call.shownName = scratch.path.c_str();
+  call.shownName = shownName;
   // What the library warns of in texts it writes (a CR among them) is the
   // writing program's to tell.
   call.showWarnings = false;
   bool written = writeWithLibrary(file_, scratch.path.c_str(), call);
   bool taken = takePrivateFile(scratch, text);
   bool whole = written && taken && takeEndEntry(text);
-  if (!whole) printMessage("\n FATAL Error: can't write the PO file through %s", {scratch.path.c_str()});
+  if (!whole && productName != nullptr) printMessage("\n FATAL Error: can't write the PO file %s", {productName});
+  if (!whole && productName == nullptr) {
+    printMessage("\n FATAL Error: can't write the PO file for the standard output", {});
+  }
   return whole;
 }

@@ -27,8 +27,12 @@ struct PoCatalog {
   std::vector<PoEntry> entries;
 };
 
-// Reads the PO file `hostName` (a name the host knows: see resolveDosName)
-// into `catalog`. Every problem the library finds is printed as a message
+// The name that messages give the standard input, as gettext's tools do.
+inline constexpr char kStandardInputName[] = "<stdin>";
+
+// Reads the PO file `hostName` (a name the host knows: see resolveDosName;
+// nullptr: the standard input, and no file is looked up) into `catalog`.
+// Every problem the library finds is printed as a message
 // "<shownName>:LINE: ..." (warnings as "...: warning: ..."). False when the
 // file cannot be read or holds an error; the entries are then not to be
 // used.
@@ -59,8 +63,9 @@ class PoWriter {
   void add(const PoNewEntry& entry);
 
   // The PO file's text, as the library writes it, in `text`. False after a
-  // message when the library could not write it whole. Once only.
-  bool write(std::string& text);
+  // message naming `productName` (the file the text is for; nullptr: the
+  // standard output) when the library could not write it whole. Once only.
+  bool write(std::string& text, const char* productName);
 
  private:
   po_file* file_;

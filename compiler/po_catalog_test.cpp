@@ -18,7 +18,7 @@ TEST(PoCatalog, WhatIsWrittenReadsBack) {
   writer.add({"0003", "Bye\n", "", "game.txt", 6, "", false});
   writer.add({"0004", "Tab\there \"quoted\"", "Tab\tda", nullptr, 0, "", true});
   std::string text;
-  ASSERT_TRUE(writer.write(text));
+  ASSERT_TRUE(writer.write(text, nullptr));
   EXPECT_NE(text.find("#. A greeting\n#: game.txt:2\nmsgctxt \"0001\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("#, fuzzy\nmsgctxt \"0004\"\n"), std::string::npos) << text;
 

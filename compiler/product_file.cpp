@@ -6,9 +6,13 @@
 #include "platform/binary_output.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/replace_file.h"
 
-bool writeProduct(const char* name, const char* bytes, std::size_t size) {
+Product::~Product() {
+  if (pending_) abandonReplacement(replacement_);
+}
+
+bool Product::write(const char* name, const char* bytes, std::size_t size) {
+  name_ = name;
   if (name == nullptr) {
     // Messages before the product, so that they never stand inside it when
     // both streams go to one place.
@@ -19,15 +23,46 @@ bool writeProduct(const char* name, const char* bytes, std::size_t size) {
     }
     return true;
   }
-  Replacement replacement;
+  OutputStream stream;
+  switch (stream.open(name)) {
+    case OutputLead::stream:
+      consoleFlush();  // as for the standard output
+      if (!stream.write(bytes, size) || !stream.close()) {
+        printMessage("\n FATAL Error: can't write file %s", {name});
+        return false;
+      }
+      return true;
+    case OutputLead::noReader:
+      printMessage("\n FATAL Error: no one reads the FIFO %s; nothing is written (start its reader first)", {name});
+      return false;
+    case OutputLead::unopenable:
+      printMessage("\n FATAL Error: unable to open file %s", {name});
+      return false;
+    case OutputLead::file:
+      break;
+  }
   // Never in place: a file written in place and cut short would be lost.
-  if (!beginReplacement(name, replacement, nullptr, false)) {
+  if (!beginReplacement(name, replacement_, nullptr, false)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }
-  writeReplacement(replacement, bytes, size);
-  if (!commitReplacement(replacement)) {
+  pending_ = true;
+  writeReplacement(replacement_, bytes, size);
+  if (!closeReplacement(replacement_)) {
+    abandonReplacement(replacement_);
+    pending_ = false;
     printMessage("\n FATAL Error: can't write file %s", {name});
+    return false;
+  }
+  return true;
+}
+
+bool Product::place() {
+  if (!consoleFlush()) return false;
+  if (!pending_) return true;
+  pending_ = false;
+  if (!commitReplacement(replacement_)) {
+    printMessage("\n FATAL Error: can't write file %s", {name_});
     return false;
   }
   return true;

@@ -155,6 +155,12 @@ const char* leafName(const char* name) {
   return leaf;
 }
 
+// True when a "#:" reference holds `name` as written: UTF-8 with no control
+// character and no blank.
+bool referenceHolds(std::string_view name) {
+  return name.find(' ') == std::string_view::npos && quotedText(name) == name;
+}
+
 }  // namespace
 
 bool makeCatalog(const CatalogSources& sources, std::string& text) {
@@ -164,9 +170,16 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
     printMessage("\n FATAL Error: unknown charset %s", {sources.charset});
     return false;
   }
+  const char* reference = sources.sourceReference;
+  if (reference != nullptr && !referenceHolds(reference)) {
+    printMessage("\n%s: warning: a \"#:\" reference cannot hold this name as written (a blank, a control "
+                 "character or a byte that is not UTF-8); the entries name no source file",
+                 {quotedText(reference).c_str()});
+    reference = nullptr;
+  }
   PoWriter writer;
   std::string header = "Project-Id-Version: ";
-  header += leafName(sources.sourceName);
+  header += quotedText(leafName(sources.sourceName));
   header += "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n";
   writer.addHeader(header.c_str());
   for (const SourceText& original : sources.source->texts) {
@@ -182,7 +195,7 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
     entry.context = context;
     entry.original = originalText.c_str();
     entry.translation = translation.c_str();
-    entry.sourceFile = sources.sourceReference;
+    entry.sourceFile = reference;
     entry.sourceLine = static_cast<long>(original.headerLine);
     entry.extractedComments = comments.c_str();
     entry.fuzzy = fuzzy;
@@ -190,7 +203,7 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   }
   warnOfTextsLeftOut(sources);
   if (decoder.failed) return false;
-  return writer.write(text);
+  return writer.write(text, sources.productName);
 }
 
 int runTemplateMaker(int argc, char** argv) {
@@ -230,8 +243,10 @@ int runTemplateMaker(int argc, char** argv) {
     sources.translation = &translation;
   }
   sources.charset = charset;
+  sources.productName = outputName;
   std::string text;
   if (!makeCatalog(sources, text)) return endRun(1);
-  if (!writeProduct(outputName, text.data(), text.size())) return endRun(1);
+  Product product;
+  if (!product.write(outputName, text.data(), text.size()) || !product.place()) return endRun(1);
   return endRun(0);
 }

@@ -9,17 +9,22 @@
 // What the catalog is made of.
 struct CatalogSources {
   const char* sourceName;        // as kvat names it (upper-cased): in messages and the header
-  const char* sourceReference;   // as the user typed it: the "#:" references
+  const char* sourceReference;   // as the user typed it: the "#:" references (see makeCatalog)
   const SourceTexts* source;
   const char* translationName = nullptr;  // as kvat names it; nullptr: a template
   const SourceTexts* translation = nullptr;
   const char* charset;           // of both sources
+  const char* productName = nullptr;  // the file the catalog goes to, as messages name it; nullptr: the standard output
 };
 
 // Builds the PO file of `sources` in `text`: a header entry, then one entry
 // per non-empty text of the source in number order, its msgctxt the number
 // in four digits, its msgid the text in UTF-8, a "#:" reference to its
-// header line, the comment lines above the header and its limits as
+// header line (left out, with a warning, where the reference cannot hold
+// the source's name as written: a blank, which gettext's readers take for
+// the end of a name, a control character or a byte that is not UTF-8; the
+// header's project name has those as '?'), the comment lines above the
+// header and its limits as
 // extracted comments; its msgstr the translated source's text of that
 // number, if any. False after a message for every byte that has no
 // character in the charset; warnings tell what of a translation cannot be

@@ -38,12 +38,12 @@ struct InterpreterSearch {
   const char* pathRest = nullptr;  // what PATH still lists; nullptr when unset
   const char* standIn = nullptr;   // offered after PATH; nullptr when there is none
   int step = 0;
-  bool inCurrentFolder = false;  // the last name offered is the current folder's command.com
+  bool relativeName = false;  // the last name offered is reached from the current folder
   char name[kMaxInterpreterName] = {};
 };
 
-// What the host tells of an interpreter found in the current folder and of
-// that folder, as far as it has owners and permissions of files.
+// What the host tells of an interpreter found and of the folder that holds
+// it, as far as it has owners and permissions of files.
 struct PlacementFacts {
   bool known = false;                 // false: the host has no such facts (nothing to hold against it)
   unsigned long caller = 0;           // the user this process runs as
@@ -54,15 +54,22 @@ struct PlacementFacts {
   unsigned long folderOwner = 0;
   bool folderWritableByOthers = false;  // its group or everyone may make and remove names in it
   bool folderSticky = false;            // a name in it is removed or renamed only by its owner (or the folder's)
+  bool folderIsCurrent = false;         // the folder is the current folder (the same device and inode)
 };
 
-// True when an interpreter in the current folder may run, that is when no
-// one but the caller and the superuser (user 0) may have put it there or
-// changed it: the name and the file belong to one of them, no one else may
-// write the file, and the folder belongs to one of them and either no one
-// else may write it, or it is sticky and the file has no other name (which
-// another user could have made). Unknown facts hold nothing against it.
-bool trustedInCurrentFolder(const PlacementFacts& facts);
+// True when no one but the caller and the superuser (user 0) may have put
+// the interpreter where it is or changed it: the name and the file belong to
+// one of them, no one else may write the file, and the folder belongs to one
+// of them and either no one else may write it, or it is sticky and the file
+// has no other name (which another user could have made). Unknown facts hold
+// nothing against it.
+bool trustedPlacement(const PlacementFacts& facts);
+
+// True when an interpreter found may run: one reached by a name that is not
+// relative (`relativeName` false) in a folder other than the current one
+// always, any other (reached from the current folder, or in it by any name)
+// only when trustedPlacement holds.
+bool interpreterMayRun(bool relativeName, const PlacementFacts& facts);
 
 // Starts a search under `rules` in `environment` ("NAME=value" entries,
 // nullptr-terminated; nullptr stands for an empty one). Only COMSPEC and PATH
@@ -76,24 +83,25 @@ void beginInterpreterSearch(InterpreterSearch& search, const CommandSearchRules&
 // then with ".exe", then as it stands where the rules say so; then
 // "command.com" in the current folder; then "command.com" in each folder that
 // PATH lists, in order, empty entries passed over; then the stand-in. A name
-// that does not fit
-// into kMaxInterpreterName is passed over. The name stays valid until the
-// next call.
+// that does not fit into kMaxInterpreterName is passed over. The name stays
+// valid until the next call; `relativeName` tells whether it is relative
+// (under the rules: no folder end first, and no drive with one after it).
 const char* nextInterpreterName(InterpreterSearch& search);
 
 // Goes on with the search to the first name under which the host has a file
 // (not a folder), the DOS name rule applied, and writes that name as the host
-// knows it to `found` (room for kMaxInterpreterName); the current folder's
-// command.com only when trustedInCurrentFolder holds for its facts (else it
-// is passed over as if absent). False when the search ends without one.
+// knows it to `found` (room for kMaxInterpreterName), when interpreterMayRun
+// holds for its facts (else it is passed over as if absent). False when the
+// search ends without one.
 bool findInterpreter(InterpreterSearch& search, char* found);
 
 // Host part: true when `name` is a file of the host, not a folder.
 bool isExistingFile(const char* name);
 
-// Host part: the facts of `name`, a file in the current folder; false when
-// they cannot be had.
-bool currentFolderFacts(const char* name, PlacementFacts& facts);
+// Host part: the facts of the file `name` and of the folder its name leads
+// to (the current folder for a name without folders); false when they cannot
+// be had.
+bool placementFacts(const char* name, PlacementFacts& facts);
 
 // Host part: the stand-in interpreter that belongs with this program, found
 // from the program's own location, or nullptr where the host has an

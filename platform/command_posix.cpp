@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,11 +60,17 @@ bool isExistingFile(const char* name) {
   return ::stat(name, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool currentFolderFacts(const char* name, PlacementFacts& facts) {
+bool placementFacts(const char* name, PlacementFacts& facts) {
   struct stat entry;
   struct stat file;
   struct stat folder;
-  if (::lstat(name, &entry) != 0 || ::stat(name, &file) != 0 || ::stat(".", &folder) != 0) return false;
+  struct stat current;
+  const char* lastSlash = std::strrchr(name, '/');
+  std::string folderName = lastSlash == nullptr ? "." : lastSlash == name ? "/" : std::string(name, lastSlash);
+  if (::lstat(name, &entry) != 0 || ::stat(name, &file) != 0 || ::stat(folderName.c_str(), &folder) != 0 ||
+      ::stat(".", &current) != 0) {
+    return false;
+  }
   constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
   facts.known = true;
   facts.caller = ::geteuid();
@@ -74,6 +81,7 @@ bool currentFolderFacts(const char* name, PlacementFacts& facts) {
   facts.folderOwner = folder.st_uid;
   facts.folderWritableByOthers = (folder.st_mode & kOthersWrite) != 0;
   facts.folderSticky = (folder.st_mode & S_ISVTX) != 0;
+  facts.folderIsCurrent = folder.st_dev == current.st_dev && folder.st_ino == current.st_ino;
   return true;
 }
 

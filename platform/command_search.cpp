@@ -61,6 +61,17 @@ bool compose(InterpreterSearch& search, const char* head, std::size_t headLength
   return true;
 }
 
+// False for a name that begins at a root: a folder end first, or a drive and
+// a folder end after it (a drive alone leads to that drive's current folder).
+bool isRelativeName(const char* name, const CommandSearchRules& rules) {
+  auto isFolderSeparator = [&rules](char c) {
+    return c != '\0' && c != ':' && std::strchr(rules.folderEnds, c) != nullptr;
+  };
+  if (isFolderSeparator(name[0])) return false;
+  bool drives = std::strchr(rules.folderEnds, ':') != nullptr;
+  return !(drives && name[0] != '\0' && name[1] == ':' && isFolderSeparator(name[2]));
+}
+
 // The next folder of PATH joined with "command.com", or nullptr at its end.
 const char* nextPathCandidate(InterpreterSearch& search) {
   const CommandSearchRules& rules = *search.rules;
@@ -95,9 +106,10 @@ void beginInterpreterSearch(InterpreterSearch& search, const CommandSearchRules&
   }
 }
 
-const char* nextInterpreterName(InterpreterSearch& search) {
+namespace {
+
+const char* nextName(InterpreterSearch& search) {
   const char* comspec = search.comspec;
-  search.inCurrentFolder = false;
   for (;;) {
     switch (search.step) {
       case kComspecWithCom:
@@ -114,7 +126,6 @@ const char* nextInterpreterName(InterpreterSearch& search) {
         break;
       case kCurrentFolder:
         search.step = kPathFolders;
-        search.inCurrentFolder = true;
         std::memcpy(search.name, kDefaultInterpreter, sizeof kDefaultInterpreter);
         return search.name;
       case kPathFolders:
@@ -133,7 +144,15 @@ const char* nextInterpreterName(InterpreterSearch& search) {
   }
 }
 
-bool trustedInCurrentFolder(const PlacementFacts& facts) {
+}  // namespace
+
+const char* nextInterpreterName(InterpreterSearch& search) {
+  const char* name = nextName(search);
+  search.relativeName = name != nullptr && isRelativeName(name, *search.rules);
+  return name;
+}
+
+bool trustedPlacement(const PlacementFacts& facts) {
   if (!facts.known) return true;
   auto trustedUser = [&facts](unsigned long user) { return user == facts.caller || user == 0; };
   if (!trustedUser(facts.entryOwner) || !trustedUser(facts.fileOwner) || facts.fileWritableByOthers) return false;
@@ -141,13 +160,18 @@ bool trustedInCurrentFolder(const PlacementFacts& facts) {
   return !facts.folderWritableByOthers || (facts.folderSticky && facts.fileLinks == 1);
 }
 
+bool interpreterMayRun(bool relativeName, const PlacementFacts& facts) {
+  return (!relativeName && !facts.folderIsCurrent) || trustedPlacement(facts);
+}
+
 bool findInterpreter(InterpreterSearch& search, char* found) {
   while (const char* name = nextInterpreterName(search)) {
     resolveDosName(name, found);
     if (!isExistingFile(found)) continue;
-    // Anyone who may write the current folder could have planted it there.
+    // Anyone who may write the folder that a relative name leads to, or the
+    // current folder however it is named, could have planted it there.
     PlacementFacts facts;
-    if (search.inCurrentFolder && (!currentFolderFacts(found, facts) || !trustedInCurrentFolder(facts))) continue;
+    if (!placementFacts(found, facts) || !interpreterMayRun(search.relativeName, facts)) continue;
     return true;
   }
   return false;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST(InterpreterSearch, WithoutEnvironmentOffersTheCurrentFolderOnly) {
   EXPECT_EQ(nextInterpreterName(search), nullptr);
 }
 
-TEST(InterpreterSearch, TrustsTheCurrentFolderOnlyWhereNoOneElseCouldHavePlantedItsInterpreter) {
+TEST(InterpreterSearch, TrustsAPlacementOnlyWhereNoOneElseCouldHavePlantedTheInterpreter) {
   constexpr unsigned long kCaller = 1000;
   constexpr unsigned long kOther = 1001;
   // The caller's program in the caller's folder that no one else may write.
@@ -164,7 +165,86 @@ TEST(InterpreterSearch, TrustsTheCurrentFolderOnlyWhereNoOneElseCouldHavePlanted
   for (const TrustCase& c : cases) {
     PlacementFacts facts = own;
     c.change(facts);
-    EXPECT_EQ(trustedInCurrentFolder(facts), c.trusted) << c.what;
+    EXPECT_EQ(trustedPlacement(facts), c.trusted) << c.what;
+  }
+}
+
+TEST(InterpreterSearch, HoldsTheTrustRuleWhereverTheNameLeadsFromOrToTheCurrentFolder) {
+  // Another user's interpreter in a sticky folder that all may write.
+  PlacementFacts planted;
+  planted.known = true;
+  planted.caller = 1000;
+  planted.entryOwner = planted.fileOwner = 1001;
+  planted.folderWritableByOthers = planted.folderSticky = true;
+  PlacementFacts own = planted;
+  own.entryOwner = own.fileOwner = 1000;
+  struct MayRunCase {
+    const char* what;
+    bool relativeName;
+    bool folderIsCurrent;
+    bool plantedRuns;
+  };
+  const MayRunCase cases[] = {
+      {"an absolute name of another folder", false, false, true},
+      {"an absolute name of the current folder", false, true, false},
+      {"a relative name of the current folder", true, true, false},
+      {"a relative name of another folder", true, false, false},
+  };
+  for (const MayRunCase& c : cases) {
+    planted.folderIsCurrent = own.folderIsCurrent = c.folderIsCurrent;
+    EXPECT_EQ(interpreterMayRun(c.relativeName, planted), c.plantedRuns) << c.what;
+    EXPECT_TRUE(interpreterMayRun(c.relativeName, own)) << c.what;
+  }
+}
+
+TEST(InterpreterSearch, TellsTheNamesReachedFromTheCurrentFolder) {
+  struct ReachCase {
+    const char* what;
+    const CommandSearchRules* rules;
+    std::vector<const char*> environment;
+    std::vector<std::pair<std::string, bool>> expected;  // each name, and whether it is relative
+  };
+  const ReachCase cases[] = {
+      {"POSIX: '.', './', '..' and other relative entries, and absolute ones",
+       &kPosixSearchRules,
+       {"PATH=.:./:..:bin:/usr/bin:/"},
+       {{"command.com", true},
+        {"./command.com", true},
+        {"./command.com", true},
+        {"../command.com", true},
+        {"bin/command.com", true},
+        {"/usr/bin/command.com", false},
+        {"/command.com", false}}},
+      {"POSIX: a relative COMSPEC",
+       &kPosixSearchRules,
+       {"COMSPEC=command"},
+       {{"command.com", true}, {"command.exe", true}, {"command", true}, {"command.com", true}}},
+      {"POSIX: an absolute COMSPEC", &kPosixSearchRules, {"COMSPEC=/dos/shell.com"},
+       {{"/dos/shell.com", false}, {"command.com", true}}},
+      {"DOS: a drive alone and a folder without a drive are relative; a root is not",
+       &kDosSearchRules,
+       {"COMSPEC=C:\\DOS\\COMMAND.COM", "PATH=C:;.\\;bin;D:\\bin;\\bin;E:/"},
+       {{"C:\\DOS\\COMMAND.COM", false},
+        {"command.com", true},
+        {"C:command.com", true},
+        {".\\command.com", true},
+        {"bin\\command.com", true},
+        {"D:\\bin\\command.com", false},
+        {"\\bin\\command.com", false},
+        {"E:/command.com", false}}},
+  };
+  for (const ReachCase& c : cases) {
+    std::vector<const char*> environment = c.environment;
+    environment.push_back(nullptr);
+    InterpreterSearch search;
+    beginInterpreterSearch(search, *c.rules, environment.data(), "/opt/libexec/command.com");
+    std::vector<std::pair<std::string, bool>> names;
+    while (const char* name = nextInterpreterName(search)) names.emplace_back(name, search.relativeName);
+    ASSERT_FALSE(names.empty()) << c.what;
+    // The stand-in comes last, by its absolute name.
+    EXPECT_EQ(names.back(), (std::pair<std::string, bool>{"/opt/libexec/command.com", false})) << c.what;
+    names.pop_back();
+    EXPECT_EQ(names, c.expected) << c.what;
   }
 }
 

@@ -40,8 +40,8 @@ bool isExistingFile(const char* name) {
 }
 
 // Files here carry no owner and mode bits of that kind: nothing is held
-// against the current folder's interpreter, as on DOS.
-bool currentFolderFacts(const char*, PlacementFacts& facts) {
+// against an interpreter, as on DOS.
+bool placementFacts(const char*, PlacementFacts& facts) {
   facts.known = false;
   return true;
 }

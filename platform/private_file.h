@@ -5,19 +5,39 @@
 // the process removes them.
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+#include "platform/files.h"
 
 // Stays where it is while it exists: the marks hold its names (Windows).
 struct PrivateFile {
+  std::string parent;  // the temporary folder it is made under, as messages name it
   std::string folder;  // the new folder
-  std::string path;    // the file's name in it (the file itself not made yet)
+  std::string path;    // the file's name in it
+  FileIdentity identity;  // of the file made, where the host tells
   int parentHandle = -1;  // the host's handles of the folder above and of
   int folderHandle = -1;  // the new folder, where it has them
 };
 
-// Makes the folder under the host's temporary folder. False when it cannot
-// be made.
-bool createPrivateFile(PrivateFile& file);
+// How createPrivateFile went.
+enum class PrivateFileOutcome {
+  made,
+  othersMayChange,  // the temporary folder, or one above it, could be changed by another user: not used
+  notMade,          // the folder or the file could not be made
+};
+
+// Makes the folder under the host's temporary folder (POSIX: TMPDIR when
+// it is an absolute name, else /tmp), and in it the file, empty, with
+// O_EXCL. As ssh holds its files, the temporary folder is used only when
+// it and every folder above it belong to this user or the superuser and no
+// one else may write them, unless they are sticky (as /tmp): anyone else
+// could rename the new folder away and put another in its place.
+PrivateFileOutcome createPrivateFile(PrivateFile& file);
+
+// Opens the file for reading: the one createPrivateFile made, never another
+// put in its place. nullptr when it cannot be opened or is not that file.
+std::FILE* openPrivateFile(const PrivateFile& file);
 
 // Reads the file the library wrote into `bytes`, then removes the file and
 // the folder. False when the file cannot be read (it and the folder are

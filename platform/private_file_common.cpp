@@ -5,7 +5,7 @@
 bool takePrivateFile(PrivateFile& file, std::string& bytes) {
   bytes.clear();
   bool read = false;
-  if (std::FILE* stream = std::fopen(file.path.c_str(), "rb")) {
+  if (std::FILE* stream = openPrivateFile(file)) {
     char block[16 * 1024];
     std::size_t got;
     while ((got = std::fread(block, 1, sizeof block, stream)) > 0) bytes.append(block, got);

@@ -1,5 +1,6 @@
 #include "platform/private_file.h"
 
+#include <cstdio>
 #include <string>
 
 #include <direct.h>
@@ -24,11 +25,12 @@ TemporaryPlace folderPlace(const PrivateFile& file) {
 
 }  // namespace
 
-bool createPrivateFile(PrivateFile& file) {
+PrivateFileOutcome createPrivateFile(PrivateFile& file) {
   // The user's own temporary folder, which other users cannot enter.
   char temporary[MAX_PATH + 1];
   DWORD length = GetTempPathA(sizeof temporary, temporary);
-  if (length == 0 || length > MAX_PATH) return false;
+  if (length == 0 || length > MAX_PATH) return PrivateFileOutcome::notMade;
+  file.parent = temporary;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string name = std::string(temporary) + "kvat-" + std::to_string(GetCurrentProcessId()) + "-" +
                        std::to_string(GetTickCount() + attempt);
@@ -37,17 +39,27 @@ bool createPrivateFile(PrivateFile& file) {
       file.path = name + "\\catalog";
       if (!markTemporary(folderPlace(file))) {
         RemoveDirectoryA(file.folder.c_str());
-        return false;
+        return PrivateFileOutcome::notMade;
       }
       if (!markTemporary(filePlace(file))) {
         removePrivateFile(file);
-        return false;
+        return PrivateFileOutcome::notMade;
       }
-      return true;
+      // Made new, never one that stood there.
+      HANDLE made =
+          CreateFileA(file.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (made == INVALID_HANDLE_VALUE) {
+        removePrivateFile(file);
+        return PrivateFileOutcome::notMade;
+      }
+      CloseHandle(made);
+      return PrivateFileOutcome::made;
     }
   }
-  return false;
+  return PrivateFileOutcome::notMade;
 }
+
+std::FILE* openPrivateFile(const PrivateFile& file) { return std::fopen(file.path.c_str(), "rb"); }
 
 void removePrivateFile(PrivateFile& file) {
   DeleteFileA(file.path.c_str());

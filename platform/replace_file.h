@@ -48,7 +48,11 @@ bool beginReplacement(const char* name, Replacement& replacement, const FileIden
 // doomed and commitReplacement fails).
 bool writeReplacement(Replacement& replacement, const void* bytes, std::size_t size);
 
-// Closes the new file and puts it in place of the old one. False when
+// Closes the new file, which is then whole or doomed: false when anything
+// failed so far (commitReplacement then fails too). Nothing is in place yet.
+bool closeReplacement(Replacement& replacement);
+
+// Closes the new file (if still open) and puts it in place of the old one. False when
 // anything failed; the old file then stands as it was and the temporary file
 // is gone (a file written in place holds what was written).
 bool commitReplacement(Replacement& replacement);

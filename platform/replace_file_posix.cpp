@@ -216,11 +216,14 @@ bool writeReplacement(Replacement& replacement, const void* bytes, std::size_t s
   return !replacement.failed;
 }
 
-bool commitReplacement(Replacement& replacement) {
-  bool ok = !replacement.failed;
-  int handle = replacement.handle;
+bool closeReplacement(Replacement& replacement) {
+  if (replacement.handle >= 0 && ::close(replacement.handle) != 0) replacement.failed = true;
   replacement.handle = -1;
-  if (::close(handle) != 0) ok = false;
+  return !replacement.failed;
+}
+
+bool commitReplacement(Replacement& replacement) {
+  bool ok = closeReplacement(replacement);
   if (!replacement.inPlace) {
     EndingSignalHold hold;
     if (ok && ::renameat(replacement.folder, replacement.temporaryName, replacement.folder,
@@ -236,7 +239,7 @@ bool commitReplacement(Replacement& replacement) {
 
 void abandonReplacement(Replacement& replacement) {
   if (replacement.targetName == nullptr) return;
-  ::close(replacement.handle);
+  if (replacement.handle >= 0) ::close(replacement.handle);
   replacement.handle = -1;
   if (!replacement.inPlace) {
     EndingSignalHold hold;

@@ -133,11 +133,14 @@ bool writeReplacement(Replacement& replacement, const void* bytes, std::size_t s
   return !replacement.failed;
 }
 
-bool commitReplacement(Replacement& replacement) {
-  bool ok = !replacement.failed;
-  int handle = replacement.handle;
+bool closeReplacement(Replacement& replacement) {
+  if (replacement.handle >= 0 && ::_close(replacement.handle) != 0) replacement.failed = true;
   replacement.handle = -1;
-  if (::_close(handle) != 0) ok = false;
+  return !replacement.failed;
+}
+
+bool commitReplacement(Replacement& replacement) {
+  bool ok = closeReplacement(replacement);
   if (ok && !::MoveFileExA(replacement.temporaryPath, replacement.targetName, MOVEFILE_REPLACE_EXISTING)) ok = false;
   if (!ok) ::DeleteFileA(replacement.temporaryPath);
   unmarkTemporary(placeOf(replacement));
@@ -147,7 +150,7 @@ bool commitReplacement(Replacement& replacement) {
 
 void abandonReplacement(Replacement& replacement) {
   if (replacement.targetName == nullptr) return;
-  ::_close(replacement.handle);
+  if (replacement.handle >= 0) ::_close(replacement.handle);
   replacement.handle = -1;
   ::DeleteFileA(replacement.temporaryPath);
   unmarkTemporary(placeOf(replacement));

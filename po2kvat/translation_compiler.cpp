@@ -51,14 +51,9 @@ std::vector<std::string> textLines(const std::string& bytes) {
 }
 
 // A piece of outside text in a message: its first line, at most 40 bytes,
-// control characters as '?'.
+// quoted (see quotedText).
 std::string excerpt(const std::string& text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\n' || shown.size() == 40) break;
-    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  }
-  return shown;
+  return quotedText(std::string_view(text).substr(0, text.find('\n')), 40);
 }
 
 struct Work {
@@ -424,11 +419,14 @@ int runTranslationCompiler(int argc, char** argv) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);
   }
-  const char* poName = commandLine.operands[0];
+  // "-" is the standard input, as for gettext's tools; a file named "-" is "./-".
+  const char* poFile = std::strcmp(commandLine.operands[0], "-") == 0 ? nullptr : commandLine.operands[0];
+  const char* poName = poFile != nullptr ? poFile : kStandardInputName;
   const char* outputName = productFileName(options[3].given ? options[3].value : nullptr);
   std::string templateName = options[0].value;
   // Nothing is written over what the run reads.
-  if (outputReplacesInput(outputName, poName) || outputReplacesInput(outputName, templateName.c_str())) {
+  if ((poFile != nullptr && outputReplacesInput(outputName, poFile)) ||
+      outputReplacesInput(outputName, templateName.c_str())) {
     return endRun(1);
   }
 
@@ -438,7 +436,7 @@ int runTranslationCompiler(int argc, char** argv) {
   referenceFileName(templateName.c_str(), referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
   PoCatalog catalog;
-  if (!readPoCatalog(poName, poName, catalog)) return endRun(1);
+  if (!readPoCatalog(poName, poFile, catalog)) return endRun(1);
 
   TranslationOptions translationOptions;
   translationOptions.poName = poName;
@@ -447,7 +445,9 @@ int runTranslationCompiler(int argc, char** argv) {
   translationOptions.useFuzzy = options[2].given;
   Translation translation;
   if (!translateCatalog(templateTexts, catalog, translationOptions, translation)) return endRun(1);
-  if (!writeProduct(outputName, translation.source.data(), translation.source.size())) return endRun(1);
+  Product product;
+  if (!product.write(outputName, translation.source.data(), translation.source.size())) return endRun(1);
   printStatistics(poName, translation.statistics);
+  if (!product.place()) return endRun(1);
   return endRun(0);
 }

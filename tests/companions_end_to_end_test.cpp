@@ -391,6 +391,57 @@ TEST(Scrclear, PassesOverAnInterpreterSomeoneElseCouldHavePlanted) {
   }
 }
 
+// The rule holds wherever a relative name leads, and in the current folder
+// however PATH names it: another user's command.com in a sticky folder that
+// all may write is passed over, the caller's own runs.
+TEST(Scrclear, HoldsTheRuleWhereverARelativeNameOrAnyNameOfTheCurrentFolderLeads) {
+  {
+    ScratchFolder probe;
+    probe.write("file", "");
+    if (!host_expectations::giveToAnotherUser(probe.file("file"))) {
+      GTEST_SKIP() << "files cannot be given to another user here";
+    }
+  }
+  struct ReachCase {
+    const char* what;
+    const char* comspec;  // nullptr: unset; '@' stands for the scratch folder
+    const char* path;     // likewise; ':' stands for the host's list separator
+    const char* planted;  // the other user's interpreter, in a sticky folder
+  };
+  const ReachCase cases[] = {
+      {"PATH lists '.'", nullptr, ".:@/p1", "cwd/command.com"},
+      {"PATH lists './'", nullptr, "./:@/p1", "cwd/command.com"},
+      {"PATH lists '..'", nullptr, "..:@/p1", "command.com"},
+      {"PATH lists a relative folder", nullptr, "sub:@/p1", "cwd/sub/command.com"},
+      {"PATH lists the current folder by its absolute name", nullptr, "@/cwd:@/p1", "cwd/command.com"},
+      {"PATH lists the current folder through another name", nullptr, "@/alias:@/p1", "cwd/command.com"},
+      {"a relative COMSPEC", "command", "@/p1", "cwd/command.com"},
+      {"a relative COMSPEC with folders", "sub/command.com", "@/p1", "cwd/sub/command.com"},
+  };
+  constexpr fs::perms kSticky = fs::perms::all | fs::perms::sticky_bit;
+  for (const ReachCase& c : cases) {
+    for (bool givenAway : {true, false}) {
+      ScratchFolder scratch;
+      const std::string record = scratch.file("record");
+      fs::create_directories(scratch.file("cwd/sub"));
+      fs::create_directory_symlink("cwd", scratch.file("alias"));
+      host_expectations::makeFakeInterpreter(scratch.file(c.planted), c.planted, record, 3);
+      host_expectations::makeFakeInterpreter(scratch.file("p1/command.com"), "p1/command.com", record, 4);
+      // The folder that holds it is sticky and open to all.
+      fs::permissions(fs::path(scratch.file(c.planted)).parent_path(), kSticky);
+      if (givenAway) {
+        ASSERT_TRUE(host_expectations::giveToAnotherUser(scratch.file(c.planted))) << c.what;
+      }
+      std::vector<std::string> environment{"KVAT_MARK=passed", "PATH=" + expand(c.path, scratch)};
+      if (c.comspec != nullptr) environment.push_back("COMSPEC=" + expand(c.comspec, scratch));
+      RunResult result = runTool(kScrclear, {}, scratch.file("cwd"), environment);
+      const std::string ran = givenAway ? "p1/command.com" : c.planted;
+      EXPECT_EQ(result.status, givenAway ? 4 : 3) << c.what << (givenAway ? ", another user's" : ", the caller's");
+      EXPECT_EQ(scratch.read("record"), ran + "|/c|cls|passed|") << c.what;
+    }
+  }
+}
+
 TEST(Scrclear, ClearsTheScreenThroughTheStandInOnPath) {
   if (kStandIn.empty()) GTEST_SKIP() << "the host has an interpreter of its own";
   ScratchFolder folder;

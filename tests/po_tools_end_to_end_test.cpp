@@ -335,7 +335,8 @@ TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
 }
 
 // What the PO file holds beyond the template's texts is left out with a
-// warning; the texts it does translate come in all the same.
+// warning, its text quoted without control characters (C0 and C1); the
+// texts it does translate come in all the same.
 TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   ScratchFolder folder;
   writeFixture(folder);
@@ -343,6 +344,7 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
                "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n\n"
                "msgctxt \"0003\"\nmsgid \"x\"\nmsgstr \"nicht leer\"\n\n"
                "msgctxt \"0004\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
+               "msgctxt \"\xC2\x9B" "2J\\033[0m\xC3\xA4\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
                "msgid \"no context\"\nmsgstr \"kein Kontext\"\n\n"
                "msgctxt \"0005\"\nmsgid \"apple\"\nmsgid_plural \"apples\"\n"
                "msgstr[0] \"Apfel\"\nmsgstr[1] \"\xC3\x84pfel\"\n\n"
@@ -353,6 +355,7 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   EXPECT_EQ(run.errors,
             console("\nde.po: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
                     "\nde.po: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
+                    "\nde.po: warning: msgctxt \"?2J?[0m\xC3\xA4\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: the entry \"no context\" has no msgctxt, so it names no text; it is left out"
                     "\nde.po: text 0005: warning: an entry with plural forms, which a text cannot take; it is left out"
                     "\nde.po: 1 translated message, 1 fuzzy translation, 2 untranslated messages."));
@@ -493,6 +496,57 @@ TEST(Kvat2po, RefusesTheCharacterPoFilesKeepForTheirContexts) {
     EXPECT_EQ(run.status, 1) << c.message;
     EXPECT_EQ(run.errors, console(c.message));
     EXPECT_FALSE(folder.exists("out.pot")) << c.message;
+  }
+}
+
+// A source's name that a "#:" reference cannot hold as written (a blank,
+// which gettext's readers take for the end of a name, a control character,
+// a byte that is not UTF-8) is left out of every reference with a warning
+// that names it safely, never written raw; the template passes msgfmt -c.
+TEST(Kvat2po, LeavesOutOfItsReferencesANameTheyCannotHold) {
+  struct NameCase {
+    const char* what;
+    std::string name;    // ends in ".txt"
+    std::string shown;   // in the warning
+    std::string project; // in the header
+  };
+  const NameCase cases[] = {
+      {"a blank", "a b.txt", "a b.txt", "A B.TXT"},
+      {"line feeds that would make entries of their own",
+       "x\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"PWNED\\n\"\n#: y.txt",
+       "x?msgctxt \"0002\"?msgid \"Bye\\n\"?msgstr \"PWNED\\n\"?#: y.txt", " Y.TXT"},
+      {"a byte that is not UTF-8", "m\xFCll.txt", "m?ll.txt", "M?LL.TXT"},
+      {"a C1 control", "n\xC2\x85l.txt", "n?l.txt", "N?L.TXT"},
+  };
+  // The template with no references and the header's project name given.
+  auto withoutReferences = [](const std::string& project) {
+    std::string expected;
+    std::size_t start = 0;
+    while (start < kTemplateCatalog.size()) {
+      std::size_t end = kTemplateCatalog.find('\n', start) + 1;
+      std::string line = kTemplateCatalog.substr(start, end - start);
+      if (line.rfind("#: ", 0) != 0) expected += line;
+      start = end;
+    }
+    const std::string header = "Project-Id-Version: GAME.TXT";
+    return expected.replace(expected.find(header), header.size(), "Project-Id-Version: " + project);
+  };
+  for (const NameCase& c : cases) {
+    ScratchFolder folder;
+    folder.write(c.name, kTemplate);
+    folder.write(c.name.substr(0, c.name.size() - 3) + "ref", kReference);
+    // Hosts whose file names cannot hold such bytes have no such source.
+    if (!folder.exists(c.name)) continue;
+    RunResult run = kvat2po(folder, {"-o", "out.pot", c.name});
+    EXPECT_EQ(run.status, 0) << c.what << run.errors;
+    EXPECT_EQ(run.errors, console("\n" + c.shown +
+                                  ": warning: a \"#:\" reference cannot hold this name as written (a blank, a control "
+                                  "character or a byte that is not UTF-8); the entries name no source file"))
+        << c.what;
+    EXPECT_EQ(folder.read("out.pot"), withoutReferences(c.project)) << c.what;
+    RunResult check = checkWithMsgfmt(folder, "out.pot");
+    EXPECT_EQ(check.status, 0) << c.what << check.errors;
+    EXPECT_EQ(check.errors, "") << c.what;
   }
 }
 

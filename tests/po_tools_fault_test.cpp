@@ -6,12 +6,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/host_expectations.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -86,9 +90,10 @@ TEST(PoToolsWithoutOutput, AProductThatCannotBeWrittenFailsTheRun) {
 }
 
 // The messages go to the standard error: one that cannot be written there
-// fails the run (po2kvat's statistics among them), while a run with nothing
-// to say needs none. The product is written all the same.
-TEST(PoToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRun) {
+// fails the run (po2kvat's statistics among them), and then the output file
+// stays as it was, since a file in place passes for a run that went well;
+// a run with nothing to say needs none, and puts its file in place.
+TEST(PoToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile) {
   struct Case {
     std::string program;
     std::vector<std::string> arguments;
@@ -96,15 +101,169 @@ TEST(PoToolsWithoutMessages, AMessageThatCannotBeWrittenFailsTheRun) {
   };
   const Case cases[] = {
       {KVAT2PO_PROGRAM, {"-o", "out.txt", "game.txt"}, 0},
+      // A name that the references cannot hold is warned of.
+      {KVAT2PO_PROGRAM, {"-o", "out.txt", "my game.txt"}, 1},
       {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "out.txt", "de.po"}, 1},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
     writeFixture(folder);
+    folder.write("my game.txt", kExampleSource);
+    folder.write("my game.ref", kExampleReference);
+    folder.write("out.txt", "the old file");
+    std::set<std::string> before = folder.entries();
     RunResult run = underFault(folder, {"--stderr", "/dev/full"}, c.program, c.arguments);
     EXPECT_EQ(run.status, c.status) << c.program;
-    EXPECT_NE(folder.read("out.txt"), "") << c.program;
+    if (c.status == 0) {
+      EXPECT_NE(folder.read("out.txt"), "the old file") << c.program;
+    } else {
+      EXPECT_EQ(folder.read("out.txt"), "the old file") << c.program;
+    }
+    EXPECT_EQ(folder.entries(), before) << c.program;
   }
+}
+
+// The product of each tool on its standard output, for comparison.
+std::string productOnStandardOutput(const ScratchFolder& folder, const std::string& program,
+                                    std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"-o", "-"});
+  RunResult run = runTool(program, arguments, folder.path());
+  EXPECT_EQ(run.status, 0) << program << run.errors;
+  return run.output;
+}
+
+struct ToolRun {
+  std::string program;
+  std::vector<std::string> arguments;  // after "-o NAME"
+};
+
+const ToolRun kToolRuns[] = {
+    {KVAT2PO_PROGRAM, {"game.txt"}},
+    {PO2KVAT_PROGRAM, {"--template", "game.txt", "de.po"}},
+};
+
+std::vector<std::string> withOutput(const ToolRun& run, const std::string& name) {
+  std::vector<std::string> arguments{"-o", name};
+  arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+  return arguments;
+}
+
+// The names of the streams the program has open are those streams, also
+// for a user who may not write /dev; the null device and a FIFO that has a
+// reader are written into, and stay what they are.
+TEST(PoToolsOutput, StreamsDevicesAndFifosWithAReaderAreWrittenInto) {
+  namespace fs = std::filesystem;
+  for (const ToolRun& tool : kToolRuns) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    fs::permissions(folder.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+    const std::string product = productOnStandardOutput(folder, tool.program, tool.arguments);
+    ASSERT_NE(product, "");
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+      RunResult run = underFault(folder, {"--unprivileged"}, tool.program, withOutput(tool, name));
+      EXPECT_EQ(run.status, 0) << tool.program << " " << name << run.errors;
+      EXPECT_EQ(run.output, product) << tool.program << " " << name;
+    }
+    RunResult intoNull = runTool(tool.program, withOutput(tool, "/dev/null"), folder.path());
+    EXPECT_EQ(intoNull.status, 0) << tool.program << intoNull.errors;
+    EXPECT_EQ(intoNull.output, "") << tool.program;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    int reader = ::open(folder.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RunResult intoFifo = runTool(tool.program, withOutput(tool, "pipe"), folder.path());
+    EXPECT_EQ(intoFifo.status, 0) << tool.program << intoFifo.errors;
+    std::string read;
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = ::read(reader, block, sizeof block)) > 0) read.append(block, static_cast<std::size_t>(got));
+    ::close(reader);
+    EXPECT_EQ(read, product) << tool.program;
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe")) << tool.program;
+  }
+}
+
+// A FIFO that no one reads is not waited on: the run fails at once and
+// says so, and the FIFO stays.
+TEST(PoToolsOutput, AFifoThatNoOneReadsFailsAtOnce) {
+  namespace fs = std::filesystem;
+  for (const ToolRun& tool : kToolRuns) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    RunResult run = runTool(tool.program, withOutput(tool, "pipe"), folder.path());
+    EXPECT_EQ(run.status, 1) << tool.program;
+    EXPECT_EQ(run.errors,
+              console("\n FATAL Error: no one reads the FIFO pipe; nothing is written (start its reader first)"))
+        << tool.program;
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe")) << tool.program;
+  }
+}
+
+// In a private mount namespace with a /dev of its own (a tmpfs), where
+// /dev/stdout is a link that the superuser could replace: the product
+// reaches the standard output and the link stays; /dev/shm, sticky, keeps
+// another user's file from being replaced, while the caller's own is.
+TEST(PoToolsOutput, APrivateDevKeepsItsLinksAndTheRulesOfItsStickyFolder) {
+  const char* const kUnshare = "/usr/bin/unshare";
+  {
+    ScratchFolder probe;
+    if (::geteuid() != 0 || !std::filesystem::exists(kUnshare) ||
+        runTool(kUnshare, {"-m", "/bin/sh", "-c", "mount -t tmpfs tmpfs /dev"}, probe.path()).status != 0) {
+      GTEST_SKIP() << "no private mount namespace with a /dev of its own here (needs the superuser and unshare)";
+    }
+  }
+  const char* const kScript =
+      "mount -t tmpfs tmpfs /dev || exit 125\n"
+      "ln -s /proc/self/fd/1 /dev/stdout && mkdir -m 1777 /dev/shm || exit 125\n"
+      "echo theirs > /dev/shm/theirs && chown 65533 /dev/shm/theirs || exit 125\n"
+      "\"$@\" -o /dev/stdout > stdout.txt 2> stdout.err; echo $? > stdout.status\n"
+      "[ -L /dev/stdout ] && echo link > stdout.kind\n"
+      "\"$@\" -o /dev/shm/theirs 2> theirs.err; echo $? > theirs.status\n"
+      "cat /dev/shm/theirs > theirs.txt\n"
+      "\"$@\" -o /dev/shm/mine 2> mine.err; echo $? > mine.status\n"
+      "[ -f /dev/shm/mine ] && [ ! -L /dev/shm/mine ] && cat /dev/shm/mine > mine.txt\n"
+      "exit 0\n";
+  for (const ToolRun& tool : kToolRuns) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    const std::string product = productOnStandardOutput(folder, tool.program, tool.arguments);
+    std::vector<std::string> arguments{"-m", "/bin/sh", "-c", kScript, "sh", tool.program};
+    arguments.insert(arguments.end(), tool.arguments.begin(), tool.arguments.end());
+    RunResult run = runTool(kUnshare, arguments, folder.path());
+    ASSERT_EQ(run.status, 0) << tool.program << run.errors;
+    EXPECT_EQ(folder.read("stdout.status"), "0\n") << tool.program << folder.read("stdout.err");
+    EXPECT_EQ(folder.read("stdout.txt"), product) << tool.program;
+    EXPECT_EQ(folder.read("stdout.kind"), "link\n") << tool.program;
+    EXPECT_EQ(folder.read("theirs.status"), "1\n") << tool.program;
+    EXPECT_EQ(folder.read("theirs.err"), console("\n FATAL Error: unable to open file /dev/shm/theirs"));
+    EXPECT_EQ(folder.read("theirs.txt"), "theirs\n") << tool.program;
+    EXPECT_EQ(folder.read("mine.status"), "0\n") << tool.program << folder.read("mine.err");
+    EXPECT_EQ(folder.read("mine.txt"), product) << tool.program;
+  }
+}
+
+// po2kvat's PO operand "-" is the standard input, as for gettext's tools:
+// a file named "-" is not looked at then, and "./-" names it.
+TEST(Po2kvatFromStandardInput, ADashIsTheStandardInputAndNoFile) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  RunResult withoutFile =
+      underFault(folder, {"--stdin", folder.file("de.po")}, PO2KVAT_PROGRAM, {"--template", "game.txt", "-"});
+  EXPECT_EQ(withoutFile.status, 0) << withoutFile.errors;
+  EXPECT_NE(withoutFile.output.find("Hallo\r\nWelt[End]"), std::string::npos) << withoutFile.output;
+  folder.write("-", "msgctxt \"0001\"\nmsgid \"Hello\\nWorld\"\nmsgstr \"Nein\\nNein\"\n");
+  RunResult fromInput =
+      underFault(folder, {"--stdin", folder.file("de.po")}, PO2KVAT_PROGRAM, {"--template", "game.txt", "-"});
+  EXPECT_EQ(fromInput.status, 0) << fromInput.errors;
+  EXPECT_EQ(fromInput.errors, console("\n<stdin>: 1 translated message, 1 untranslated message."));
+  EXPECT_EQ(fromInput.output.rfind("Texts of GAME.TXT with the translations of <stdin>, in CP437\r\n", 0), 0U)
+      << fromInput.output;
+  EXPECT_NE(fromInput.output.find("Hallo\r\nWelt[End]"), std::string::npos) << fromInput.output;
+  RunResult fromFile = runTool(PO2KVAT_PROGRAM, {"--template", "game.txt", "./-"}, folder.path());
+  EXPECT_EQ(fromFile.status, 0) << fromFile.errors;
+  EXPECT_NE(fromFile.output.find("Nein\r\nNein[End]"), std::string::npos) << fromFile.output;
 }
 
 // A write beyond the file size limit fails, whether the limit would end the
@@ -137,6 +296,12 @@ TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
   RunResult run = underFault(folder, {"--fsize", "10"}, PO2KVAT_PROGRAM,
                              {"--template", "game.txt", "-o", "out.txt", "de.po"});
   EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file out.txt"));
+  // kvat2po's PO text fails in its private file first: the message names
+  // the file the user asked for, never that one.
+  RunResult catalog = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"-o", "out.txt", "game.txt"});
+  EXPECT_EQ(catalog.errors, console("\n FATAL Error: can't write the PO file out.txt"));
+  RunResult onOutput = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"game.txt"});
+  EXPECT_EQ(onOutput.errors, console("\n FATAL Error: can't write the PO file for the standard output"));
 }
 
 // In a folder that takes no new file an output file could only be written
@@ -164,6 +329,82 @@ TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
     EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file out.txt")) << arguments[0];
     EXPECT_EQ(folder.read("out.txt"), "the old file") << arguments[0];
     EXPECT_EQ(folder.entries(), before) << arguments[0];
+  }
+}
+
+// The private folder of the PO text is made only under a temporary folder
+// that no one else can change, nor any folder above it (sticky ones aside):
+// another user could rename the new folder away and put one of theirs in
+// its place. Otherwise the run fails before anything is written, and says
+// what to do.
+TEST(Kvat2poTemporaryFolder, IsUsedOnlyWhereNoOneElseCanChangeIt) {
+  namespace fs = std::filesystem;
+  struct FolderCase {
+    const char* what;
+    const char* temporary;  // TMPDIR, in the scratch folder
+    std::function<bool(const ScratchFolder&)> prepare;  // false: the host cannot make the case
+    bool used;
+  };
+  const FolderCase cases[] = {
+      {"the user's own", "own", [](const ScratchFolder&) { return true; }, true},
+      {"sticky, all may write",
+       "sticky",
+       [](const ScratchFolder& s) {
+         fs::permissions(s.file("sticky"), fs::perms::all | fs::perms::sticky_bit);
+         return true;
+       },
+       true},
+      {"all may write, not sticky",
+       "open",
+       [](const ScratchFolder& s) {
+         fs::permissions(s.file("open"), fs::perms::all);
+         return true;
+       },
+       false},
+      {"the group may write",
+       "group",
+       [](const ScratchFolder& s) {
+         fs::permissions(s.file("group"), fs::perms::owner_all | fs::perms::group_all);
+         return true;
+       },
+       false},
+      {"the user's own below one that all may write",
+       "open/own",
+       [](const ScratchFolder& s) {
+         fs::create_directory(s.file("open/own"));
+         fs::permissions(s.file("open"), fs::perms::all);
+         return true;
+       },
+       false},
+      {"another user's", "theirs",
+       [](const ScratchFolder& s) { return host_expectations::giveToAnotherUser(s.file("theirs")); }, false},
+  };
+  for (const FolderCase& c : cases) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("out.pot", "the old file");
+    ScratchFolder temporary;
+    fs::create_directory(temporary.file(fs::path(c.temporary).begin()->string()));
+    if (!c.prepare(temporary)) continue;
+    std::vector<std::string> environment = {"TMPDIR=" + temporary.file(c.temporary)};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
+    }
+    std::set<std::string> before = folder.entries();
+    RunResult run = runTool(KVAT2PO_PROGRAM, {"-o", "out.pot", "game.txt"}, folder.path(), environment);
+    EXPECT_EQ(run.status, c.used ? 0 : 1) << c.what << run.errors;
+    EXPECT_EQ(folder.entries(), before) << c.what;
+    EXPECT_TRUE(fs::is_empty(temporary.file(c.temporary))) << c.what;
+    if (c.used) {
+      EXPECT_EQ(run.errors, "") << c.what;
+      EXPECT_NE(folder.read("out.pot"), "the old file") << c.what;
+    } else {
+      EXPECT_EQ(run.errors, console("\n FATAL Error: the temporary folder " + temporary.file(c.temporary) +
+                                    " is not used: another user could change it or a folder above it; set TMPDIR "
+                                    "to a folder of your own"))
+          << c.what;
+      EXPECT_EQ(folder.read("out.pot"), "the old file") << c.what;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 //   --close-stdin     the program starts without a standard input
 //   --stdout PATH     the program's standard output is PATH (e.g. /dev/full)
 //   --stderr PATH     the program's standard error is PATH
+//   --stdin PATH      the program's standard input is PATH
 //   --broken-pipe     the program's standard output is a pipe that no one
 //                     reads any more
 //   --unprivileged    the program runs as the user and group nobody when this
@@ -56,6 +57,7 @@ struct Options {
   bool closeStdout = false;
   bool closeStdin = false;
   const char* stdoutPath = nullptr;
+  const char* stdinPath = nullptr;
   const char* stderrPath = nullptr;
   bool brokenPipe = false;
   bool unprivileged = false;
@@ -96,6 +98,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.handles = std::atol(value);
     } else if (option == "--stdout") {
       options.stdoutPath = value;
+    } else if (option == "--stdin") {
+      options.stdinPath = value;
     } else if (option == "--stderr") {
       options.stderrPath = value;
     } else if (option == "--umask") {
@@ -211,6 +215,11 @@ void injectFaults(const Options& options) {
     int output = ::open(options.stdoutPath, O_WRONLY);
     if (output < 0 || ::dup2(output, STDOUT_FILENO) < 0) setupFailed(options.stdoutPath);
     ::close(output);
+  }
+  if (options.stdinPath != nullptr) {
+    int input = ::open(options.stdinPath, O_RDONLY);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) setupFailed(options.stdinPath);
+    ::close(input);
   }
   if (options.brokenPipe) {
     int ends[2];
