@@ -29,7 +29,9 @@ ScratchFolder::ScratchFolder() {
 
 ScratchFolder::~ScratchFolder() {
   std::error_code error;
-  // Tests take rights away; give them back so that everything can go.
+  // Tests take rights away, from the folder itself too; give them back so
+  // that everything can go (for the superuser they never bind).
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
   for (auto it = fs::recursive_directory_iterator(path_, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);

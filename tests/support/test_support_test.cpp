@@ -87,6 +87,19 @@ TEST(RunTool, AProgramThatCannotBeStartedGivesMinusOne) {
   EXPECT_EQ(runTool(folder.file("missing-program"), {}, folder.path()).status, -1);
 }
 
+TEST(ScratchFolder, GoesWithEverythingInItWhateverRightsWereTakenAway) {
+  fs::path path;
+  {
+    ScratchFolder folder;
+    path = folder.path();
+    folder.write("closed/file", "bytes");
+    for (const fs::path& closed : {path / "closed", path}) {
+      fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
 TEST(FirstFolderClosedToOthers, IsTheNearestFolderOthersMayNotEnter) {
   ScratchFolder folder;
   const fs::path closed = folder.path() / "closed";
