@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using test_support::RunResult;
 using test_support::runTool;
 using test_support::ScratchFolder;
+using test_support::SharedProgram;
 
 const std::string kParclear = PARCLEAR_PROGRAM;
 const std::string kScrclear = SCRCLEAR_PROGRAM;
@@ -146,20 +147,16 @@ TEST(Parclear, ARemovalThatTheFolderForbidsEndsWith255) {
 
   ScratchFolder scratch;
   scratch.write("locked/par.xxx", kParameters);
+  // Run as "nobody", who starts a copy of parclear (the build may lie in a
+  // folder closed to others) and must be able to read the file.
+  SharedProgram shared(kParclear);
   std::string program = kParclear;
   std::vector<std::string> arguments;
   if (dropRights) {
-    // Run as "nobody", who must be able to reach the program and read the file.
-    for (fs::path above = scratch.path().parent_path(); above != above.parent_path(); above = above.parent_path()) {
-      if ((fs::status(above).permissions() & fs::perms::others_exec) == fs::perms::none) {
-        GTEST_SKIP() << "an unprivileged user cannot reach " << above;
-      }
-    }
+    if (!shared.obstacle().empty()) GTEST_SKIP() << shared.obstacle();
     program = kSetpriv;
-    arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", scratch.file("parclear")};
-    fs::copy_file(kParclear, scratch.file("parclear"));
+    arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", shared.path()};
     fs::permissions(scratch.path(), kOpenToAll);
-    fs::permissions(scratch.file("parclear"), kOpenToAll);
     fs::permissions(scratch.file("locked/par.xxx"), kReadable);
   }
   fs::permissions(scratch.file("locked"), kOpenToAll & ~(fs::perms::owner_write));

@@ -33,8 +33,8 @@ using test_support::kLogBanner;
 using test_support::lines;
 using test_support::referenceFor;
 using test_support::RunResult;
-using test_support::runTool;
 using test_support::ScratchFolder;
+using test_support::SharedProgram;
 namespace fs = std::filesystem;
 
 const std::string kOldCompiled = "old compiled file";
@@ -80,9 +80,7 @@ struct Project {
   // Runs `program` on `source` through fault_runner with the fault `options`.
   RunResult runUnder(const std::vector<std::string>& options, const std::string& program = KVAT_PROGRAM,
                      const std::string& source = "game.txt") const {
-    std::vector<std::string> arguments = options;
-    arguments.insert(arguments.end(), {"--", program, source});
-    return runTool(FAULT_RUNNER, arguments, folder.path());
+    return test_support::runUnderFault(FAULT_RUNNER, folder, options, program, {source});
   }
 
   ScratchFolder folder;
@@ -195,10 +193,13 @@ TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
   Project project;
   fs::remove(project.folder.path() / "GAME.CER");
   fs::permissions(project.folder.path(), fs::perms::owner_write, fs::perm_options::remove);
-  // The superuser may write anywhere; the run is another user's then.
   fs::permissions(project.folder.path(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                                              fs::perms::others_exec, fs::perm_options::add);
-  RunResult run = project.runUnder({"--unprivileged"});
+  // The superuser may write anywhere; the run is another user's then, who
+  // starts a copy of kvat (the build may lie in a folder closed to others).
+  SharedProgram kvat(KVAT_PROGRAM);
+  if (::geteuid() == 0 && !kvat.obstacle().empty()) GTEST_SKIP() << kvat.obstacle();
+  RunResult run = project.runUnder({"--unprivileged"}, kvat.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.CER"));
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);

@@ -32,6 +32,7 @@ using test_support::kLogBanner;
 using test_support::RunResult;
 using test_support::runTool;
 using test_support::ScratchFolder;
+using test_support::SharedProgram;
 namespace fs = std::filesystem;
 
 const std::string kErrorSource = "[abc]\n";
@@ -58,10 +59,10 @@ struct Project {
 
   fs::path at(const std::string& name) const { return folder.path() / name; }
 
-  // Runs kvat on game.txt through fault_runner with `options`.
-  RunResult run(std::vector<std::string> options = {}) const {
-    options.insert(options.end(), {"--", KVAT_PROGRAM, "game.txt"});
-    return runTool(FAULT_RUNNER, options, folder.path());
+  // Runs kvat (or `program`, a copy of it) on game.txt through fault_runner
+  // with `options`.
+  RunResult run(const std::vector<std::string>& options = {}, const std::string& program = KVAT_PROGRAM) const {
+    return test_support::runUnderFault(FAULT_RUNNER, folder, options, program, {"game.txt"});
   }
 
   ScratchFolder folder;
@@ -420,9 +421,13 @@ TEST_P(KvatInAFolderThatTakesNoNewFile, WritesOnlyWritableRegularFilesInPlace) {
   c.prepare(project);
   std::set<std::string> before = project.folder.entries();
   takeNoNewFile(project);
+  // The superuser may write anywhere; the run is another user's then, who
+  // starts a copy of kvat (the build may lie in a folder closed to others).
+  SharedProgram kvat(KVAT_PROGRAM);
+  if (::geteuid() == 0 && !kvat.obstacle().empty()) GTEST_SKIP() << kvat.obstacle();
   std::vector<std::string> options = c.options;
   options.insert(options.begin(), "--unprivileged");
-  RunResult run = project.run(options);
+  RunResult run = project.run(options, kvat.path());
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(project.folder.read("GAME.CER"), c.log);
@@ -501,6 +506,10 @@ TEST_P(InASharedStickyFolder, AnotherUsersFileIsNeverWritten) {
   const passwd* nobody = ::getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
   uid_t caller = unprivileged ? nobody->pw_uid : 0;
+  // nobody starts a copy of the program (the build may lie in a folder
+  // closed to others).
+  SharedProgram program(c.program);
+  if (unprivileged && !program.obstacle().empty()) GTEST_SKIP() << program.obstacle();
   Project project(c.source);
   writableFile(project, c.file, "planted");
   uid_t owner = c.othersFile ? kOtherUser : caller;
@@ -509,10 +518,8 @@ TEST_P(InASharedStickyFolder, AnotherUsersFileIsNeverWritten) {
   std::set<std::string> before = project.folder.entries();
   std::vector<std::string> options;
   if (unprivileged) options.push_back("--unprivileged");
-  options.push_back("--");
-  options.push_back(c.program);
-  options.insert(options.end(), c.arguments.begin(), c.arguments.end());
-  RunResult run = runTool(FAULT_RUNNER, options, project.folder.path());
+  RunResult run = test_support::runUnderFault(FAULT_RUNNER, project.folder, options,
+                                              unprivileged ? program.path() : c.program, c.arguments);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(messagesOf(c.program, run), c.output);
   EXPECT_EQ(project.folder.read(c.file), c.content);

@@ -24,8 +24,8 @@ using test_support::console;
 using test_support::kExampleReference;
 using test_support::kExampleSource;
 using test_support::RunResult;
-using test_support::runTool;
 using test_support::ScratchFolder;
+using test_support::SharedProgram;
 
 RunResult underFault(const ScratchFolder& folder, const std::vector<std::string>& fault, const std::string& program,
                      const std::vector<std::string>& arguments) {
@@ -309,9 +309,27 @@ TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
 // under its own name instead, and stays whole.
 TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
   namespace fs = std::filesystem;
+  // The superuser may write anywhere; the runs are another user's then, who
+  // starts copies of the tools (the build may lie in a folder closed to
+  // others), and for whom kvat2po makes the PO file's folder in the
+  // temporary folder.
+  SharedProgram kvat2po(KVAT2PO_PROGRAM);
+  SharedProgram po2kvat(PO2KVAT_PROGRAM);
+  if (::geteuid() == 0) {
+    for (const SharedProgram* program : {&kvat2po, &po2kvat}) {
+      if (!program->obstacle().empty()) GTEST_SKIP() << program->obstacle();
+    }
+    const char* variable = std::getenv("TMPDIR");
+    fs::path temporary = variable != nullptr && *variable == '/' ? variable : "/tmp";
+    if (!test_support::firstFolderClosedToOthers(temporary).empty() ||
+        (fs::status(temporary).permissions() & fs::perms::others_write) == fs::perms::none) {
+      GTEST_SKIP() << "other users may not make folders in the temporary folder " << temporary.string()
+                   << ", where kvat2po makes its PO file's";
+    }
+  }
   const std::vector<std::string> runs[] = {
-      {KVAT2PO_PROGRAM, "-o", "out.txt", "game.txt"},
-      {PO2KVAT_PROGRAM, "--template", "game.txt", "-o", "out.txt", "de.po"},
+      {kvat2po.path(), "-o", "out.txt", "game.txt"},
+      {po2kvat.path(), "--template", "game.txt", "-o", "out.txt", "de.po"},
   };
   for (const std::vector<std::string>& arguments : runs) {
     ScratchFolder folder;
@@ -424,8 +442,8 @@ TEST(Kvat2poSignalled, LeavesNoPrivateFolderBehind) {
       if (std::string(*entry).rfind("TMPDIR=", 0) != 0) environment.push_back(*entry);
     }
     std::set<std::string> before = folder.entries();
-    RunResult run = runTool(FAULT_RUNNER, {"--", KVAT2PO_SIGNALLED_PROGRAM, "-o", "out.pot", "game.txt"},
-                            folder.path(), environment);
+    RunResult run = test_support::runUnderFault(FAULT_RUNNER, folder, {}, KVAT2PO_SIGNALLED_PROGRAM,
+                                                {"-o", "out.pot", "game.txt"}, environment);
     EXPECT_EQ(run.status, 128 + signalNumber) << signalNumber << run.errors;
     EXPECT_EQ(temporary.entries(), std::set<std::string>{}) << signalNumber;
     EXPECT_EQ(folder.entries(), before) << signalNumber;

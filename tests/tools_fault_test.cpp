@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -20,6 +21,7 @@ using test_support::kExampleSource;
 using test_support::RunResult;
 using test_support::runTool;
 using test_support::ScratchFolder;
+using test_support::SharedProgram;
 
 RunResult underFault(const ScratchFolder& folder, const std::vector<std::string>& fault, const std::string& program,
                      const std::vector<std::string>& arguments) {
@@ -106,6 +108,10 @@ TEST(KvatrefOnAFullDisk, KeepsTheOldReferenceFile) {
 // refused under its own name instead, and stays whole.
 TEST(KvatrefInAFolderThatTakesNoNewFile, LeavesTheOldReferenceFileAsItWas) {
   namespace fs = std::filesystem;
+  // The superuser may write anywhere; the run is another user's then, who
+  // starts a copy of kvatref (the build may lie in a folder closed to others).
+  SharedProgram kvatref(KVATREF_PROGRAM);
+  if (::geteuid() == 0 && !kvatref.obstacle().empty()) GTEST_SKIP() << kvatref.obstacle();
   ScratchFolder folder;
   folder.write("game.txt", kExampleSource);
   folder.write("game.ref", "the old contract");
@@ -114,7 +120,7 @@ TEST(KvatrefInAFolderThatTakesNoNewFile, LeavesTheOldReferenceFileAsItWas) {
   std::set<std::string> before = folder.entries();
   fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  RunResult run = underFault(folder, {"--unprivileged"}, KVATREF_PROGRAM, {"--force", "game.txt"});
+  RunResult run = underFault(folder, {"--unprivileged"}, kvatref.path(), {"--force", "game.txt"});
   fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file GAME.REF"));

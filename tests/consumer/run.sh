@@ -122,7 +122,9 @@ check_good_source() {
   fi
   if [ $translations = ON ]; then
     check_translations "$folder"
-    grep -qxF "$project/po/de.po: 2 translated messages." "$scratch/build.log" ||
+    # Not a whole line: the build's jobs run side by side, and one's message
+    # may come before another's line feed.
+    grep -qF "$project/po/de.po: 2 translated messages." "$scratch/build.log" ||
       fail "no summary of de.po in the build's output"
     # fr.po still holds a text the game no longer has.
     grep -qF "$project/po/fr.po:32: warning: msgctxt \"0004\" names no text of" "$scratch/build.log" ||

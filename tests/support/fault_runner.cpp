@@ -17,7 +17,10 @@
 //   --broken-pipe     the program's standard output is a pipe that no one
 //                     reads any more
 //   --unprivileged    the program runs as the user and group nobody when this
-//                     runs as the superuser (so that permissions bind it)
+//                     runs as the superuser (so that permissions bind it);
+//                     PROGRAM must then lie where nobody may reach it, which
+//                     a build in a private folder does not (the tests start
+//                     a copy, test_support::SharedProgram)
 //   --umask MASK      the program starts with the octal file mode mask MASK
 //   --terminal NAME FILE
 //                     NAME (in the current folder) becomes a link to a
@@ -272,9 +275,11 @@ int main(int argc, char** argv) {
   pid_t child = ::fork();
   if (child < 0) setupFailed("fork");
   if (child == 0) {
+    bool asNobody = options.unprivileged && ::geteuid() == 0;
     injectFaults(options);
     ::execv(options.program[0], options.program);
-    std::fprintf(stderr, "fault_runner: cannot start %s: %s\n", options.program[0], std::strerror(errno));
+    std::fprintf(stderr, "fault_runner: cannot start %s%s: %s\n", options.program[0], asNobody ? " as nobody" : "",
+                 std::strerror(errno));
     ::_exit(kSetupFailed);
   }
   int status = 0;

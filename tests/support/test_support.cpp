@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/process.h"
 
 namespace test_support {
@@ -27,7 +29,9 @@ ScratchFolder::ScratchFolder() {
 
 ScratchFolder::~ScratchFolder() {
   std::error_code error;
-  // Tests take rights away; give them back so that everything can go.
+  // Tests take rights away, from the folder itself too; give them back so
+  // that everything can go (for the superuser they never bind).
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
   for (auto it = fs::recursive_directory_iterator(path_, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
@@ -56,6 +60,42 @@ std::set<std::string> ScratchFolder::entries() const {
   for (const auto& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename().string());
   return names;
 }
+
+fs::path firstFolderClosedToOthers(const fs::path& path) {
+  fs::path folder = fs::absolute(path).lexically_normal();
+  for (;;) {
+    std::error_code error;
+    fs::perms permissions = fs::status(folder, error).permissions();
+    if (error || (permissions & fs::perms::others_exec) == fs::perms::none) return folder;
+    if (folder == folder.parent_path()) return {};
+    folder = folder.parent_path();
+  }
+}
+
+namespace {
+
+// rwxr-xr-x
+constexpr fs::perms kOpenToAll = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+
+}  // namespace
+
+SharedProgram::SharedProgram(const std::string& program) : name_(fs::path(program).filename().string()) {
+  std::error_code error;
+  fs::copy_file(program, path(), error);
+  if (!error) fs::permissions(path(), kOpenToAll, error);
+  if (!error) fs::permissions(folder_.path(), kOpenToAll, error);
+  if (error) {
+    obstacle_ = "cannot copy " + program + " to " + path() + ": " + error.message();
+    return;
+  }
+  fs::path closed = firstFolderClosedToOthers(folder_.path());
+  if (!closed.empty()) {
+    obstacle_ = "other users cannot reach the temporary folder: they may not enter " + closed.string();
+  }
+}
+
+std::string SharedProgram::path() const { return folder_.file(name_); }
 
 namespace {
 
@@ -160,12 +200,20 @@ RunResult runTool(const std::string& program, const std::vector<std::string>& ar
 }
 
 RunResult runUnderFault(const std::string& runner, const ScratchFolder& folder, const std::vector<std::string>& fault,
-                        const std::string& program, const std::vector<std::string>& arguments) {
+                        const std::string& program, const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment) {
   std::vector<std::string> all = fault;
   all.push_back("--");
   all.push_back(program);
   all.insert(all.end(), arguments.begin(), arguments.end());
-  return runTool(runner, all, folder.path());
+  RunResult run = runTool(runner, all, folder.path(), environment);
+  // Else the test would only see a status and messages no program of ours
+  // gives, and not why.
+  if (run.status == kFaultNotSetUp) {
+    ADD_FAILURE() << "the fault runner could not set up the run of " << program << " (status " << kFaultNotSetUp
+                  << "): " << (run.errors.empty() ? "it said nothing" : run.errors);
+  }
+  return run;
 }
 
 }  // namespace test_support

@@ -35,6 +35,32 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// The first of `path` and the folders above it that users other than their
+// owners may not enter (no search permission for others), nearest first;
+// empty when they may enter them all.
+std::filesystem::path firstFolderClosedToOthers(const std::filesystem::path& path);
+
+// A copy of a program that every user may start, for runs as another user:
+// the build may lie in a folder closed to them (a checkout in a private
+// folder). The copy stands in a scratch folder of its own under the system's
+// temporary folder, open to all, and goes with it at the end of its scope.
+class SharedProgram {
+ public:
+  explicit SharedProgram(const std::string& program);
+
+  // The copy's full name.
+  std::string path() const;
+  // Why a user other than this process's could not start the copy (a folder
+  // on its way closed to others, or a copy that failed); empty when any
+  // user can.
+  const std::string& obstacle() const { return obstacle_; }
+
+ private:
+  ScratchFolder folder_;
+  std::string name_;
+  std::string obstacle_;
+};
+
 // One reference record: text number and the three limits.
 struct Record {
   std::int16_t textNumber;
@@ -83,9 +109,16 @@ struct RunResult {
 RunResult runTool(const std::string& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& folder, const std::vector<std::string>& environment = {});
 
+// The fault runner's exit status when it could not set up the fault or
+// start the program.
+inline constexpr int kFaultNotSetUp = 125;
+
 // Runs `program` with `arguments` in `folder` through the fault runner
-// `runner`, which first sets up the fault its options `fault` name.
+// `runner`, which first sets up the fault its options `fault` name, with the
+// environment as runTool takes it. A run whose fault could not be set up
+// fails the test then, with what the runner said went wrong.
 RunResult runUnderFault(const std::string& runner, const ScratchFolder& folder, const std::vector<std::string>& fault,
-                        const std::string& program, const std::vector<std::string>& arguments);
+                        const std::string& program, const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = {});
 
 }  // namespace test_support

@@ -1,18 +1,22 @@
 #include "tests/support/test_support.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::firstFolderClosedToOthers;
 using test_support::RunResult;
 using test_support::runTool;
 using test_support::ScratchFolder;
+using test_support::SharedProgram;
 
 // The NUL-ended fields of a probe's output.
 std::vector<std::string> fieldsOf(const std::string& output) {
@@ -81,6 +85,87 @@ TEST(RunTool, WithoutAGivenEnvironmentTheProgramGetsThisProcesssOwn) {
 TEST(RunTool, AProgramThatCannotBeStartedGivesMinusOne) {
   ScratchFolder folder;
   EXPECT_EQ(runTool(folder.file("missing-program"), {}, folder.path()).status, -1);
+}
+
+TEST(ScratchFolder, GoesWithEverythingInItWhateverRightsWereTakenAway) {
+  fs::path path;
+  {
+    ScratchFolder folder;
+    path = folder.path();
+    folder.write("closed/file", "bytes");
+    for (const fs::path& closed : {path / "closed", path}) {
+      fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(FirstFolderClosedToOthers, IsTheNearestFolderOthersMayNotEnter) {
+  ScratchFolder folder;
+  const fs::path closed = folder.path() / "closed";
+  fs::create_directories(closed / "open");
+  fs::permissions(closed, fs::perms::others_exec, fs::perm_options::remove);
+  if ((fs::status(closed).permissions() & fs::perms::others_exec) != fs::perms::none) {
+    GTEST_SKIP() << "folders here have no search permission of their own for other users";
+  }
+  // One farther up is closed too: the nearest is named.
+  fs::permissions(folder.path(), fs::perms::others_exec, fs::perm_options::remove);
+  EXPECT_EQ(firstFolderClosedToOthers(closed / "open"), closed.lexically_normal());
+  EXPECT_EQ(firstFolderClosedToOthers(closed), closed.lexically_normal());
+  fs::permissions(folder.path(), fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(closed, fs::perms::others_exec, fs::perm_options::add);
+  // Open all the way down: what is closed above the scratch folder, if anything.
+  EXPECT_EQ(firstFolderClosedToOthers(closed / "open"), firstFolderClosedToOthers(folder.path().parent_path()));
+}
+
+TEST(SharedProgram, IsACopyAnyUserMayStartThatGoesAtTheEndOfItsScope) {
+  ScratchFolder folder;
+  fs::path copy;
+  {
+    SharedProgram probe(PROBE_PROGRAM);
+    copy = probe.path();
+    EXPECT_EQ(copy.filename(), fs::path(PROBE_PROGRAM).filename());
+    EXPECT_FALSE(fs::equivalent(copy, PROBE_PROGRAM));
+    EXPECT_EQ(runTool(copy.string(), {"7", "PROBE"}, folder.path()).status, 7);
+    for (const fs::path& path : {copy, copy.parent_path()}) {
+      EXPECT_NE(fs::status(path).permissions() & fs::perms::others_exec, fs::perms::none) << path;
+    }
+    EXPECT_EQ(probe.obstacle().empty(), firstFolderClosedToOthers(copy.parent_path()).empty()) << probe.obstacle();
+  }
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_FALSE(fs::exists(copy.parent_path()));
+}
+
+TEST(SharedProgram, ACopyThatFailsIsTheObstacle) {
+  ScratchFolder folder;
+  SharedProgram missing(folder.file("missing-program"));
+  EXPECT_EQ(missing.obstacle().rfind("cannot copy " + folder.file("missing-program") + " to ", 0), 0u)
+      << missing.obstacle();
+}
+
+// The probe stands in for the fault runner: it ends with the status it is given.
+TEST(RunUnderFault, AFaultNotSetUpFailsTheTestAndSaysSo) {
+  ScratchFolder folder;
+  for (int status : {0, 1, test_support::kFaultNotSetUp}) {
+    testing::TestPartResultArray failures;
+    RunResult run{};
+    {
+      testing::ScopedFakeTestPartResultReporter reporter(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      run = test_support::runUnderFault(PROBE_PROGRAM, folder, {std::to_string(status), "PROBE"}, "kvat", {});
+    }
+    EXPECT_EQ(run.status, status);
+    if (status != test_support::kFaultNotSetUp) {
+      EXPECT_EQ(failures.size(), 0) << status;
+      continue;
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+    std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_TRUE(std::string_view(message).ends_with(
+        "\nthe fault runner could not set up the run of kvat (status 125): it said nothing"))
+        << message;
+  }
 }
 
 }  // namespace
