@@ -24,6 +24,7 @@ using test_support::console;
 using test_support::kExampleReference;
 using test_support::kExampleSource;
 using test_support::RunResult;
+using test_support::runTool;
 using test_support::ScratchFolder;
 using test_support::SharedProgram;
 
