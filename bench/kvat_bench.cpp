@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "compiler/compilation_pass.h"
-#include "compiler/driver.h"
+#include "compiler/kvat_compile.h"
 #include "compiler/line_reader.h"
 #include "compiler/reference_table.h"
 

@@ -14,7 +14,7 @@
 
 #include "compiler/compilation_pass.h"
 #include "compiler/compiled_file.h"
-#include "compiler/driver.h"
+#include "compiler/kvat_compile.h"
 #include "compiler/reference_file.h"
 #include "fuzz/fuzz_support.h"
 

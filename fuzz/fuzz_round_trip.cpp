@@ -14,7 +14,7 @@
 #include <string>
 
 #include "compiler/compilation_pass.h"
-#include "compiler/driver.h"
+#include "compiler/kvat_compile.h"
 #include "compiler/reference_file.h"
 #include "compiler/reference_table.h"
 #include "fuzz/fuzz_support.h"
