@@ -271,27 +271,38 @@ TEST(CompileText, LaysTheTextAndStopsAtItsEnd) {
 // The tightest header holds its text and declares its characters; one less
 // of its line length or of its lines fails the text.
 TEST(MeasureText, TheTightestHeaderHoldsTheTextAndNeedsItsLineLengthAndLines) {
-  const std::string bodies[] = {
-      lines({"ab", "cde[End]"}),
-      lines({"one line", "[End]"}),
-      lines({std::string(200, 'x'), std::string(200, 'y'), std::string(200, 'z'), std::string(200, 'w'),
-             std::string(200, 'v'), std::string(100, 'u') + "[End]"}),
+  struct Case {
+    std::string body;
+    TextHeader tightest;
+  };
+  const Case cases[] = {
+      // 5 characters and a line feed in 2 lines, the longest of 3.
+      {lines({"ab", "cde[End]"}), {5, 5, 3, 2}},
+      // An [End] on a line of its own: its line feed begins a second line.
+      {lines({"one line", "[End]"}), {5, 8, 8, 2}},
+      // 1100 characters and 5 line feeds: 999 characters, the other 106 of
+      // the budget from the lines.
+      {lines({std::string(200, 'x'), std::string(200, 'y'), std::string(200, 'z'), std::string(200, 'w'),
+              std::string(200, 'v'), std::string(100, 'u') + "[End]"}),
+       {5, 999, 200, 106}},
   };
   std::vector<std::uint8_t> image(kTextImageSize);
-  for (const std::string& body : bodies) {
+  for (const Case& c : cases) {
     TextNeeds needs;
-    ASSERT_TRUE(measureText(body, image, needs)) << body;
+    ASSERT_TRUE(measureText(c.body, image, needs)) << c.body;
     EXPECT_TRUE(needs.closed);
     TextHeader header;
-    ASSERT_TRUE(tightestHeader(needs, 5, header)) << body;
-    EXPECT_NE(compileText(header, body, image), std::nullopt) << body;
-    int characters = needs.chars - (needs.lines - 1);
-    EXPECT_EQ(header.maxChars, characters < 999 ? characters : 999) << body;
+    ASSERT_TRUE(tightestHeader(needs, 5, header)) << c.body;
+    EXPECT_EQ(header.textNumber, c.tightest.textNumber);
+    EXPECT_EQ(header.maxChars, c.tightest.maxChars) << c.body;
+    EXPECT_EQ(header.maxLineLength, c.tightest.maxLineLength) << c.body;
+    EXPECT_EQ(header.maxLines, c.tightest.maxLines) << c.body;
+    EXPECT_NE(compileText(header, c.body, image), std::nullopt) << c.body;
     TextHeader less[] = {header, header};
     --less[0].maxLineLength;
     --less[1].maxLines;
     for (const TextHeader& tighter : less) {
-      EXPECT_EQ(compileText(tighter, body, image), std::nullopt) << body;
+      EXPECT_EQ(compileText(tighter, c.body, image), std::nullopt) << c.body;
     }
   }
   TextNeeds needs;
@@ -301,6 +312,12 @@ TEST(MeasureText, TheTightestHeaderHoldsTheTextAndNeedsItsLineLengthAndLines) {
   EXPECT_EQ(needs.lines, 2);
   EXPECT_EQ(needs.longestLine, 3);
   EXPECT_EQ(needs.longestAt, 2);
+  // A thousand lines: more than a header can declare.
+  std::string longText;
+  for (int i = 0; i < 1000; ++i) longText += "a\n";
+  ASSERT_TRUE(measureText(longText + "[End]", image, needs));
+  TextHeader none;
+  EXPECT_FALSE(tightestHeader(needs, 5, none));
 }
 
 }  // namespace

@@ -46,13 +46,6 @@ TEST(SourceWriter, HeaderLinesFillTheirColumns) {
   }
 }
 
-TEST(SourceWriter, LimitsFitTheirThreeCharacters) {
-  EXPECT_TRUE(limitsFitHeader(999, -99, 0));
-  EXPECT_FALSE(limitsFitHeader(1000, 0, 0));
-  EXPECT_FALSE(limitsFitHeader(0, -100, 0));
-  EXPECT_FALSE(limitsFitHeader(0, 0, 1000));
-}
-
 TEST(SourceWriter, CommentLinesStayOneCommentLine) {
   struct Case {
     const char* format;

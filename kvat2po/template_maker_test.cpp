@@ -1,0 +1,89 @@
+#include "kvat2po/template_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A text of a source as the pass gives it.
+SourceText textOf(std::int16_t number, std::int64_t headerLine, const std::string& bytes,
+                  std::vector<std::string> comments = {}) {
+  SourceText text;
+  text.header = {number, 40, 20, 2};
+  text.headerLine = headerLine;
+  text.comments = std::move(comments);
+  text.commentCut.assign(text.comments.size(), false);
+  text.bytes = bytes;
+  return text;
+}
+
+CatalogSources sourcesOf(const SourceTexts& source, const char* charset = "CP850") {
+  CatalogSources sources;
+  sources.sourceName = "GAME.TXT";
+  sources.sourceReference = "texts/game.txt";
+  sources.source = &source;
+  sources.charset = charset;
+  return sources;
+}
+
+TEST(MakeCatalog, EachTextIsAnEntryWithItsNumberItsPlaceItsCommentsAndItsLimits) {
+  SourceTexts source;
+  source.texts = {textOf(1, 4, "Gr\x81\xE1" "e\nzwei", {"; the greeting"}), textOf(2, 9, ""),
+                  textOf(3, 12, "Ende\n")};
+  std::string catalog;
+  ASSERT_TRUE(makeCatalog(sourcesOf(source), catalog));
+  EXPECT_NE(catalog.find("charset=UTF-8"), std::string::npos);
+  // CP850's 0x81 and 0xE1 are U+00FC and U+00DF.
+  EXPECT_NE(catalog.find("#. ; the greeting\n"
+                         "#. at most 42 characters with the line feeds, 20 in a line, 2 lines\n"
+                         "#: texts/game.txt:4\n"
+                         "msgctxt \"0001\"\n"
+                         "msgid \"\"\n"
+                         "\"Gr\xC3\xBC\xC3\x9F" "e\\n\"\n"
+                         "\"zwei\"\n"
+                         "msgstr \"\"\n"),
+            std::string::npos)
+      << catalog;
+  // An empty text has nothing to translate.
+  EXPECT_EQ(catalog.find("msgctxt \"0002\""), std::string::npos) << catalog;
+  EXPECT_NE(catalog.find("#: texts/game.txt:12\nmsgctxt \"0003\"\nmsgid \"Ende\\n\"\nmsgstr \"\"\n"), std::string::npos)
+      << catalog;
+}
+
+TEST(MakeCatalog, ATranslatedSourceGivesTheTranslations) {
+  SourceTexts source;
+  source.texts = {textOf(1, 4, "Hello"), textOf(2, 8, "Bye\n")};
+  SourceTexts translation;
+  translation.texts = {textOf(1, 4, "Hallo"), textOf(2, 8, "Tsch\x81s")};
+  CatalogSources sources = sourcesOf(source);
+  sources.translationName = "DE.TXT";
+  sources.translation = &translation;
+  std::string catalog;
+  ASSERT_TRUE(makeCatalog(sources, catalog));
+  EXPECT_NE(catalog.find("msgctxt \"0001\"\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n"), std::string::npos) << catalog;
+  // Its final line feed lost, the translation cannot pass a check of its
+  // line feeds: it is kept, but for a translator to look at.
+  EXPECT_NE(catalog.find("#, fuzzy\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tsch\xC3\xBCs\"\n"), std::string::npos)
+      << catalog;
+}
+
+TEST(MakeCatalog, RefusesWhatAPoFileCannotHold) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* charset;
+  };
+  const Case cases[] = {
+      {"a byte without a character in the charset", "caf\xE9", "ASCII"},
+      {"gettext's context separator", "a\x04" "b", "CP850"},
+  };
+  for (const Case& c : cases) {
+    SourceTexts source;
+    source.texts = {textOf(1, 4, "fine"), textOf(2, 8, c.bytes)};
+    std::string catalog;
+    EXPECT_FALSE(makeCatalog(sourcesOf(source, c.charset), catalog)) << c.what;
+  }
+}
+
+}  // namespace
