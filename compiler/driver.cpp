@@ -12,7 +12,7 @@
 #include "compiler/kvat_compile.h"
 #include "compiler/kvat_diagnostics.h"
 #include "compiler/message.h"
-#include "compiler/name_buffer.h"
+#include "platform/name_buffer.h"
 #include "compiler/reference_file.h"
 #include "compiler/tool_support.h"
 #include "platform/console.h"

@@ -7,7 +7,7 @@
 #include "compiler/kvat_diagnostics.h"
 #include "compiler/line_reader.h"
 #include "compiler/message.h"
-#include "compiler/name_buffer.h"
+#include "platform/name_buffer.h"
 #include "compiler/reference_file.h"
 
 namespace {

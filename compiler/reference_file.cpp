@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "compiler/message.h"
-#include "compiler/name_buffer.h"
+#include "platform/name_buffer.h"
 #include "platform/files.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "compiler/message.h"
-#include "compiler/name_buffer.h"
+#include "platform/name_buffer.h"
 #include "platform/allocation.h"
 #include "platform/console.h"
 #include "platform/dos_name.h"

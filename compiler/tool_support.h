@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "compiler/name_buffer.h"
+#include "platform/name_buffer.h"
 #include "compiler/reference_table.h"
 
 

@@ -6,7 +6,7 @@
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/kvat_diagnostics.h"
-#include "compiler/name_buffer.h"
+#include "platform/name_buffer.h"
 #include "compiler/reference_file.h"
 #include "compiler/source_file.h"
 #include "compiler/source_format.h"

@@ -1,4 +1,5 @@
-// A name derived from the source name, in a buffer that fits it.
+// A name in a buffer that fits it: inline up to 255 characters, on the heap
+// beyond. The one small-buffer name of the programs.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +8,15 @@
 
 class NameBuffer {
  public:
+  NameBuffer() = default;
+  // The text may point into the object itself: it is neither copied nor moved.
+  NameBuffer(const NameBuffer&) = delete;
+  NameBuffer& operator=(const NameBuffer&) = delete;
+
   // Makes room for `length` characters and a NUL; false when no memory.
   bool reserve(std::size_t length);
   char* data() { return text_; }
+  const char* data() const { return text_; }
 
  private:
   static constexpr std::size_t kInlineSize = 256;
