@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "compiler/banner.h"
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/compiled_file.h"
@@ -55,7 +56,7 @@ int runCompiler(int argc, char** argv) {
     RequestOutcome request = answerRequest(argv[1], kKvat);
     if (request != RequestOutcome::notAsked) return endRun(request == RequestOutcome::answered ? 0 : 1);
   }
-  printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
+  printMessage("\n%s", {kBanner});
   printMessage("\n", {});
   if (argc != 2) {
     printMessage("%s", {kKvat.usage});

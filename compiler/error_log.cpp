@@ -2,11 +2,10 @@
 
 #include <cstring>
 
+#include "compiler/banner.h"
 #include "platform/files.h"
 
 namespace {
-
-constexpr char kLogBanner[] = "\r\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\r\n";
 
 // Holds bytes back for the log, writing the buffer out when it is full.
 void logSink(void* context, const char* bytes, std::size_t size) {
@@ -37,7 +36,7 @@ bool createErrorLog(ErrorLog& log, const char* logName, std::FILE* source) {
   log.held = 0;
   FileIdentity sourceIdentity = identifyOpenFile(source);
   log.open = beginReplacement(logName, log.file, source != nullptr ? &sourceIdentity : nullptr);
-  if (log.open) logSink(&log, kLogBanner, sizeof kLogBanner - 1);
+  if (log.open) formatMessage(logSink, &log, "\r\n%s\r\n", {kBanner});
   return log.open;
 }
 
