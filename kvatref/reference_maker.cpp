@@ -12,8 +12,8 @@
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
+#include "compiler/whole_file.h"
 #include "platform/console.h"
-#include "platform/replace_file.h"
 #include "platform/signals.h"
 
 namespace {
@@ -80,13 +80,6 @@ int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_
 }
 
 bool writeReferenceFile(const char* name, const ReferenceTable& table, int count, const FileIdentity* source) {
-  Replacement replacement;
-  // Never in place: the contract a program depends on is replaced whole or
-  // stays as it was.
-  if (!beginReplacement(name, replacement, source, false)) {
-    printMessage("\n FATAL Error: unable to open file %s", {name});
-    return false;
-  }
   std::uint8_t bytes[2 + 8 * kReferenceCapacity];
   std::size_t size = 0;
   auto put = [&](std::int16_t value) {
@@ -102,12 +95,9 @@ bool writeReferenceFile(const char* name, const ReferenceTable& table, int count
     put(record.maxLineLength);
     put(record.maxLines);
   }
-  writeReplacement(replacement, bytes, size);
-  if (!commitReplacement(replacement)) {
-    printMessage("\n FATAL Error: can't write file %s", {name});
-    return false;
-  }
-  return true;
+  // Never in place: the contract a program depends on is replaced whole or
+  // stays as it was.
+  return writeWholeFile(name, {{bytes, size}}, source, InPlace::refused);
 }
 
 void writeSkeleton(const char* referenceName, const ReferenceTable& table, int count, ByteSink sink,

@@ -15,6 +15,25 @@
 constexpr std::size_t kTemporaryNameSize = 16;
 
 struct Replacement {
+  Replacement() = default;
+  // A replacement still under way (neither committed nor abandoned) is
+  // abandoned: its temporary file goes.
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Forgets the replacement's state, as of a new one; closes and frees nothing.
+  void clear() {
+    targetName = nullptr;
+    targetLeaf = nullptr;
+    for (char& c : temporaryName) c = '\0';
+    temporaryPath = nullptr;
+    folder = -1;
+    handle = -1;
+    inPlace = false;
+    failed = false;
+  }
+
   char* targetName = nullptr;  // the file to replace, as the host knows it
   const char* targetLeaf = nullptr;  // its last component, inside targetName
   char temporaryName[kTemporaryNameSize] = {};  // beside it, in the same folder

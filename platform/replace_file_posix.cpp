@@ -35,7 +35,7 @@ void discard(Replacement& replacement) {
   if (replacement.handle >= 0) ::close(replacement.handle);
   if (replacement.folder >= 0) ::close(replacement.folder);
   delete[] replacement.targetName;
-  replacement = Replacement{};
+  replacement.clear();
 }
 
 // Opens the folder of the target and points targetLeaf at its last component.
@@ -146,7 +146,8 @@ bool anotherUsersInStickyFolder(const Replacement& replacement, const struct sta
 }  // namespace
 
 bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep, bool inPlaceAllowed) {
-  replacement = Replacement{};
+  // One that is still under way goes first.
+  abandonReplacement(replacement);
   std::size_t length = std::strlen(name);
   replacement.targetName = new (std::nothrow) char[length + 1];
   if (replacement.targetName == nullptr) return false;
@@ -248,3 +249,5 @@ void abandonReplacement(Replacement& replacement) {
   }
   discard(replacement);
 }
+
+Replacement::~Replacement() { abandonReplacement(*this); }

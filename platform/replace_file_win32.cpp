@@ -28,7 +28,7 @@ TemporaryPlace placeOf(const Replacement& replacement) {
 void discard(Replacement& replacement) {
   if (replacement.handle >= 0) ::_close(replacement.handle);
   delete[] replacement.targetName;
-  replacement = Replacement{};
+  replacement.clear();
 }
 
 // Whether `name` may be replaced, asked without opening it for writing: a
@@ -68,7 +68,8 @@ void makeTemporaryName(Replacement& replacement, char* leaf) {
 
 // No file is written in place here: a read-only file is refused whatever the folder.
 bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep, bool /*inPlaceAllowed*/) {
-  replacement = Replacement{};
+  // One that is still under way goes first.
+  abandonReplacement(replacement);
   std::size_t length = std::strlen(name);
   // One block: the target's name, then the temporary file's full name.
   replacement.targetName = new (std::nothrow) char[2 * (length + 1) + kTemporaryNameSize];
@@ -156,3 +157,5 @@ void abandonReplacement(Replacement& replacement) {
   unmarkTemporary(placeOf(replacement));
   discard(replacement);
 }
+
+Replacement::~Replacement() { abandonReplacement(*this); }
