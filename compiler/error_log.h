@@ -12,12 +12,19 @@
 constexpr std::size_t kLogBufferSize = 64 * 1024;
 
 // The log being written: a new file beside NAME.CER that takes its place
-// when the pass commits it, and the entries held back for it.
+// when it is committed, and the entries held back for it.
 struct ErrorLog {
+  ErrorLog() : pending(buffer, kLogBufferSize, writeOut, this) {}
+
   Replacement file;
   bool open = false;
-  std::size_t held = 0;
   char buffer[kLogBufferSize];
+  BufferedSink pending;
+
+ private:
+  static void writeOut(void* context, const char* bytes, std::size_t size) {
+    writeReplacement(static_cast<ErrorLog*>(context)->file, bytes, size);
+  }
 };
 
 // Writes to `out` (room for the length of `sourceName` plus its NUL) the

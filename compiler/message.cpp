@@ -28,33 +28,6 @@ void writeNumber(ByteSink sink, void* context, long long value, int width) {
 
 void consoleSink(void*, const char* bytes, std::size_t size) { consoleWrite(bytes, size); }
 
-// The pieces of one message gathered, so that the sink is called once for a
-// message of ordinary length rather than once per piece.
-struct Gathered {
-  ByteSink sink = nullptr;
-  void* context = nullptr;
-  std::size_t fill = 0;
-  char bytes[512];
-};
-
-void flushGathered(Gathered& gathered) {
-  if (gathered.fill > 0) gathered.sink(gathered.context, gathered.bytes, gathered.fill);
-  gathered.fill = 0;
-}
-
-void gatherBytes(void* context, const char* bytes, std::size_t size) {
-  auto& gathered = *static_cast<Gathered*>(context);
-  if (gathered.fill + size > sizeof gathered.bytes) {
-    flushGathered(gathered);
-    if (size > sizeof gathered.bytes) {
-      gathered.sink(gathered.context, bytes, size);
-      return;
-    }
-  }
-  std::memcpy(gathered.bytes + gathered.fill, bytes, size);
-  gathered.fill += size;
-}
-
 // formatMessage's work, one piece at a time.
 void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs args) {
   const MessageArg* next = args.begin();
@@ -91,13 +64,31 @@ void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs 
 
 }  // namespace
 
+void BufferedSink::write(const char* bytes, std::size_t size) {
+  if (fill_ + size > size_) {
+    flush();
+    if (size > size_) {
+      out_(context_, bytes, size);
+      return;
+    }
+  }
+  std::memcpy(block_ + fill_, bytes, size);
+  fill_ += size;
+}
+
+void BufferedSink::flush() {
+  if (fill_ > 0) out_(context_, block_, fill_);
+  fill_ = 0;
+}
+
 void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args) {
-  // Left as it is, the buffer costs nothing until bytes arrive.
-  Gathered gathered;
-  gathered.sink = sink;
-  gathered.context = context;
-  formatPieces(gatherBytes, &gathered, format, args);
-  flushGathered(gathered);
+  // The pieces of one message gathered, so that the sink is called once for
+  // a message of ordinary length rather than once per piece. Left as it is,
+  // the block costs nothing until bytes arrive.
+  char block[512];
+  BufferedSink gathered(block, sizeof block, sink, context);
+  formatPieces(BufferedSink::take, &gathered, format, args);
+  gathered.flush();
 }
 
 void printMessage(const char* format, MessageArgs args) {

@@ -28,6 +28,37 @@ using MessageArgs = std::initializer_list<MessageArg>;
 // Receives the formatted bytes of a message, piece by piece.
 using ByteSink = void (*)(void* context, const char* bytes, std::size_t size);
 
+// Bytes held back in a block and handed on a block at a time: the one
+// buffered writer of the programs (a message's pieces, the error log, a
+// printed source).
+class BufferedSink {
+ public:
+  // Holds up to `size` bytes at `block`, then hands them to `out`.
+  BufferedSink(char* block, std::size_t size, ByteSink out, void* context)
+      : block_(block), size_(size), out_(out), context_(context) {}
+  BufferedSink(const BufferedSink&) = delete;
+  BufferedSink& operator=(const BufferedSink&) = delete;
+
+  // Takes `size` bytes: what is held goes out first when they do not fit,
+  // and a piece larger than the block goes out whole, at once.
+  void write(const char* bytes, std::size_t size);
+  // Hands on what is held.
+  void flush();
+  // Drops what is held.
+  void drop() { fill_ = 0; }
+  // A ByteSink whose context is a BufferedSink.
+  static void take(void* context, const char* bytes, std::size_t size) {
+    static_cast<BufferedSink*>(context)->write(bytes, size);
+  }
+
+ private:
+  char* block_;
+  std::size_t size_;
+  ByteSink out_;
+  void* context_;
+  std::size_t fill_ = 0;
+};
+
 // Formats `format` with `args` into `sink`. Conversions: %s, %d and %0Nd
 // (at least N digits, zero-filled; a '-' counts toward the width); %% is a
 // percent sign. A conversion without an argument prints nothing.

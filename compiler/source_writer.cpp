@@ -53,24 +53,16 @@ void writeCommentLine(ByteSink sink, void* context, const char* format, MessageA
   writeSourceLine(sink, context, line.bytes, line.size);
 }
 
-void printedOutputSink(void* context, const char* bytes, std::size_t size) {
+void PrintedOutput::writeOut(void* context, const char* bytes, std::size_t size) {
   auto* output = static_cast<PrintedOutput*>(context);
-  while (size > 0) {
-    if (output->fill == PrintedOutput::kBlockSize) {
-      if (!output->failed && !writeBinaryOutput(output->bytes, output->fill)) output->failed = true;
-      output->fill = 0;
-    }
-    std::size_t piece = PrintedOutput::kBlockSize - output->fill;
-    if (piece > size) piece = size;
-    std::memcpy(output->bytes + output->fill, bytes, piece);
-    output->fill += piece;
-    bytes += piece;
-    size -= piece;
-  }
+  if (!output->failed && !writeBinaryOutput(bytes, size)) output->failed = true;
+}
+
+void printedOutputSink(void* context, const char* bytes, std::size_t size) {
+  static_cast<PrintedOutput*>(context)->pending.write(bytes, size);
 }
 
 bool finishPrintedOutput(PrintedOutput& output) {
-  if (output.fill > 0 && !output.failed && !writeBinaryOutput(output.bytes, output.fill)) output.failed = true;
-  output.fill = 0;
+  output.pending.flush();
   return !output.failed;
 }

@@ -30,10 +30,15 @@ void writeCommentLine(ByteSink sink, void* context, const char* format, MessageA
 // Bytes gathered for the standard output and written out untranslated in
 // blocks; the sink for a source printed by a program.
 struct PrintedOutput {
+  PrintedOutput() : pending(bytes, kBlockSize, writeOut, this) {}
+
   static constexpr std::size_t kBlockSize = 64 * 1024;
   char bytes[kBlockSize];
-  std::size_t fill = 0;
+  BufferedSink pending;
   bool failed = false;
+
+ private:
+  static void writeOut(void* context, const char* bytes, std::size_t size);
 };
 
 // A ByteSink whose context is a PrintedOutput.
