@@ -124,7 +124,7 @@ void readSourceLines(benchmark::State& state) {
     // buffer of the block's size it hands out a block at a time.
     std::setvbuf(file, streamBuffer, _IOFBF, sizeof streamBuffer);
     std::size_t lines = 0;
-    while (readSourceLine(reader) == 1) ++lines;
+    while (readSourceLine(reader)) ++lines;
     benchmark::DoNotOptimize(lines);
     std::fclose(file);
   }

@@ -318,7 +318,7 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
 // The line loop. False when a header ended the pass at once.
 template <bool kWatched>
 bool readLines(PassState& pass, SourceReader& reader) {
-  while (readSourceLine(reader) == 1) {
+  while (readSourceLine(reader)) {
     bool holdsNul = reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr;
     if (!processLine<kWatched>(pass, reader.line, reader.lineLength, holdsNul)) return false;
     ++pass.lineNumber;

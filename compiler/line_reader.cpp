@@ -128,7 +128,7 @@ void releaseHeldBack(SourceReader& reader, LineAssembly& line) {
   append(reader, line, &line.heldBack, 1);
 }
 
-int deliverAssembled(SourceReader& reader, LineAssembly& line) {
+bool deliverAssembled(SourceReader& reader, LineAssembly& line) {
   std::size_t length = line.kept;
   if (line.restHoldsNul) {
     reader.assembled[length++] = '\0';
@@ -139,18 +139,18 @@ int deliverAssembled(SourceReader& reader, LineAssembly& line) {
   reader.condensedLength = line.kept + line.restToLast;
   reader.line = reader.assembled;
   reader.lineLength = length;
-  return 1;
+  return true;
 }
 
-int deliverNothing(SourceReader& reader) {
+bool deliverNothing(SourceReader& reader) {
   reader.line = reader.assembled;
   reader.lineLength = 0;
-  return 0;
+  return false;
 }
 
 // The bytes of the block from `position` on, up to the end of the line;
 // refills the block as it runs out.
-int assembleLine(SourceReader& reader) {
+bool assembleLine(SourceReader& reader) {
   LineAssembly line;
   for (;;) {
     if (!refill(reader)) {
@@ -170,7 +170,7 @@ int assembleLine(SourceReader& reader) {
         if (taken >= 1 && next[taken - 1] == '\r') --taken;
         reader.line = next;
         reader.lineLength = taken;
-        return 1;
+        return true;
       }
       if (taken == 0 && line.holding && line.heldBack == '\r') {
         line.holding = false;  // the CR before the LF, across the block's end
@@ -221,10 +221,10 @@ void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size)
   reader.lineMayHoldNul = false;
 }
 
-int readSourceLineSlowly(SourceReader& reader) {
+bool readSourceLineSlowly(SourceReader& reader) {
   // Every block this line draws on adds to this (see refill).
   reader.lineMayHoldNul = reader.blockHoldsNul;
-  int result = assembleLine(reader);
+  bool result = assembleLine(reader);
   followPosition(reader);
   return result;
 }

@@ -53,7 +53,7 @@ void openSourceReader(SourceReader& reader, std::FILE* file);
 void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size);
 
 // Delivers the next line in `reader.line` and `reader.lineLength` and returns
-// 1; returns 0 at the end of the file, and when a read fails, which
+// true; returns false at the end of the file, and when a read fails, which
 // `reader.readFailed` tells apart (the unfinished line before a failure is
 // not delivered). A line is never cut: it runs to its LF, whatever its
 // length, and a CR just before the LF is dropped. The bytes after the last
@@ -75,14 +75,14 @@ void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size)
 // NUL-terminated. When `reader.lineMayHoldNul` is false it surely holds no
 // NUL byte (after a block with a NUL it may stay true for the rest of the
 // next block, which spares the common line a store).
-inline int readSourceLine(SourceReader& reader);
+inline bool readSourceLine(SourceReader& reader);
 
 // The part of readSourceLine that is not done inline: a line that reaches
 // past the bytes in the block or is longer than kKeptLineLength, and the end
 // of the file.
-int readSourceLineSlowly(SourceReader& reader);
+bool readSourceLineSlowly(SourceReader& reader);
 
-inline int readSourceLine(SourceReader& reader) {
+inline bool readSourceLine(SourceReader& reader) {
   constexpr std::size_t room = kKeptLineLength;
   if (reader.end - reader.position <= room) return readSourceLineSlowly(reader);
   // The line is handed out in place when it ends within the block at a LF
@@ -111,5 +111,5 @@ inline int readSourceLine(SourceReader& reader) {
   if (count >= 1 && reader.block[lineFeed - 1] == '\r') --count;
   reader.line = reader.block + start;
   reader.lineLength = count;
-  return 1;
+  return true;
 }

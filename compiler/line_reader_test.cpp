@@ -23,13 +23,13 @@ std::vector<std::string> readAll(const std::string& bytes) {
   static SourceReader reader;
   openSourceReader(reader, file);
   std::vector<std::string> result;
-  while (readSourceLine(reader) == 1) {
+  while (readSourceLine(reader)) {
     result.emplace_back(reader.line, reader.lineLength);
   }
   EXPECT_EQ(reader.lineLength, 0u);
   EXPECT_FALSE(reader.readFailed);
   // The end is reported again, with nothing left.
-  EXPECT_EQ(readSourceLine(reader), 0);
+  EXPECT_FALSE(readSourceLine(reader));
   EXPECT_EQ(reader.lineLength, 0u);
   std::fclose(file);
   return result;

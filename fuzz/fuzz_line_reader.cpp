@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool modelFails = failAt <= content.size();
   std::vector<std::string> expected = modelLines(content, failAt, modelFails);
   for (const std::string& line : expected) {
-    if (readSourceLine(reader) != 1) fuzz_support::fail("fewer lines than the model");
+    if (!readSourceLine(reader)) fuzz_support::fail("fewer lines than the model");
     if (reader.lineLength != line.size() || std::memcmp(reader.line, line.data(), line.size()) != 0) {
       fuzz_support::fail("line differs from the model");
     }
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The end, then the end again for a call after it.
   for (int ended = 0; ended < 2; ++ended) {
-    if (readSourceLine(reader) != 0) fuzz_support::fail("more lines than the model");
+    if (readSourceLine(reader)) fuzz_support::fail("more lines than the model");
     if (reader.lineLength != 0) fuzz_support::fail("a line at the end");
     if (reader.readFailed != modelFails) fuzz_support::fail("failed read not told from the end");
   }
