@@ -149,19 +149,44 @@ std::vector<std::string> withOutput(const ToolRun& run, const std::string& name)
   return arguments;
 }
 
+// Why kvat2po and po2kvat cannot run as another user here, or nothing: as
+// the superuser a run as nobody starts copies of the tools (the build may lie
+// in a folder closed to others), for whom kvat2po makes the PO file's folder
+// in the temporary folder.
+std::string whyNotAsAnotherUser(const SharedProgram& kvat2po, const SharedProgram& po2kvat) {
+  namespace fs = std::filesystem;
+  if (::geteuid() != 0) return "";
+  for (const SharedProgram* program : {&kvat2po, &po2kvat}) {
+    if (!program->obstacle().empty()) return program->obstacle();
+  }
+  const char* variable = std::getenv("TMPDIR");
+  fs::path temporary = variable != nullptr && *variable == '/' ? variable : "/tmp";
+  if (!test_support::firstFolderClosedToOthers(temporary).empty() ||
+      (fs::status(temporary).permissions() & fs::perms::others_write) == fs::perms::none) {
+    return "other users may not make folders in the temporary folder " + temporary.string() +
+           ", where kvat2po makes its PO file's";
+  }
+  return "";
+}
+
 // The names of the streams the program has open are those streams, also
 // for a user who may not write /dev; the null device and a FIFO that has a
 // reader are written into, and stay what they are.
 TEST(PoToolsOutput, StreamsDevicesAndFifosWithAReaderAreWrittenInto) {
   namespace fs = std::filesystem;
+  SharedProgram kvat2po(KVAT2PO_PROGRAM);
+  SharedProgram po2kvat(PO2KVAT_PROGRAM);
+  std::string obstacle = whyNotAsAnotherUser(kvat2po, po2kvat);
+  if (!obstacle.empty()) GTEST_SKIP() << obstacle;
   for (const ToolRun& tool : kToolRuns) {
     ScratchFolder folder;
     writeFixture(folder);
     fs::permissions(folder.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
     const std::string product = productOnStandardOutput(folder, tool.program, tool.arguments);
     ASSERT_NE(product, "");
+    const std::string shared = tool.program == KVAT2PO_PROGRAM ? kvat2po.path() : po2kvat.path();
     for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
-      RunResult run = underFault(folder, {"--unprivileged"}, tool.program, withOutput(tool, name));
+      RunResult run = underFault(folder, {"--unprivileged"}, shared, withOutput(tool, name));
       EXPECT_EQ(run.status, 0) << tool.program << " " << name << run.errors;
       EXPECT_EQ(run.output, product) << tool.program << " " << name;
     }
@@ -310,24 +335,11 @@ TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
 // under its own name instead, and stays whole.
 TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
   namespace fs = std::filesystem;
-  // The superuser may write anywhere; the runs are another user's then, who
-  // starts copies of the tools (the build may lie in a folder closed to
-  // others), and for whom kvat2po makes the PO file's folder in the
-  // temporary folder.
+  // The superuser may write anywhere; the runs are another user's then.
   SharedProgram kvat2po(KVAT2PO_PROGRAM);
   SharedProgram po2kvat(PO2KVAT_PROGRAM);
-  if (::geteuid() == 0) {
-    for (const SharedProgram* program : {&kvat2po, &po2kvat}) {
-      if (!program->obstacle().empty()) GTEST_SKIP() << program->obstacle();
-    }
-    const char* variable = std::getenv("TMPDIR");
-    fs::path temporary = variable != nullptr && *variable == '/' ? variable : "/tmp";
-    if (!test_support::firstFolderClosedToOthers(temporary).empty() ||
-        (fs::status(temporary).permissions() & fs::perms::others_write) == fs::perms::none) {
-      GTEST_SKIP() << "other users may not make folders in the temporary folder " << temporary.string()
-                   << ", where kvat2po makes its PO file's";
-    }
-  }
+  std::string obstacle = whyNotAsAnotherUser(kvat2po, po2kvat);
+  if (!obstacle.empty()) GTEST_SKIP() << obstacle;
   const std::vector<std::string> runs[] = {
       {kvat2po.path(), "-o", "out.txt", "game.txt"},
       {po2kvat.path(), "--template", "game.txt", "-o", "out.txt", "de.po"},
