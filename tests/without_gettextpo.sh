@@ -33,7 +33,7 @@ tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "libgettextpo (Debian: lib
   fail "no word of libgettextpo"
 tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "kvat2po and po2kvat are not built" || fail "no word of the tools"
 
-cmake --build "$scratch/build" -j8 >"$scratch/build.log" 2>&1 || {
+cmake --build "$scratch/build" -j"$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)" >"$scratch/build.log" 2>&1 || {
   cat "$scratch/build.log"
   fail "build"
 }

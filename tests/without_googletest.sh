@@ -25,7 +25,7 @@ cat "$scratch/configure.log"
 tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "GoogleTest was not found" || fail "no word of GoogleTest"
 tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "the tests are off" || fail "no word of the tests"
 
-cmake --build "$scratch/build" -j8 >"$scratch/build.log" 2>&1 || {
+cmake --build "$scratch/build" -j"$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)" >"$scratch/build.log" 2>&1 || {
   cat "$scratch/build.log"
   fail "build"
 }

@@ -22,8 +22,8 @@
 #
 #   tests/consumer/run.sh BUILD [KVAT_SOURCE_DIR]
 set -euo pipefail
-# As many build jobs as a shared machine allows, for either generator.
-export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-8}
+# As many build jobs as the machine has processors, for either generator.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)}
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 BUILD [KVAT_SOURCE_DIR]" >&2
