@@ -130,8 +130,16 @@ void unreadableReference(const ScratchFolder& folder) { replaceByLink(folder, "g
 
 class KvatEarlyFault : public testing::TestWithParam<EarlyFault> {};
 
+// A sanitized build's runtime takes handles of its own while the program
+// runs (to check an object's type, to report): a limit on handles meets it
+// before it meets the program.
+constexpr bool kSanitizedBuild = KVAT_SANITIZED_BUILD;
+
 TEST_P(KvatEarlyFault, EndsWithItsMessageAndTouchesNothing) {
   const EarlyFault& fault = GetParam();
+  if (kSanitizedBuild && !fault.options.empty() && fault.options[0] == "--nofile") {
+    GTEST_SKIP() << "the sanitizers' runtime needs free handles of its own";
+  }
   Project project;
   if (fault.prepare) fault.prepare(project.folder);
   std::set<std::string> before = project.folder.entries();
