@@ -144,9 +144,18 @@ TEST_F(PassHooksTest, WithoutATableANumberOutOfRangeEndsThePass) {
 }
 
 TEST_F(PassHooksTest, AFailedReadIsAFatalFindingAboutTheSource) {
-  // A stream open for writing only: its first read fails.
+  // A stream open for writing only: its first read fails, where the C
+  // library says so (some read it as the end of the file).
   test_support::ScratchFolder folder;
   folder.write("NAME.TXT", "");
+  {
+    OpenStream probe(std::fopen(folder.file("NAME.TXT").c_str(), "wb"));
+    ASSERT_NE(probe, nullptr);
+    char byte = 0;
+    if (std::fread(&byte, 1, 1, probe.get()) == 0 && std::ferror(probe.get()) == 0) {
+      GTEST_SKIP() << "this host's C library reads a stream open for writing as the end of the file";
+    }
+  }
   OpenStream file(std::fopen(folder.file("NAME.TXT").c_str(), "wb"));
   ASSERT_NE(file, nullptr);
   SourceReader reader;
