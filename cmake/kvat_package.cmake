@@ -86,10 +86,11 @@ if(PROJECT_IS_TOP_LEVEL)
   # tools are built only where their libraries are.
   if(KVAT_PO_TOOLS)
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-        "Text compiler with kvatref, unkvat, kvat2po, po2kvat, parclear and scrclear")
+        "Text compiler; kvatref, unkvat, kvat2po, po2kvat, kvatview, parclear, scrclear")
     string(CONCAT po_tools_description
         "kvat2po and po2kvat carry the texts into the PO files translators work in\n"
-        "and the translations back, within the texts' limits.\n")
+        "and the translations back, within the texts' limits. kvatview draws every\n"
+        "text in its box, as a page or on the console, marking what does not fit.\n")
   else()
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text compiler with kvatref, unkvat, parclear and scrclear")
     set(po_tools_description "")

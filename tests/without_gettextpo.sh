@@ -31,7 +31,7 @@ cat "$scratch/configure.log"
 # CMake wraps its warnings: the words are compared with the lines joined.
 tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "libgettextpo (Debian: libgettextpo-dev)" ||
   fail "no word of libgettextpo"
-tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "kvat2po and po2kvat are not built" || fail "no word of the tools"
+tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "kvat2po, po2kvat and kvatview are not built" || fail "no word of the tools"
 
 cmake --build "$scratch/build" -j8 >"$scratch/build.log" 2>&1 || {
   cat "$scratch/build.log"
