@@ -446,7 +446,7 @@ constexpr char kStyle[] =
     "padding:2px;background:#00a;display:inline-block}"
     ".box{position:relative;box-sizing:content-box;width:calc(var(--columns) * 1ch);"
     "height:calc(var(--rows) * 1lh);outline:2px solid #fff;color:#eee;background:#00a}"
-    ".row{display:block;height:1lh;white-space:pre}"
+    ".row{height:1lh;white-space:pre}"
     ".c{display:inline-block;width:1ch;overflow:hidden;vertical-align:top}"
     ".ctl{outline:1px dotted #ff0;color:#ff0}"
     ".unmapped{color:#f88}"
@@ -460,7 +460,7 @@ constexpr char kStyle[] =
     ".comments{margin:0 0 .5em;color:#555;white-space:pre-wrap}"
     ".budget{display:flex;align-items:center;gap:.6em;margin:.5em 0}"
     ".bar{width:12em;height:.8em;border:1px solid #555;background:#eee}"
-    ".used{display:block;height:100%;background:#4a4}"
+    ".used{height:100%;background:#4a4}"
     ".used.over{background:repeating-linear-gradient(45deg,#c00 0 3px,#700 3px 6px)}"
     ".work a{font-family:monospace}"
     "@media print{body{margin:0}.text{break-inside:avoid}.screen,.over,.used{print-color-adjust:exact;"
@@ -504,7 +504,7 @@ void htmlCells(std::string& out, const CellMap& cells, std::string_view bytes) {
 }
 
 void htmlRow(std::string& out, const CellMap& cells, const PreviewLine& line, long over, bool pastBox) {
-  out += "<span class=\"row";
+  out += "<div class=\"row";
   if (!line.checked) out += " unchecked";
   if (pastBox) out += " outside";
   out += "\" data-line=\"" + std::to_string(line.sourceLine) + "\">";
@@ -517,7 +517,7 @@ void htmlRow(std::string& out, const CellMap& cells, const PreviewLine& line, lo
     htmlCells(out, cells, content.substr(plain));
     out += "</mark>";
   }
-  out += "</span>";
+  out += "</div>";
 }
 
 void htmlText(std::string& out, const CellMap& cells, const PreviewText& text) {
@@ -552,8 +552,8 @@ void htmlText(std::string& out, const CellMap& cells, const PreviewText& text) {
   long budget = charBudget(text.header);
   long used = side.chars;
   long percent = budget <= 0 ? 100 : used >= budget ? 100 : used * 100 / budget;
-  out += "<div class=\"budget\"><span class=\"bar\"><span class=\"used" + std::string(used > budget ? " over" : "") +
-         "\" style=\"width:" + std::to_string(percent) + "%\"></span></span><span>" + budgetWords(text) +
+  out += "<div class=\"budget\"><div class=\"bar\"><div class=\"used" + std::string(used > budget ? " over" : "") +
+         "\" style=\"width:" + std::to_string(percent) + "%\"></div></div><span>" + budgetWords(text) +
          "</span></div>";
   if (side.how != TextEnd::closed) {
     out += "<p class=\"note\">";
