@@ -11,9 +11,9 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const { kChromium, launchChromium } = require('./chromium');
 
 const kTestName = 'KvatviewPages.RenderEachBoxInItsCells';
 
@@ -131,8 +131,7 @@ function check(fixture, page, failures) {
 
 async function main() {
   const [kvatview, scratch] = process.argv.slice(2);
-  const chromium = process.env.KVAT_CHROMIUM || '/usr/bin/chromium';
-  if (!fs.existsSync(chromium)) skip(`no Chromium at ${chromium} (Debian: apt-get install chromium)`);
+  if (!fs.existsSync(kChromium)) skip(`no Chromium at ${kChromium} (Debian: apt-get install chromium)`);
   let puppeteer;
   try {
     puppeteer = require('puppeteer-core');
@@ -141,13 +140,7 @@ async function main() {
   }
   fs.rmSync(scratch, { recursive: true, force: true });
   fs.mkdirSync(scratch, { recursive: true });
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kvatview-chromium-'));
-  const args = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args });
+  const { browser, close } = await launchChromium(puppeteer);
   const failures = [];
   try {
     for (const fixture of kFixtures) {
@@ -170,8 +163,7 @@ async function main() {
       await page.close();
     }
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await close();
   }
   if (failures.length > 0) {
     process.stdout.write(`${failures.join('\n')}\n`);
