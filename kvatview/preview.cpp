@@ -433,38 +433,30 @@ namespace {
 
 // ---- The HTML form ----
 
-// The page's style: a text's box is a grid of `--columns` × `--rows`
+// The page's style: a text's box is a grid of `--c` columns by `--r` rows of
 // character cells (ch and lh), its lines laid in it as preformatted rows, so
-// that what passes its edges stands outside it; marked cells carry a colour
-// and a stripe pattern.
+// that what passes its edges stands outside it (`--x`: the rows below it);
+// marked cells carry a colour and a stripe pattern.
 constexpr char kStyle[] =
     "body{font-family:sans-serif;margin:1.5em;color:#111;background:#fff}"
-    "h1{font-size:1.4em}h2{font-size:1.1em;margin:0 0 .4em}"
-    ".text{margin:1.5em 0;padding:.8em;border-top:1px solid #bbb;break-inside:avoid;page-break-inside:avoid}"
-    ".sheet{display:flex;flex-wrap:wrap;gap:2em;align-items:flex-start}"
-    ".screen{font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;font-size:16px;line-height:1.25;"
-    "padding:2px;background:#00a;display:inline-block}"
-    ".box{position:relative;box-sizing:content-box;width:calc(var(--columns) * 1ch);"
-    "height:calc(var(--rows) * 1lh);outline:2px solid #fff;color:#eee;background:#00a}"
-    ".row{height:1lh;white-space:pre}"
+    "h1{font-size:1.4em}h2{font-size:1.05em;margin:0 0 .5em}"
+    "main>section{margin:1em 0;padding:.8em 0;border-top:1px solid #bbb;break-inside:avoid;page-break-inside:avoid}"
+    ".box{font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;font-size:16px;line-height:1.25;"
+    "box-sizing:content-box;width:calc(var(--c) * 1ch);height:calc(var(--r) * 1lh);"
+    "margin:4px 4px calc(var(--x,0) * 1lh + 4px);outline:4px solid #00a;color:#eee;background:#00a}"
+    ".box>div{height:1lh;white-space:pre}"
     ".c{display:inline-block;width:1ch;overflow:hidden;vertical-align:top}"
     ".ctl{outline:1px dotted #ff0;color:#ff0}"
     ".unmapped{color:#f88}"
     ".over{background:repeating-linear-gradient(45deg,#c00 0 3px,#700 3px 6px);color:#fff}"
     ".unchecked{opacity:.55}"
-    ".outside{color:#111;background:none}"
-    ".findings{margin:0;padding-left:1.2em;max-width:40em}"
+    ".outside{color:#111}"
+    "meter{width:12em;margin-right:.5em}"
+    ".findings{margin:.3em 0;padding-left:1.2em}"
     ".finding{color:#a00;font-family:monospace}"
-    ".finding::before{content:\"\\2716  \"}"
     ".note{font-style:italic;color:#555}"
     ".comments{margin:0 0 .5em;color:#555;white-space:pre-wrap}"
-    ".budget{display:flex;align-items:center;gap:.6em;margin:.5em 0}"
-    ".bar{width:12em;height:.8em;border:1px solid #555;background:#eee}"
-    ".used{height:100%;background:#4a4}"
-    ".used.over{background:repeating-linear-gradient(45deg,#c00 0 3px,#700 3px 6px)}"
-    ".work a{font-family:monospace}"
-    "@media print{body{margin:0}.text{break-inside:avoid}.screen,.over,.used{print-color-adjust:exact;"
-    "-webkit-print-color-adjust:exact}}";
+    "@media print{body{margin:0}.box,.over{print-color-adjust:exact;-webkit-print-color-adjust:exact}}";
 
 void escaped(std::string& out, std::string_view text) {
   for (char c : text) {
@@ -504,10 +496,14 @@ void htmlCells(std::string& out, const CellMap& cells, std::string_view bytes) {
 }
 
 void htmlRow(std::string& out, const CellMap& cells, const PreviewLine& line, long over, bool pastBox) {
-  out += "<div class=\"row";
-  if (!line.checked) out += " unchecked";
-  if (pastBox) out += " outside";
-  out += "\" data-line=\"" + std::to_string(line.sourceLine) + "\">";
+  out += "<div";
+  if (!line.checked || pastBox) {
+    out += " class=\"";
+    if (!line.checked) out += pastBox ? "unchecked outside" : "unchecked";
+    if (line.checked) out += "outside";
+    out += "\"";
+  }
+  out += ">";
   std::string_view content = line.content;
   std::size_t plain = over == kNoMark || static_cast<std::size_t>(over) > content.size() ? content.size()
                                                                                          : static_cast<std::size_t>(over);
@@ -517,16 +513,29 @@ void htmlRow(std::string& out, const CellMap& cells, const PreviewLine& line, lo
     htmlCells(out, cells, content.substr(plain));
     out += "</mark>";
   }
+  // An empty row holds a line break, which a validator keeps.
+  if (content.empty()) out += "<br>";
   out += "</div>";
 }
 
+void htmlFindings(std::string& out, const CellMap& cells, const std::vector<PreviewFinding>& findings) {
+  if (findings.empty()) return;
+  out += "<ul class=\"findings\">";
+  for (const PreviewFinding& finding : findings) {
+    out += "<li class=\"finding\">";
+    htmlCells(out, cells, finding.message);
+    out += "</li>";
+  }
+  out += "</ul>";
+}
+
+// One text: its header, comments, box, budget and findings, one under the
+// other, so that what passes the box's edges covers nothing.
 void htmlText(std::string& out, const CellMap& cells, const PreviewText& text) {
   const PreviewSide& side = text.original;
-  std::string number = numberOf(text.header.textNumber);
-  out += "<section class=\"text\" id=\"t" + number + "\" data-number=\"" + std::to_string(text.header.textNumber) +
-         "\" data-fits=\"" + (text.fits() ? "yes" : "no") + "\">\n<h2>" + number + " <code>";
+  out += "<section id=\"t" + numberOf(text.header.textNumber) + "\"><h2><code>";
   htmlCells(out, cells, text.headerLineBytes);
-  out += "</code> <small>line " + std::to_string(text.headerLine) + "</small></h2>\n";
+  out += "</code> line " + std::to_string(text.headerLine) + "</h2>\n";
   if (!text.comments.empty()) {
     out += "<pre class=\"comments\">";
     for (const std::string& comment : text.comments) {
@@ -537,40 +546,30 @@ void htmlText(std::string& out, const CellMap& cells, const PreviewText& text) {
   }
   long columns = boxColumns(text.header);
   long rows = boxRows(text.header);
+  long below = static_cast<long>(side.lines.size()) - rows;
   Overflow overflow = overflowOf(side);
-  out += "<div class=\"sheet\"><div class=\"screen\"><div class=\"box\" style=\"--columns:" + std::to_string(columns) +
-         ";--rows:" + std::to_string(rows) + "\" data-columns=\"" + std::to_string(columns) + "\" data-rows=\"" +
-         std::to_string(rows) + "\">";
+  out += "<div class=\"box\" style=\"--c:" + std::to_string(columns) + ";--r:" + std::to_string(rows);
+  if (below > 0) out += ";--x:" + std::to_string(below);
+  out += "\">";
   for (std::size_t index = 1; index <= side.lines.size(); ++index) {
     bool past = static_cast<long>(index) > rows;
     bool marked = past && overflow.linesAllowed >= 0 && static_cast<long>(index) > overflow.linesAllowed;
     htmlRow(out, cells, side.lines[index - 1], marked ? 0 : overflow.from[index], past);
   }
-  out += "</div></div>\n<div>";
+  out += "</div>\n";
   std::string note = boxNote(text.header);
   if (!note.empty()) out += "<p class=\"note\">" + note + "</p>";
   long budget = charBudget(text.header);
-  long used = side.chars;
-  long percent = budget <= 0 ? 100 : used >= budget ? 100 : used * 100 / budget;
-  out += "<div class=\"budget\"><div class=\"bar\"><div class=\"used" + std::string(used > budget ? " over" : "") +
-         "\" style=\"width:" + std::to_string(percent) + "%\"></div></div><span>" + budgetWords(text) +
-         "</span></div>";
+  out += "<p><meter value=\"" + std::to_string(side.chars) + "\" max=\"" + std::to_string(budget < 0 ? 0 : budget) +
+         "\">" + std::to_string(side.chars) + "</meter>" + std::to_string(side.chars) + " of " + std::to_string(budget) + "</p>";
   if (side.how != TextEnd::closed) {
     out += "<p class=\"note\">";
     out += side.how == TextEnd::open ? "no [End]: the text runs to the end of the source"
                                      : "the pass stopped at its first error; the lines after it are not checked";
     out += "</p>";
   }
-  if (!side.findings.empty()) {
-    out += "<ul class=\"findings\">";
-    for (const PreviewFinding& finding : side.findings) {
-      out += "<li class=\"finding\">";
-      htmlCells(out, cells, finding.message);
-      out += "</li>";
-    }
-    out += "</ul>";
-  }
-  out += "</div></div>\n</section>\n";
+  htmlFindings(out, cells, side.findings);
+  out += "</section>\n";
 }
 
 }  // namespace
@@ -590,15 +589,10 @@ std::string renderHtml(const Preview& preview, const CellMap& cells, std::string
   Summary summary = summaryOf(preview);
   out += "<p class=\"summary\">" + std::to_string(summary.texts) + " texts: " + std::to_string(summary.fitting) +
          " fit, " + std::to_string(summary.overflowing) + " need work.</p>\n";
-  if (!preview.elsewhere.empty()) {
-    out += "<ul class=\"findings\">";
-    for (const PreviewFinding& finding : preview.elsewhere) {
-      out += "<li class=\"finding\">";
-      htmlCells(out, cells, finding.message);
-      out += "</li>";
-    }
-    out += "</ul>\n";
-  }
+  out += "<p>Each text in its box as the program shows it, the box as wide as the header allows a line and as "
+         "high as it allows lines; below it, the characters it uses with its line feeds, of those its header "
+         "allows.</p>\n";
+  htmlFindings(out, cells, preview.elsewhere);
   if (summary.overflowing > 0) {
     out += "<nav class=\"work\"><p>Texts that need work:</p><ul>";
     for (const PreviewText& text : preview.texts) {

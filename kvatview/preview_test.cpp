@@ -144,9 +144,9 @@ TEST(HtmlForm, SizesEachBoxInCellsAndMarksTheOverflowWhereItIs) {
   ASSERT_TRUE(cells.open("CP437"));
   std::string page = renderHtml(preview, cells, "CP437");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
-  EXPECT_NE(page.find("style=\"--columns:4;--rows:2\""), std::string::npos);
+  EXPECT_NE(page.find("style=\"--c:4;--r:2\""), std::string::npos);
   EXPECT_NE(page.find("a&lt;cd<mark class=\"over\" data-from=\"5\">efg</mark>"), std::string::npos) << page;
-  EXPECT_NE(page.find("style=\"--columns:200;--rows:1\""), std::string::npos);
+  EXPECT_NE(page.find("style=\"--c:200;--r:1\""), std::string::npos);
   EXPECT_NE(page.find("drawn at the 200 a line can hold"), std::string::npos);
   EXPECT_NE(page.find("<a href=\"#t0001\">0001</a>"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);

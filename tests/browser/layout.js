@@ -67,7 +67,7 @@ function measure() {
   const cell = probe.getBoundingClientRect().width / 100;
   probe.remove();
   const line = parseFloat(getComputedStyle(firstBox).lineHeight);
-  const texts = [...document.querySelectorAll('section.text')].map((section) => {
+  const texts = [...document.querySelectorAll('main > section')].map((section) => {
     const box = section.querySelector('.box');
     const frame = box.getBoundingClientRect();
     const marks = [...box.querySelectorAll('mark.over')].map((mark) => {
@@ -79,13 +79,13 @@ function measure() {
         patterned: style.backgroundImage.includes('repeating-linear-gradient'),
       };
     });
-    const rowCells = [...box.querySelectorAll('.row')].map((row) => {
+    const rowCells = [...box.querySelectorAll(':scope > div')].map((row) => {
       const range = document.createRange();
       range.selectNodeContents(row);
       return range.getBoundingClientRect().width / cell;
     });
     return {
-      number: Number(section.dataset.number),
+      number: Number(section.id.slice(1)),
       boxes: section.querySelectorAll('.box').length,
       width: frame.width,
       height: frame.height,
