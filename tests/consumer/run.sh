@@ -71,7 +71,7 @@ check_translations() {
   cmp "$expected/de.cxt" "$1/game_translations/de/GAME.CXT" || fail "German GAME.CXT"
   cmp "$expected/fr.cxt" "$1/game_translations/fr/GAME.CXT" || fail "French GAME.CXT"
   cmp "$expected/fr-fuzzy.cxt" "$1/preview_translations/fr/GAME.CXT" || fail "French GAME.CXT with fuzzy texts"
-  grep -qF '<section class="text" id="t0003"' "$1/game_preview/game.txt.html" || fail "no page of game.txt's boxes"
+  grep -qF '<section id="t0003">' "$1/game_preview/game.txt.html" || fail "no page of game.txt's boxes"
 }
 
 # The translator's round in the build folder $1: the template written on
