@@ -107,6 +107,9 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
         diagnostic.code == DiagnosticCode::tooManyRecords) {
       unread_ = true;
     }
+    // A line outside a text that the pass refuses (an "[End]" of its own
+    // after an error among them) ends the lines of an abandoned text.
+    if (diagnostic.textLine == 0) tailOpen_ = false;
     PreviewText* text = textOf(diagnostic);
     if (text != nullptr) {
       text->original.findings.push_back(std::move(finding));

@@ -131,6 +131,26 @@ TEST(Preview, KeepsEachFindingAtItsTextAndTheRestElsewhere) {
   EXPECT_EQ(preview.elsewhere[1].line, 4);
 }
 
+TEST(Preview, TakesTheLinesAfterAnErrorUpToTheEndOfTheTextAsUnchecked) {
+  Preview preview;
+  readPreviewBytes("S.TXT",
+                   "[0001:010:003:003]\nabcdef\nmore\nlast[End]\nA comment.\n"
+                   "[0002:010:003:002]\nabcdef\n[End]\nAnother comment.\n",
+                   preview);
+  ASSERT_EQ(preview.texts.size(), 2u);
+  const std::vector<PreviewLine>& first = preview.texts[0].original.lines;
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_TRUE(first[0].checked);
+  EXPECT_EQ(first[1].content, "more");
+  EXPECT_FALSE(first[1].checked);
+  EXPECT_EQ(first[2].content, "last");
+  EXPECT_FALSE(first[2].checked);
+  EXPECT_EQ(preview.texts[1].comments, std::vector<std::string>{"A comment."});
+  // An "[End]" of its own after the error is refused by the pass, and ends
+  // the text all the same: the comment after it is no line of it.
+  EXPECT_EQ(preview.texts[1].original.lines.size(), 1u);
+}
+
 TEST(Preview, IsCleanWhenEveryTextFits) {
   Preview preview;
   readPreviewBytes("S.TXT", "[0001:010:005:001]\nabc[End]\n", preview);
