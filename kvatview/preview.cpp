@@ -260,6 +260,17 @@ std::string boxNote(const TextHeader& header) {
   return "";
 }
 
+// What the page and the console say of a text the pass did not read to its
+// end; empty for one it closed.
+const char* endNote(TextEnd how) {
+  switch (how) {
+    case TextEnd::closed: return "";
+    case TextEnd::open: return "no [End]: the text runs to the end of the source";
+    case TextEnd::abandoned: break;
+  }
+  return "the pass stopped at its first error; the lines after it are not checked";
+}
+
 std::string budgetWords(const PreviewText& text) {
   return std::to_string(text.original.chars) + " of " + std::to_string(charBudget(text.header)) +
          " characters with line feeds";
@@ -427,6 +438,7 @@ std::string renderText(const Preview& preview, const CellMap& cells, Colour colo
     std::string note = boxNote(text.header);
     if (!note.empty()) out.put("  (" + note + ")\n");
     textBudget(out, text);
+    if (*endNote(text.original.how) != '\0') out.put(std::string("  (") + endNote(text.original.how) + ")\n");
     textFindings(out, text.original.findings);
   }
   return std::move(out.text());
@@ -565,12 +577,7 @@ void htmlText(std::string& out, const CellMap& cells, const PreviewText& text) {
   long budget = charBudget(text.header);
   out += "<p><meter value=\"" + std::to_string(side.chars) + "\" max=\"" + std::to_string(budget < 0 ? 0 : budget) +
          "\">" + std::to_string(side.chars) + "</meter>" + std::to_string(side.chars) + " of " + std::to_string(budget) + "</p>";
-  if (side.how != TextEnd::closed) {
-    out += "<p class=\"note\">";
-    out += side.how == TextEnd::open ? "no [End]: the text runs to the end of the source"
-                                     : "the pass stopped at its first error; the lines after it are not checked";
-    out += "</p>";
-  }
+  if (*endNote(side.how) != '\0') out += std::string("<p class=\"note\">") + endNote(side.how) + "</p>";
   htmlFindings(out, cells, side.findings);
   out += "</section>\n";
 }

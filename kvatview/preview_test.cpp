@@ -34,6 +34,7 @@ const TextCase kTextCases[] = {
      "  ┆ok  ┆\n"
      "  └────┘\n"
      "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 22 characters with line feeds\n"
+     "  (the pass stopped at its first error; the lines after it are not checked)\n"
      "  ! S.TXT(2): Error: in text 0001, line too long: abcdefg\n"},
     {"TooManyLines",
      "[0001:020:005:002]\none\ntwo\nthree[End]\n",
@@ -46,6 +47,7 @@ const TextCase kTextCases[] = {
      "  └─────┘\n"
      "  ▶three\n"
      "  budget ████████░░░░░░░░░░░░ 8 of 22 characters with line feeds\n"
+     "  (the pass stopped at its first error; the lines after it are not checked)\n"
      "  ! S.TXT(3): Error: in text 0001, too many lines.\n"},
     {"Empty",
      "[0001:000:010:001]\n[End]\n",
