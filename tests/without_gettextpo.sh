@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# kvat2po and po2kvat need gettext's libgettextpo: configured with it out of
-# reach, the configure step says that they are left out and why, and the
-# build gives the other programs without them.
+# kvat2po, po2kvat and kvatview need gettext's libgettextpo: configured with
+# it out of reach, the configure step says that they are left out and why,
+# and the build gives the other programs without them.
 #
 #   tests/without_gettextpo.sh
 set -euo pipefail
@@ -40,7 +40,7 @@ cmake --build "$scratch/build" -j8 >"$scratch/build.log" 2>&1 || {
 for program in compiler/kvat kvatref/kvatref unkvat/unkvat; do
   [ -x "$scratch/build/$program" ] || fail "no $program"
 done
-for program in kvat2po/kvat2po po2kvat/po2kvat; do
+for program in kvat2po/kvat2po po2kvat/po2kvat kvatview/kvatview; do
   [ ! -e "$scratch/build/$program" ] || fail "$program was built"
 done
-echo "without libgettextpo: the other programs built, kvat2po and po2kvat left out"
+echo "without libgettextpo: the other programs built, kvat2po, po2kvat and kvatview left out"
