@@ -17,7 +17,7 @@ table's terminal, and is shown only for a run that fails.
 
 Each build (--build LABEL FOLDER, given once or more) is a CMake build
 folder: its compiler/kvat, and where they are there its kvatref/kvatref and
-unkvat/unkvat, its kvat2po/kvat2po and po2kvat/po2kvat. The builds' commands
+unkvat/unkvat, its kvat2po/kvat2po, po2kvat/po2kvat and kvatview/kvatview. The builds' commands
 take turns within each round, and the table has the rows of each build in
 turn; every build must write the same compiled files.
 
@@ -34,6 +34,9 @@ of the full source and po2kvat writing a source from the catalog of its
 translation (made by kvat2po --translation before the rounds), each held
 against msgfmt compiling that same catalog; the source po2kvat writes must
 compile to the translation's own compiled file.
+
+kvatview adds the page of the full source, held against kvat's time on it,
+and its size against the source's.
 
 usage: measure.py FOLDER --build LABEL BUILD_FOLDER [--build LABEL BUILD_FOLDER]... [--runs N]
                   [--micro LABEL KVAT_BENCH]
@@ -170,6 +173,7 @@ class Build:
         self.kvat = program("compiler/kvat", required=True)
         self.kvatref, self.unkvat = program("kvatref/kvatref"), program("unkvat/unkvat")
         self.kvat2po, self.po2kvat = program("kvat2po/kvat2po"), program("po2kvat/po2kvat")
+        self.kvatview = program("kvatview/kvatview")
         self.tools = self.kvatref is not None and self.unkvat is not None
         self.translation_tools = self.kvat2po is not None and self.po2kvat is not None
 
@@ -236,6 +240,8 @@ def main():
         if build.translation_tools:
             commands.append(Command(b + "_kvat2po_full", [build.kvat2po, "FULL.TXT"], 0))
             commands.append(Command(b + "_po2kvat_full", [build.po2kvat, "--template", "FULL.TXT", "FULL_DE.PO"], 0))
+        if build.kvatview:
+            commands.append(Command(b + "_kvatview_full", [build.kvatview, "--format", "html", "FULL.TXT"], 0))
     by_key = {c.key: c for c in commands}
 
     real_time = run_at_real_time_priority()
@@ -306,6 +312,17 @@ def main():
                                         ("full, translated catalog", "po2kvat", b + "_po2kvat_full")):
                 rows.append(f"| {workload} | {label} | {tool} {ms(key):.2f} ms | `msgfmt` {catalog:.2f} ms, the same "
                             f"catalog | {ms(key) / catalog:.2f} | ≤ 1.5 | | {'yes' if ms(key) <= 1.5 * catalog else 'NO'} |")
+
+        if build.kvatview:
+            # The page of the full source: its time beside kvat's, its size
+            # beside the source's.
+            view = ms(b + "_kvatview_full")
+            rows.append(f"| full, page | {label} | kvatview {view:.2f} ms | kvat full {full:.2f} ms | "
+                        f"{view / full:.2f} | ≤ 5 | | {'yes' if view <= 5 * full else 'NO'} |")
+            page_size = os.path.getsize(os.path.join(folder, b + "_kvatview_full.out"))
+            source_size = os.path.getsize(os.path.join(folder, "FULL.TXT"))
+            rows.append(f"| full, page size | {label} | {page_size / KIB:.0f} KiB | the source {source_size / KIB:.0f} KiB | "
+                        f"{page_size / source_size:.2f} | ≤ 5 | | {'yes' if page_size <= 5 * source_size else 'NO'} |")
 
     for arg, name in (("0", "full"), ("50", "with comments")):
         reader, scan = micro.get(f"readSourceLines/{arg}"), micro.get(f"memchrScan/{arg}")

@@ -1,7 +1,7 @@
 # The PO tools' libraries: gettext's libgettextpo for PO files and iconv for
 # code pages. Where either is missing (the Windows cross build among others),
-# KVAT_PO_TOOLS is off, kvat2po and po2kvat are left out and a warning says
-# so; everything else builds all the same.
+# KVAT_PO_TOOLS is off, kvat2po, po2kvat and kvatview are left out and a
+# warning says so; everything else builds all the same.
 find_path(KVAT_GETTEXTPO_INCLUDE_DIR gettext-po.h)
 find_library(KVAT_GETTEXTPO_LIBRARY gettextpo)
 find_package(Iconv QUIET)
@@ -20,6 +20,6 @@ else()
     list(APPEND missing "iconv")
   endif()
   list(JOIN missing " and " missing)
-  message(WARNING "${missing} not found, so kvat2po and po2kvat are not built; the other programs "
+  message(WARNING "${missing} not found, so kvat2po, po2kvat and kvatview are not built; the other programs "
           "still build. To build them, install what is missing.")
 endif()

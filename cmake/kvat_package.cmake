@@ -61,8 +61,8 @@ if(KVAT_INSTALL)
   install(FILES examples/demo.txt examples/demo.ref examples/errors.txt examples/errors.ref
           DESTINATION ${KVAT_DOC_DIR}/examples)
 
-  # find_package(kvat CONFIG): the programs, kvat_add_texts and
-  # kvat_add_translations. The package holds programs only, so it suits a
+  # find_package(kvat CONFIG): the programs, kvat_add_texts,
+  # kvat_add_translations and kvat_add_preview. The package holds programs only, so it suits a
   # consumer of any word size.
   set(KVAT_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kvat)
   install(EXPORT kvat-targets NAMESPACE kvat:: DESTINATION ${KVAT_PACKAGE_DIR})
@@ -70,7 +70,7 @@ if(KVAT_INSTALL)
                                    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
   install(FILES cmake/kvat-config.cmake ${CMAKE_CURRENT_BINARY_DIR}/kvat-config-version.cmake
                 cmake/kvat_texts.cmake cmake/kvat_run_compiler.cmake
-                cmake/kvat_translations.cmake cmake/kvat_run_tool.cmake
+                cmake/kvat_translations.cmake cmake/kvat_run_tool.cmake cmake/kvat_preview.cmake
           DESTINATION ${KVAT_PACKAGE_DIR})
 endif()
 
@@ -86,10 +86,11 @@ if(PROJECT_IS_TOP_LEVEL)
   # tools are built only where their libraries are.
   if(KVAT_PO_TOOLS)
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-        "Text compiler with kvatref, unkvat, kvat2po, po2kvat, parclear and scrclear")
+        "Text compiler; kvatref, unkvat, kvat2po, po2kvat, kvatview, parclear, scrclear")
     string(CONCAT po_tools_description
         "kvat2po and po2kvat carry the texts into the PO files translators work in\n"
-        "and the translations back, within the texts' limits.\n")
+        "and the translations back, within the texts' limits. kvatview draws every\n"
+        "text in its box, as a page or on the console, marking what does not fit.\n")
   else()
     set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text compiler with kvatref, unkvat, parclear and scrclear")
     set(po_tools_description "")

@@ -25,6 +25,10 @@ void consoleWrite(const char* bytes, std::size_t size);
 // redirected output stays buffered until consoleFlush.
 void consoleEndMessage();
 
+// True when `stream` is a terminal (a program may then colour what it
+// writes there).
+bool consoleStreamIsTerminal(ConsoleStream stream);
+
 // Writes out everything still held back. Returns false when any console
 // output of the run could not be written (a closed or full stream).
 bool consoleFlush();

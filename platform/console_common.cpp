@@ -54,6 +54,8 @@ void consoleWrite(const char* bytes, std::size_t size) {
   }
 }
 
+bool consoleStreamIsTerminal(ConsoleStream stream) { return standardStreamIsTerminal(stream); }
+
 void consoleEndMessage() {
   if (terminalState < 0) terminalState = standardStreamIsTerminal(consoleStream) ? 1 : 0;
   if (terminalState == 1) drain();

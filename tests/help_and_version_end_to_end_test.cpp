@@ -23,8 +23,8 @@ struct Program {
 
 const Program kPrograms[] = {
     {"kvat", KVAT_PROGRAM},       {"kvatref", KVATREF_PROGRAM},   {"unkvat", UNKVAT_PROGRAM},
-    {"kvat2po", KVAT2PO_PROGRAM}, {"po2kvat", PO2KVAT_PROGRAM},   {"parclear", PARCLEAR_PROGRAM},
-    {"scrclear", SCRCLEAR_PROGRAM},
+    {"kvat2po", KVAT2PO_PROGRAM}, {"po2kvat", PO2KVAT_PROGRAM},   {"kvatview", KVATVIEW_PROGRAM},
+    {"parclear", PARCLEAR_PROGRAM}, {"scrclear", SCRCLEAR_PROGRAM},
 };
 
 // The program by its name in the test's description.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# kvat2po and po2kvat need gettext's libgettextpo: configured with it out of
-# reach, the configure step says that they are left out and why, and the
-# build gives the other programs without them.
+# kvat2po, po2kvat and kvatview need gettext's libgettextpo: configured with
+# it out of reach, the configure step says that they are left out and why,
+# and the build gives the other programs without them.
 #
 #   tests/without_gettextpo.sh
 set -euo pipefail
@@ -31,7 +31,7 @@ cat "$scratch/configure.log"
 # CMake wraps its warnings: the words are compared with the lines joined.
 tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "libgettextpo (Debian: libgettextpo-dev)" ||
   fail "no word of libgettextpo"
-tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "kvat2po and po2kvat are not built" || fail "no word of the tools"
+tr -s ' \n' '  ' <"$scratch/configure.log" | grep -qF "kvat2po, po2kvat and kvatview are not built" || fail "no word of the tools"
 
 cmake --build "$scratch/build" -j"$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)" >"$scratch/build.log" 2>&1 || {
   cat "$scratch/build.log"
@@ -40,7 +40,7 @@ cmake --build "$scratch/build" -j"$(getconf _NPROCESSORS_ONLN 2>/dev/null || ech
 for program in compiler/kvat kvatref/kvatref unkvat/unkvat; do
   [ -x "$scratch/build/$program" ] || fail "no $program"
 done
-for program in kvat2po/kvat2po po2kvat/po2kvat; do
+for program in kvat2po/kvat2po po2kvat/po2kvat kvatview/kvatview; do
   [ ! -e "$scratch/build/$program" ] || fail "$program was built"
 done
-echo "without libgettextpo: the other programs built, kvat2po and po2kvat left out"
+echo "without libgettextpo: the other programs built, kvat2po, po2kvat and kvatview left out"

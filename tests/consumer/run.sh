@@ -12,8 +12,8 @@
 # whole. Where BUILD has po2kvat, kvat_add_translations as well: the bytes of
 # each language's compiled file, what a touched PO file rebuilds, the
 # template and the merge as a translator runs them, a translation with an
-# error, and the calls the configuration refuses (a package without the
-# translation tools among them). Each build is done with Makefiles and with
+# error, kvat_add_preview's page, and the calls the configuration refuses (a
+# package without the translation tools among them). Each build is done with Makefiles and with
 # Ninja.
 # With a second argument, kvat's source tree, the same project is also built
 # with kvat pulled in by add_subdirectory, beside targets of the project's
@@ -71,6 +71,7 @@ check_translations() {
   cmp "$expected/de.cxt" "$1/game_translations/de/GAME.CXT" || fail "German GAME.CXT"
   cmp "$expected/fr.cxt" "$1/game_translations/fr/GAME.CXT" || fail "French GAME.CXT"
   cmp "$expected/fr-fuzzy.cxt" "$1/preview_translations/fr/GAME.CXT" || fail "French GAME.CXT with fuzzy texts"
+  grep -qF '<section id="t0003">' "$1/game_preview/game.txt.html" || fail "no page of game.txt's boxes"
 }
 
 # The translator's round in the build folder $1: the template written on

@@ -1,0 +1,10 @@
+#include "compiler/message.h"
+#include "compiler/tool_support.h"
+#include "kvatview/viewer.h"
+
+// The tool's messages go to the standard error; its standard output carries
+// only the preview.
+int main(int argc, char** argv) {
+  sendMessagesToStandardError();
+  return runWithinMemory(runViewer, argc, argv);
+}

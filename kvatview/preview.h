@@ -1,0 +1,112 @@
+// kvatview's model of a source: each text as the one pass saw it (its
+// header, the comment lines above it, its lines as laid) with every finding
+// of the pass at its text, and the renderers that draw it as a page (HTML)
+// or as console text. Reading prints nothing; rendering reads nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/compilation_pass.h"
+#include "compiler/diagnostic.h"
+#include "compiler/reference_table.h"
+
+// A finding of the pass, kept past the call of the sink.
+struct PreviewFinding {
+  DiagnosticCode code = DiagnosticCode::syntaxError;
+  Severity severity = Severity::error;
+  std::int64_t line = 0;  // in the source, from 1; 0: the file as a whole
+  int column = 0;         // from 1; 0: the line as a whole
+  int textLine = 0;       // the line of its text, from 1; 0 outside a text
+  long found = 0;
+  long allowed = 0;
+  std::string message;  // kvat's console words for it, without the leading line end
+};
+
+// One line of a text as the source holds it.
+struct PreviewLine {
+  std::int64_t sourceLine = 0;
+  std::string content;  // the bytes kept: trailing blanks and a closing "[End]" left out
+  long chars = 0;       // its characters as the limits count them (more than `content` holds for a cut line)
+  bool checked = true;  // false: after an error that abandoned its text, which the pass no longer read
+};
+
+// How an entry of a translation stands; `none` until translations are read.
+enum class EntryState : std::uint8_t { none, translated, fuzzy, untranslated };
+
+// One side of a text: what the box holds and what was found in it.
+struct PreviewSide {
+  std::vector<PreviewLine> lines;
+  std::vector<PreviewFinding> findings;  // in the order found
+  int chars = 0;                         // characters and line feeds laid (counted against the budget)
+  TextEnd how = TextEnd::open;
+};
+
+// A translated side, beside the original.
+struct PreviewTranslation {
+  EntryState state = EntryState::none;
+  std::int64_t poLine = 0;  // the entry's line in its PO file; 0: none
+  PreviewSide side;
+};
+
+// One text under its header.
+struct PreviewText {
+  TextHeader header{};
+  std::int64_t headerLine = 0;
+  std::string headerLineBytes;
+  std::vector<std::string> comments;  // the comment lines directly above the header
+  PreviewSide original;
+  std::optional<PreviewTranslation> translation;
+
+  // True when neither side has a finding.
+  bool fits() const;
+};
+
+// A whole source.
+struct Preview {
+  std::string sourceName;                // as the diagnostics name it
+  std::vector<PreviewText> texts;        // in the order of the source
+  std::vector<PreviewFinding> elsewhere;  // findings at no text: between texts, of the files, of the table
+  bool fatal = false;                    // a fatal finding ended the pass or the run
+  bool clean() const;                    // every text fits and nothing else was found
+};
+
+// Reads the source file `sourceName` (as the run names it) with the one
+// pass: against its reference file when one is there (loaded, and every
+// required text then expected), else with any header in the table's range
+// taken. Every finding is printed on the console in kvat's words and kept in
+// `preview`. False when the file itself could not be read (nothing to show).
+bool readPreview(const char* sourceName, Preview& preview);
+
+// The same over a source's bytes in memory, with no reference file.
+void readPreviewBytes(const char* sourceName, std::string_view bytes, Preview& preview);
+
+// The code page's bytes as the cells of a DOS screen, in UTF-8: each byte
+// from 0x20 its character in the code page, a byte below 0x20 (the tab
+// among them) and DEL their control pictures (U+2400 on).
+class CellMap {
+ public:
+  // False when the host cannot convert from `charset`.
+  bool open(const char* charset);
+  std::string_view cell(unsigned char byte) const { return cells_[byte]; }
+  // True for a byte the code page has no character for (drawn as U+FFFD).
+  bool unmapped(unsigned char byte) const { return unmapped_[byte]; }
+
+ private:
+  std::array<std::string, 256> cells_;
+  std::array<bool, 256> unmapped_{};
+};
+
+// Whether console text carries colour.
+enum class Colour : std::uint8_t { none, ansi };
+
+// The text form: each text's box drawn with box-drawing characters.
+std::string renderText(const Preview& preview, const CellMap& cells, Colour colour);
+
+// The HTML form: one self-contained page (style inline, no script, no
+// external file); `title` names the page.
+std::string renderHtml(const Preview& preview, const CellMap& cells, std::string_view charset);

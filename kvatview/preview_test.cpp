@@ -1,0 +1,189 @@
+#include "kvatview/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TextCase {
+  const char* name;
+  const char* source;
+  const char* drawn;  // the text form, without colour
+};
+
+const TextCase kTextCases[] = {
+    {"Fits",
+     "A comment above.\n[0001:010:005:002]\nHi\nyou[End]\n",
+     "S.TXT: 1 texts, 1 fit, 0 need work\n"
+     "\n"
+     "0001  [0001:010:005:002]  line 2\n"
+     "  A comment above.\n"
+     "  ┌─────┐\n"
+     "  │Hi   │\n"
+     "  │you  │\n"
+     "  └─────┘\n"
+     "  budget ██████████░░░░░░░░░░ 6 of 12 characters with line feeds\n"},
+    {"LineTooLong",
+     "[0001:020:004:002]\nabcdefg\nok[End]\n",
+     "S.TXT: 1 texts, 0 fit, 1 need work\n"
+     "\n"
+     "0001  [0001:020:004:002]  line 1\n"
+     "  ┌────┐\n"
+     "  │abcd▶efg\n"
+     "  ┆ok  ┆\n"
+     "  └────┘\n"
+     "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 22 characters with line feeds\n"
+     "  (the pass stopped at its first error; the lines after it are not checked)\n"
+     "  ! S.TXT(2): Error: in text 0001, line too long: abcdefg\n"},
+    {"TooManyLines",
+     "[0001:020:005:002]\none\ntwo\nthree[End]\n",
+     "S.TXT: 1 texts, 0 fit, 1 need work\n"
+     "\n"
+     "0001  [0001:020:005:002]  line 1\n"
+     "  ┌─────┐\n"
+     "  │one  │\n"
+     "  │two  │\n"
+     "  └─────┘\n"
+     "  ▶three\n"
+     "  budget ████████░░░░░░░░░░░░ 8 of 22 characters with line feeds\n"
+     "  (the pass stopped at its first error; the lines after it are not checked)\n"
+     "  ! S.TXT(3): Error: in text 0001, too many lines.\n"},
+    {"Empty",
+     "[0001:000:010:001]\n[End]\n",
+     "S.TXT: 1 texts, 1 fit, 0 need work\n"
+     "\n"
+     "0001  [0001:000:010:001]  line 1\n"
+     "  ┌──────────┐\n"
+     "  │          │\n"
+     "  └──────────┘\n"
+     "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 1 characters with line feeds\n"},
+    {"EndsInLineFeed",
+     "[0001:010:005:002]\nBye\n[End]\n",
+     "S.TXT: 1 texts, 1 fit, 0 need work\n"
+     "\n"
+     "0001  [0001:010:005:002]  line 1\n"
+     "  ┌─────┐\n"
+     "  │Bye  │\n"
+     "  │     │\n"
+     "  └─────┘\n"
+     "  budget ███████░░░░░░░░░░░░░ 4 of 12 characters with line feeds\n"},
+    {"Cp437BoxDrawingAndControls",
+     "[0001:010:004:001]\n\xc9\xcd\t\x82[End]\n",
+     "S.TXT: 1 texts, 1 fit, 0 need work\n"
+     "\n"
+     "0001  [0001:010:004:001]  line 1\n"
+     "  ┌────┐\n"
+     "  │╔═␉é│\n"
+     "  └────┘\n"
+     "  budget ████████░░░░░░░░░░░░ 4 of 11 characters with line feeds\n"},
+    {"NoRoom",
+     "[0001:005:000:001]\n[End]\n",
+     "S.TXT: 1 texts, 1 fit, 0 need work\n"
+     "\n"
+     "0001  [0001:005:000:001]  line 1\n"
+     "  ┌┐\n"
+     "  ││\n"
+     "  └┘\n"
+     "  (a limit of 0 or below: the box holds nothing)\n"
+     "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 6 characters with line feeds\n"},
+};
+
+class TextForm : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextForm, DrawsTheBoxByteForByte) {
+  Preview preview;
+  readPreviewBytes("S.TXT", GetParam().source, preview);
+  CellMap cells;
+  ASSERT_TRUE(cells.open("CP437"));
+  EXPECT_EQ(renderText(preview, cells, Colour::none), GetParam().drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextForm, testing::ValuesIn(kTextCases),
+                         [](const testing::TestParamInfo<TextCase>& param) { return std::string(param.param.name); });
+
+TEST(TextForm, ColoursWhatDoesNotFit) {
+  Preview preview;
+  readPreviewBytes("S.TXT", "[0001:020:004:001]\nabcdef[End]\n", preview);
+  CellMap cells;
+  ASSERT_TRUE(cells.open("CP437"));
+  std::string drawn = renderText(preview, cells, Colour::ansi);
+  EXPECT_NE(drawn.find("│abcd▶\x1b[1;31mef\x1b[0m\n"), std::string::npos) << drawn;
+}
+
+TEST(Preview, KeepsEachFindingAtItsTextAndTheRestElsewhere) {
+  Preview preview;
+  readPreviewBytes("S.TXT",
+                   "[0002:010:005:001]\nabcdefg[End]\n"
+                   "[oops]\n"
+                   "[0001:010:005:001]\nx[End]\n"
+                   "[0003:002:005:001]\nabcd[End]\n",
+                   preview);
+  ASSERT_EQ(preview.texts.size(), 2u);
+  EXPECT_FALSE(preview.clean());
+  ASSERT_EQ(preview.texts[0].original.findings.size(), 1u);
+  EXPECT_EQ(preview.texts[0].original.findings[0].code, DiagnosticCode::lineTooLong);
+  EXPECT_EQ(preview.texts[0].original.findings[0].textLine, 1);
+  ASSERT_EQ(preview.texts[1].original.findings.size(), 1u);
+  EXPECT_EQ(preview.texts[1].original.findings[0].code, DiagnosticCode::textTooLong);
+  EXPECT_EQ(preview.texts[1].original.findings[0].column, 4);
+  ASSERT_EQ(preview.elsewhere.size(), 2u);
+  EXPECT_EQ(preview.elsewhere[0].code, DiagnosticCode::syntaxError);
+  EXPECT_EQ(preview.elsewhere[1].code, DiagnosticCode::illegalTextNumber);
+  EXPECT_EQ(preview.elsewhere[1].line, 4);
+}
+
+TEST(Preview, TakesTheLinesAfterAnErrorUpToTheEndOfTheTextAsUnchecked) {
+  Preview preview;
+  readPreviewBytes("S.TXT",
+                   "[0001:010:003:003]\nabcdef\nmore\nlast[End]\nA comment.\n"
+                   "[0002:010:003:002]\nabcdef\n[End]\nAnother comment.\n",
+                   preview);
+  ASSERT_EQ(preview.texts.size(), 2u);
+  const std::vector<PreviewLine>& first = preview.texts[0].original.lines;
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_TRUE(first[0].checked);
+  EXPECT_EQ(first[1].content, "more");
+  EXPECT_FALSE(first[1].checked);
+  EXPECT_EQ(first[2].content, "last");
+  EXPECT_FALSE(first[2].checked);
+  EXPECT_EQ(preview.texts[1].comments, std::vector<std::string>{"A comment."});
+  // An "[End]" of its own after the error is refused by the pass, and ends
+  // the text all the same: the comment after it is no line of it.
+  EXPECT_EQ(preview.texts[1].original.lines.size(), 1u);
+}
+
+TEST(Preview, IsCleanWhenEveryTextFits) {
+  Preview preview;
+  readPreviewBytes("S.TXT", "[0001:010:005:001]\nabc[End]\n", preview);
+  EXPECT_TRUE(preview.clean());
+}
+
+TEST(HtmlForm, SizesEachBoxInCellsAndMarksTheOverflowWhereItIs) {
+  Preview preview;
+  readPreviewBytes("S.TXT", "[0001:020:004:002]\na<cdefg[End]\n[0002:010:300:001]\nx[End]\n", preview);
+  CellMap cells;
+  ASSERT_TRUE(cells.open("CP437"));
+  std::string page = renderHtml(preview, cells, "CP437");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+  EXPECT_NE(page.find("style=\"--c:4;--r:2\""), std::string::npos);
+  EXPECT_NE(page.find("a&lt;cd<mark class=\"over\" data-from=\"5\">efg</mark>"), std::string::npos) << page;
+  EXPECT_NE(page.find("style=\"--c:200;--r:1\""), std::string::npos);
+  EXPECT_NE(page.find("drawn at the 200 a line can hold"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#t0001\">0001</a>"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("http"), std::string::npos);
+}
+
+TEST(CellMap, DrawsTheCodePageAsADosScreen) {
+  CellMap cells;
+  ASSERT_TRUE(cells.open("CP437"));
+  EXPECT_EQ(cells.cell(0xc4), "─");
+  EXPECT_EQ(cells.cell(0x09), "␉");
+  EXPECT_EQ(cells.cell(0x00), "␀");
+  EXPECT_EQ(cells.cell('A'), "A");
+  CellMap unknown;
+  EXPECT_FALSE(unknown.open("NO-SUCH-CHARSET"));
+}
+
+}  // namespace

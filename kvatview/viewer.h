@@ -1,0 +1,8 @@
+// kvatview: a source's texts drawn in their boxes, as a page or as console
+// text.
+#pragma once
+
+// The program: kvatview [--charset CP] [--format html|text] [-o FILE]
+// NAME.TXT. Returns the exit status: 0 when every text fits and nothing is
+// wrong, 1 otherwise.
+int runViewer(int argc, char** argv);
