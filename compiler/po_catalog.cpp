@@ -73,6 +73,16 @@ void handleProblemPair(int severity, po_message_t, const char* filename1, std::s
 
 const po_xerror_handler kHandler = {handleProblem, handleProblemPair};
 
+// The value of the header's field `name`; empty without one.
+std::string headerField(const char* header, const char* name) {
+  if (header == nullptr) return "";
+  char* value = po_header_field(header, name);
+  if (value == nullptr) return "";
+  std::string field = value;
+  std::free(value);
+  return field;
+}
+
 // The charset of a header's Content-Type ("text/plain; charset=UTF-8").
 std::string headerCharset(const char* header) {
   if (header == nullptr) return "";
@@ -110,6 +120,8 @@ void collectEntries(po_file_t file, PoCatalog& catalog) {
   // The library hands out a copy of the header, which is the caller's.
   const char* header = po_file_domain_header(file, nullptr);
   catalog.charset = headerCharset(header);
+  catalog.header = orEmpty(header);
+  catalog.sourceCodePage = headerField(header, kSourceCodePageField);
   std::free(const_cast<char*>(header));
   po_message_iterator_t iterator = po_message_iterator(file, nullptr);
   for (po_message_t message = po_next_message(iterator); message != nullptr; message = po_next_message(iterator)) {
@@ -121,6 +133,9 @@ void collectEntries(po_file_t file, PoCatalog& catalog) {
     entry.context = orEmpty(context);
     entry.original = original;
     entry.translation = orEmpty(po_message_msgstr(message));
+    const char* previousContext = po_message_prev_msgctxt(message);
+    entry.hasPreviousContext = previousContext != nullptr;
+    entry.previousContext = orEmpty(previousContext);
     entry.plural = po_message_msgid_plural(message) != nullptr;
     entry.fuzzy = po_message_is_fuzzy(message) != 0;
     entry.obsolete = po_message_is_obsolete(message) != 0;

@@ -16,6 +16,8 @@ struct PoEntry {
   std::string context;      // msgctxt
   std::string original;     // msgid
   std::string translation;  // msgstr; empty: untranslated
+  bool hasPreviousContext = false;
+  std::string previousContext;  // "#| msgctxt": what msgmerge guessed the entry from
   bool plural = false;      // has msgid_plural (and msgstr[N])
   bool fuzzy = false;
   bool obsolete = false;    // a "#~" entry
@@ -24,8 +26,14 @@ struct PoEntry {
 // What a PO file holds.
 struct PoCatalog {
   std::string charset;  // of the header's Content-Type; empty without one
+  std::string header;   // the header entry's msgstr, as the file holds it
+  std::string sourceCodePage;  // the header's X-Source-Code-Page (see kSourceCodePageField); empty without one
   std::vector<PoEntry> entries;
 };
+
+// The header field in which a template names the code page of the source
+// its msgids were read from.
+inline constexpr char kSourceCodePageField[] = "X-Source-Code-Page";
 
 // The name that messages give the standard input, as gettext's tools do.
 inline constexpr char kStandardInputName[] = "<stdin>";

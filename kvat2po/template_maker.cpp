@@ -181,6 +181,12 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   std::string header = "Project-Id-Version: ";
   header += quotedText(leafName(sources.sourceName));
   header += "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n";
+  // po2kvat reads the template's texts in this code page, whatever the
+  // translation is written in.
+  header += kSourceCodePageField;
+  header += ": ";
+  header += sources.charset;
+  header += '\n';
   writer.addHeader(header.c_str());
   for (const SourceText& original : sources.source->texts) {
     if (original.bytes.empty()) continue;
@@ -218,6 +224,12 @@ int runTemplateMaker(int argc, char** argv) {
     return endRun(1);
   }
   const char* charset = options[0].given ? options[0].value : kDefaultCharset;
+  if (charsetNameFault(charset) != CharsetNameFault::none) {
+    printMessage("\nkvat2po: --charset \"%s\" names no code page: give one such as CP437, without iconv's "
+                 "suffixes (//TRANSLIT, //IGNORE)",
+                 {quotedText(charset, 40).c_str()});
+    return endRun(1);
+  }
   const char* outputName = productFileName(options[2].given ? options[2].value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
   std::string translationTyped = options[1].given ? options[1].value : "";

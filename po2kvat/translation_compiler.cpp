@@ -26,10 +26,12 @@ namespace {
 
 const ProgramAbout kPo2kvat = {
     "po2kvat",
-    "\nusage: po2kvat --template NAME.TXT [--charset CHARSET] [--use-fuzzy] [-o FILE] LANG.PO"
+    "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET] [--charset CHARSET]"
+    "\n               [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"
     "\n       writes a source of the texts of NAME.TXT with the translations of LANG.PO,"
     "\n       in CHARSET (default CP437), that compiles against NAME.REF; on the standard"
-    "\n       output unless -o names a file"};
+    "\n       output unless -o names a file. NAME.TXT is read in --template-charset, else"
+    "\n       in the code page LANG.PO's header names, else in CHARSET"};
 
 void stringSink(void* context, const char* bytes, std::size_t size) {
   static_cast<std::string*>(context)->append(bytes, size);
@@ -59,29 +61,119 @@ std::string excerpt(const std::string& text) {
 struct Work {
   const SourceTexts& templateTexts;
   const TranslationOptions& options;
+  const char* templateCharset;  // the code page the template is read in
   std::string poCharset;        // as the PO file's header names it
   bool poInUtf8 = true;
+  bool sameCodePage = false;    // the template's and the one written
   CharsetConverter toUtf8;      // from the PO file's charset, unless that is UTF-8
   CharsetConverter toCharset;   // from UTF-8 to the charset written
-  CharsetConverter fromCharset;  // back, for the template's texts
+  CharsetConverter fromCharset;  // back, for the replacements shown
+  CharsetConverter fromTemplate;  // from the template's charset to UTF-8
   bool failed = false;
+  // A fuzzy entry not taken is held to the same rules, its faults told as
+  // warnings, so that a reviewer sees them before taking it.
+  bool onlyWarn = false;
 };
 
 // One message about text `number` of the PO file: "de.po: text 0012: ...".
 [[gnu::format(printf, 4, 5)]] void tellAboutText(Work& work, bool error, int number, const char* format, ...) {
-  char what[512];
+  char what[768];
   std::va_list args;
   va_start(args, format);
   std::vsnprintf(what, sizeof what, format, args);
   va_end(args);
+  if (error && work.onlyWarn) {
+    printMessage("\n%s: text %04d: warning: the fuzzy translation: %s", {work.options.poName, number, what});
+    return;
+  }
   printMessage(error ? "\n%s: text %04d: %s" : "\n%s: text %04d: warning: %s", {work.options.poName, number, what});
   if (error) work.failed = true;
 }
 
-// The translation of text `number` in the charset written; false after a
-// message when it cannot be had.
-bool convertTranslation(Work& work, int number, const std::string& translation, std::string& bytes) {
-  std::string text;
+// The place of the byte at `offset` of UTF-8 `text`: its line and its
+// column in characters, both from 1.
+struct TextPlace {
+  int line = 1;
+  int column = 1;
+};
+
+TextPlace placeOf(const std::string& text, std::size_t offset) {
+  TextPlace place;
+  for (std::size_t i = 0; i < offset; ++i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      ++place.line;
+      place.column = 1;
+    } else if ((byte & 0xC0) != 0x80) {
+      ++place.column;
+    }
+  }
+  return place;
+}
+
+// A character as messages show it: itself and its code point, "’ (U+2019)",
+// or the code point alone where showing it would not be one visible character.
+std::string shownCharacter(std::string_view character, std::int32_t codePoint) {
+  std::string name = codePointName(codePoint).text;
+  if (quotedText(character) != character || codePoint == ' ') return name;
+  return std::string(character) + " (" + name + ")";
+}
+
+// Where the text comes from, as a message about a character of it says.
+enum class TextKind : std::uint8_t { translation, original };
+
+// `text` (UTF-8) in the charset written. Each character it cannot hold is
+// told with its place, and with the close one iconv's transliteration
+// offers, which --transliterate writes instead (with a warning). False when
+// any was told as an error; `bytes` then holds '?' for each.
+bool encodeText(Work& work, int number, TextKind kind, const std::string& text, std::string& bytes) {
+  bytes.clear();
+  bool exact = true;
+  std::size_t at = 0;
+  const char* charset = work.options.charset;
+  while (at < text.size()) {
+    std::string piece;
+    std::size_t failedAt = 0;
+    bool whole = work.toCharset.convert(text.data() + at, text.size() - at, piece, failedAt);
+    bytes += piece;
+    if (whole) break;
+    std::size_t where = at + failedAt;
+    if (where >= text.size()) {
+      tellAboutText(work, true, number, "cannot be written exactly in %s", charset);
+      return false;
+    }
+    std::size_t length = 0;
+    std::int32_t codePoint = decodeUtf8(text.data() + where, text.size() - where, length);
+    std::string_view character(text.data() + where, length);
+    std::string replacement;  // in the charset written
+    std::string replacementShown;
+    if (transliterate(charset, character, replacement) &&
+        !work.fromCharset.convert(replacement.data(), replacement.size(), replacementShown, failedAt)) {
+      replacement.clear();
+    }
+    TextPlace place = placeOf(text, where);
+    std::string shown = shownCharacter(character, codePoint);
+    const char* of = kind == TextKind::original ? " of the untranslated original" : "";
+    if (!replacement.empty() && work.options.transliterate) {
+      tellAboutText(work, false, number, "line %d, column %d%s: %s has no character in %s; written as %s", place.line,
+                    place.column, of, shown.c_str(), charset, replacementShown.c_str());
+      bytes += replacement;
+    } else {
+      std::string advice = kind == TextKind::original ? "translate the text" : "write another character";
+      if (!replacement.empty()) advice = "write " + replacementShown + " instead, or run with --transliterate";
+      tellAboutText(work, true, number, "line %d, column %d%s: %s has no character in %s; %s", place.line,
+                    place.column, of, shown.c_str(), charset, advice.c_str());
+      bytes += '?';
+      exact = false;
+    }
+    at = where + length;
+  }
+  return exact;
+}
+
+// The translation of text `number` in UTF-8; false after a message when it
+// is no text of the PO file's charset.
+bool decodeTranslation(Work& work, int number, const std::string& translation, std::string& text) {
   std::size_t failedAt = 0;
   if (work.poInUtf8) {
     text = translation;
@@ -94,29 +186,56 @@ bool convertTranslation(Work& work, int number, const std::string& translation, 
     tellAboutText(work, true, number, "byte %zu of the translation is no UTF-8", failedAt + 1);
     return false;
   }
-  if (!work.toCharset.convert(text.data(), text.size(), bytes, failedAt)) {
-    std::size_t length = 0;
-    std::int32_t codePoint = decodeUtf8(text.data() + failedAt, text.size() - failedAt, length);
-    int line = 1;
-    for (std::size_t i = 0; i < failedAt; ++i) line += text[i] == '\n' ? 1 : 0;
-    tellAboutText(work, true, number, "line %d: %s has no character in %s", line, codePointName(codePoint).text,
-                  work.options.charset);
-    return false;
-  }
   return true;
 }
 
-// True when the entry's msgid is the text of `original` as the source
-// written shows it untranslated: its bytes read in the charset written. A
-// gettext program looks a translation up by its msgid, so one of another
-// msgid is not this text's until msgmerge says so.
-bool msgidIsTheText(Work& work, const SourceText& original, const PoEntry& entry) {
-  std::string text;
+// The template's text `original` in UTF-8; false after a message when the
+// template's charset has no character for one of its bytes.
+bool decodeOriginal(Work& work, const SourceText& original, std::string& text) {
   std::size_t failedAt = 0;
-  if (!work.fromCharset.convert(original.bytes.data(), original.bytes.size(), text, failedAt)) return false;
-  if (work.poInUtf8) return entry.original == text;
+  if (work.fromTemplate.convert(original.bytes.data(), original.bytes.size(), text, failedAt)) return true;
+  if (failedAt >= original.bytes.size()) failedAt = original.bytes.size() - 1;
+  int line = 1;
+  for (std::size_t i = 0; i < failedAt; ++i) line += original.bytes[i] == '\n' ? 1 : 0;
+  tellAboutText(work, true, original.header.textNumber,
+                "line %d of %s: byte 0x%02X has no character in %s; name the template's code page with "
+                "--template-charset",
+                line, work.options.templateName, static_cast<unsigned>(static_cast<unsigned char>(original.bytes[failedAt])),
+                work.templateCharset);
+  return false;
+}
+
+// True when the entry's msgid is the text of `original` (`originalText`, in
+// UTF-8): a gettext program looks a translation up by its msgid, so one of
+// another msgid is not this text's until msgmerge says so.
+bool msgidIsTheText(Work& work, const std::string& originalText, const PoEntry& entry) {
+  if (work.poInUtf8) return entry.original == originalText;
   std::string msgid;
-  return work.toUtf8.convert(entry.original.data(), entry.original.size(), msgid, failedAt) && msgid == text;
+  std::size_t failedAt = 0;
+  return work.toUtf8.convert(entry.original.data(), entry.original.size(), msgid, failedAt) && msgid == originalText;
+}
+
+// gettext's own check (msgfmt -c): a translation begins and ends in a line
+// feed exactly where its msgid does. False after a message.
+bool sameLineFeedsAtTheEnds(Work& work, int number, const PoEntry& entry) {
+  const std::string& msgid = entry.original;
+  const std::string& msgstr = entry.translation;
+  bool msgidBegins = !msgid.empty() && msgid.front() == '\n';
+  bool msgstrBegins = !msgstr.empty() && msgstr.front() == '\n';
+  bool msgidEnds = !msgid.empty() && msgid.back() == '\n';
+  bool msgstrEnds = !msgstr.empty() && msgstr.back() == '\n';
+  bool same = true;
+  if (msgidBegins != msgstrBegins) {
+    tellAboutText(work, true, number, msgidBegins ? "the msgid begins with a line feed and the translation does not; add it"
+                                                  : "the translation begins with a line feed and the msgid does not; take it out");
+    same = false;
+  }
+  if (msgidEnds != msgstrEnds) {
+    tellAboutText(work, true, number, msgidEnds ? "the msgid ends in a line feed and the translation does not; add it"
+                                                : "the translation ends in a line feed and the msgid does not; take it out");
+    same = false;
+  }
+  return same;
 }
 
 // What the pass makes of one text's body: what it sees, and each finding
@@ -322,19 +441,71 @@ bool poCharsetIsUtf8(const std::string& charset) {
          sameCharsetName(charset.c_str(), "ASCII");
 }
 
+// True when a PO file said to be in the single-byte `charset` is UTF-8:
+// its non-ASCII bytes, at least one, all of UTF-8's sequences.
+bool utf8UnderSingleByteHeader(const PoCatalog& catalog) {
+  if (!singleByteCharset(catalog.charset.c_str())) return false;
+  bool found = false;
+  auto holds = [&](const std::string& text) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        if (!nonAsciiIsUtf8(text.data(), text.size())) return false;
+        found = true;
+        return true;
+      }
+    }
+    return true;
+  };
+  if (!holds(catalog.header)) return false;
+  for (const PoEntry& entry : catalog.entries) {
+    if (!holds(entry.context) || !holds(entry.original) || !holds(entry.translation)) return false;
+  }
+  return found;
+}
+
+// The charset the template is read in, and false after a message when the
+// PO header names it wrongly.
+bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& options, const char*& charset) {
+  charset = options.charset;
+  if (options.templateCharset != nullptr) {
+    charset = options.templateCharset;
+  } else if (!catalog.sourceCodePage.empty()) {
+    if (charsetNameFault(catalog.sourceCodePage.c_str()) != CharsetNameFault::none) {
+      printMessage("\n%s: the header's %s \"%s\" names no code page; fix it, or name the template's with "
+                   "--template-charset",
+                   {options.poName, kSourceCodePageField, quotedText(catalog.sourceCodePage, 40).c_str()});
+      return false;
+    }
+    charset = catalog.sourceCodePage.c_str();
+  }
+  return true;
+}
+
 }  // namespace
 
 bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog, const TranslationOptions& options,
                       Translation& translation) {
   translation = Translation{};
-  Work work{templateTexts, options, catalog.charset, true, {}, {}, {}, false};
+  const char* templateCharset = nullptr;
+  if (!templateCharsetOf(catalog, options, templateCharset)) return false;
+  Work work{templateTexts, options, templateCharset, catalog.charset, true, false, {}, {}, {}, {}, false, false};
   if (!work.toCharset.open("UTF-8", options.charset) || !work.fromCharset.open(options.charset, "UTF-8")) {
     printMessage("\n FATAL Error: unknown charset %s", {options.charset});
     return false;
   }
+  if (!work.fromTemplate.open(templateCharset, "UTF-8")) {
+    printMessage("\n FATAL Error: unknown charset %s", {quotedText(templateCharset, 40).c_str()});
+    return false;
+  }
+  work.sameCodePage = sameCharsetName(templateCharset, options.charset);
   work.poInUtf8 = poCharsetIsUtf8(catalog.charset);
   if (!work.poInUtf8 && !work.toUtf8.open(catalog.charset.c_str(), "UTF-8")) {
     printMessage("\n%s: the charset %s of its header is unknown", {options.poName, excerpt(catalog.charset).c_str()});
+    return false;
+  }
+  if (!work.poInUtf8 && utf8UnderSingleByteHeader(catalog)) {
+    printMessage("\n%s: the header says %s, but the file is UTF-8; fix the header or convert it with msgconv",
+                 {options.poName, excerpt(catalog.charset).c_str()});
     return false;
   }
   std::map<int, const PoEntry*> entries = entriesByText(work, catalog);
@@ -343,18 +514,23 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
   TranslationStatistics& statistics = translation.statistics;
   for (const SourceText& original : templateTexts.texts) {
     int number = original.header.textNumber;
-    TranslatedText text{number, TextOrigin::original, original.bytes};
+    TranslatedText text{number, TextOrigin::original, {}};
+    std::string originalText;
+    bool originalRead = decodeOriginal(work, original, originalText);
     auto found = entries.find(number);
     const PoEntry* entry = found != entries.end() ? found->second : nullptr;
     bool hasTranslation = entry != nullptr && !entry->translation.empty();
     bool fuzzy = hasTranslation && entry->fuzzy;
-    if (hasTranslation && !msgidIsTheText(work, original, *entry)) {
+    if (hasTranslation && originalRead && !msgidIsTheText(work, originalText, *entry)) {
       tellAboutText(work, false, number,
                     "the msgid is not the text of %s; the translation counts as fuzzy until msgmerge brings %s "
                     "up to date",
                     options.templateName, options.poName);
       fuzzy = true;
     }
+    // msgmerge's guess from the translation of another text is that text's.
+    bool guessed = hasTranslation && entry->fuzzy && entry->hasPreviousContext &&
+                   entry->previousContext != entry->context;
     if (!original.bytes.empty()) {
       if (hasTranslation && !fuzzy) {
         ++statistics.translated;
@@ -364,11 +540,40 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
         ++statistics.untranslated;
       }
     }
-    if (hasTranslation && (!fuzzy || options.useFuzzy)) {
+    if (guessed && options.useFuzzy) {
+      tellAboutText(work, false, number,
+                    "the fuzzy translation is msgmerge's guess from text %s (#| msgctxt \"%s\"), which is never "
+                    "taken; the original is written until a translator checks the entry and takes out its fuzzy "
+                    "flag",
+                    excerpt(entry->previousContext).c_str(), excerpt(entry->previousContext).c_str());
+    }
+    bool take = hasTranslation && !guessed && (!fuzzy || options.useFuzzy);
+    bool hold = hasTranslation && !guessed && fuzzy && !options.useFuzzy;
+    bool translationFailed = false;
+    if (take || hold) {
+      work.onlyWarn = hold;
+      std::string translated;
       std::string bytes;
-      if (convertTranslation(work, number, entry->translation, bytes) && checkText(work, original, bytes, image)) {
+      bool fine = sameLineFeedsAtTheEnds(work, number, *entry);
+      if (decodeTranslation(work, number, entry->translation, translated)) {
+        fine = encodeText(work, number, TextKind::translation, translated, bytes) && fine;
+        // Every fault of the text is told in one run: its limits too.
+        fine = checkText(work, original, bytes, image) && fine;
+      } else {
+        fine = false;
+      }
+      work.onlyWarn = false;
+      if (take && fine) {
         text.origin = fuzzy ? TextOrigin::fuzzyTranslation : TextOrigin::translation;
         text.bytes = std::move(bytes);
+      }
+      translationFailed = take && !fine;
+    }
+    if (text.origin == TextOrigin::original && !translationFailed) {
+      if (work.sameCodePage) {
+        text.bytes = original.bytes;
+      } else if (originalRead) {
+        encodeText(work, number, TextKind::original, originalText, text.bytes);
       }
     }
     translation.texts.push_back(std::move(text));
@@ -406,12 +611,31 @@ void printStatistics(const char* poName, const TranslationStatistics& statistics
   printMessage(".", {});
 }
 
+// False after a message when a code page option names none a run can take.
+bool charsetOptionTaken(const ToolOption& option) {
+  if (!option.given) return true;
+  switch (charsetNameFault(option.value)) {
+    case CharsetNameFault::none:
+      return true;
+    case CharsetNameFault::empty:
+      printMessage("\npo2kvat: %s names no code page; give one, such as CP437", {option.name});
+      return false;
+    case CharsetNameFault::suffix:
+      printMessage("\npo2kvat: %s %s: a code page's name has no '/' (iconv's //TRANSLIT or //IGNORE); "
+                   "--transliterate writes close characters, and nothing is ever left out",
+                   {option.name, quotedText(option.value, 40).c_str()});
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 int runTranslationCompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--template", true}, {"--charset", true}, {"--use-fuzzy", false}, {"-o", true}};
+  ToolOption options[] = {{"--template", true},  {"--charset", true},       {"--use-fuzzy", false},
+                          {"-o", true},          {"--template-charset", true}, {"--transliterate", false}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kPo2kvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -419,6 +643,7 @@ int runTranslationCompiler(int argc, char** argv) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);
   }
+  if (!charsetOptionTaken(options[1]) || !charsetOptionTaken(options[4])) return endRun(1);
   // "-" is the standard input, as for gettext's tools; a file named "-" is "./-".
   const char* poFile = std::strcmp(commandLine.operands[0], "-") == 0 ? nullptr : commandLine.operands[0];
   const char* poName = poFile != nullptr ? poFile : kStandardInputName;
@@ -442,7 +667,9 @@ int runTranslationCompiler(int argc, char** argv) {
   translationOptions.poName = poName;
   translationOptions.templateName = templateName.c_str();
   translationOptions.charset = options[1].given ? options[1].value : kDefaultCharset;
+  translationOptions.templateCharset = options[4].given ? options[4].value : nullptr;
   translationOptions.useFuzzy = options[2].given;
+  translationOptions.transliterate = options[5].given;
   Translation translation;
   if (!translateCatalog(templateTexts, catalog, translationOptions, translation)) return endRun(1);
   Product product;

@@ -72,6 +72,7 @@ const std::string kTemplateCatalog =
     "\"MIME-Version: 1.0\\n\"\n"
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
     "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+    "\"X-Source-Code-Page: CP437\\n\"\n"
     "\n"
     "#. ; the greeting\n"
     "#. ; two lines at most\n"
@@ -282,7 +283,8 @@ TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, console("\nde.po: text 0001: line 2 has 21 characters, at most 12"
                                 "\nde.po: text 0002: 3 lines, at most 2"
-                                "\nde.po: text 0005: line 1: U+20AC has no character in CP437"
+                                "\nde.po: text 0005: line 1, column 13: \xE2\x82\xAC (U+20AC) has no character in CP437; write EUR "
+                                "instead, or run with --transliterate"
                                 "\nde.po: text 0007: line 1 ends in a blank, which kvat drops"));
   EXPECT_EQ(folder.read("out.txt"), "old");
 }
@@ -303,12 +305,14 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+       "\nde.po: text 0007: the msgid ends in a line feed and the translation does not; add it"
        "\nde.po: text 0007: line 2 has 300 characters, at most 60"},
       {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007: 4 lines, at most 3"},
       // A paragraph on one line, longer than kvat keeps of a line whole.
       {"Zeile eins\\nZeile zwei ist ein Absatz auf einer Zeile, der mehr als zweihundertsechzig Zeichen hat, "
        "so wie einer, der die Zeilen des Originals nicht bricht, weil sein Editor sie ihm umbricht und er "
        "nicht sieht, wo sie enden; er sollte die Zahl der Zeichen lesen, die er schrieb, mehr nicht.",
+       "\nde.po: text 0007: the msgid ends in a line feed and the translation does not; add it"
        "\nde.po: text 0007: line 2 has 278 characters, at most 60"},
   };
   for (const Case& c : cases) {
@@ -386,7 +390,8 @@ TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
   }
   RunResult notInCp437 = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(notInCp437.status, 1);
-  EXPECT_EQ(notInCp437.errors, console("\nfr.po: text 0002: line 1: U+00C0 has no character in CP437"));
+  EXPECT_EQ(notInCp437.errors, console("\nfr.po: text 0002: line 1, column 1: \xC3\x80 (U+00C0) has no character in "
+                                                "CP437; write another character"));
   RunResult unknown = po2kvat(folder, {"--template", "game.txt", "--charset", "CP9999", "fr.po"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
@@ -664,10 +669,12 @@ TEST(PoTools, TellTheirUsage) {
       "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
       "\n       file in UTF-8, on the standard output unless -o names a file";
   const std::string po2kvatUsage =
-      "\nusage: po2kvat --template NAME.TXT [--charset CHARSET] [--use-fuzzy] [-o FILE] LANG.PO"
+      "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET] [--charset CHARSET]"
+      "\n               [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"
       "\n       writes a source of the texts of NAME.TXT with the translations of LANG.PO,"
       "\n       in CHARSET (default CP437), that compiles against NAME.REF; on the standard"
-      "\n       output unless -o names a file";
+      "\n       output unless -o names a file. NAME.TXT is read in --template-charset, else"
+      "\n       in the code page LANG.PO's header names, else in CHARSET";
   struct Case {
     std::string program;
     std::vector<std::string> arguments;
