@@ -115,8 +115,23 @@ TextPlace placeOf(const std::string& text, std::size_t offset) {
 // or the code point alone where showing it would not be one visible character.
 std::string shownCharacter(std::string_view character, std::int32_t codePoint) {
   std::string name = codePointName(codePoint).text;
-  if (quotedText(character) != character || codePoint == ' ') return name;
+  // Blanks and marks that combine with the character before them show as
+  // nothing, or as something else, on their own.
+  bool invisible = codePoint == ' ' || codePoint == 0xA0 || (codePoint >= 0x300 && codePoint <= 0x36F) ||
+                   (codePoint >= 0x2000 && codePoint <= 0x200F) || (codePoint >= 0x2028 && codePoint <= 0x202F) ||
+                   codePoint == 0x205F || codePoint == 0x3000 || codePoint == 0xFEFF;
+  if (invisible || quotedText(character) != character) return name;
   return std::string(character) + " (" + name + ")";
+}
+
+// A replacement (UTF-8) as messages show it: a blank as "a blank", one
+// character as shownCharacter does, several as they are.
+std::string shownReplacement(const std::string& replacement) {
+  if (replacement == " ") return "a blank";
+  std::size_t length = 0;
+  std::int32_t codePoint = decodeUtf8(replacement.data(), replacement.size(), length);
+  if (length == replacement.size() && codePoint >= 0) return shownCharacter(replacement, codePoint);
+  return replacement;
 }
 
 // Where the text comes from, as a message about a character of it says.
@@ -147,9 +162,12 @@ bool encodeText(Work& work, int number, TextKind kind, const std::string& text, 
     std::string_view character(text.data() + where, length);
     std::string replacement;  // in the charset written
     std::string replacementShown;
-    if (transliterate(charset, character, replacement) &&
-        !work.fromCharset.convert(replacement.data(), replacement.size(), replacementShown, failedAt)) {
-      replacement.clear();
+    if (transliterate(charset, character, replacement)) {
+      if (work.fromCharset.convert(replacement.data(), replacement.size(), replacementShown, failedAt)) {
+        replacementShown = shownReplacement(replacementShown);
+      } else {
+        replacement.clear();
+      }
     }
     TextPlace place = placeOf(text, where);
     std::string shown = shownCharacter(character, codePoint);
@@ -160,7 +178,11 @@ bool encodeText(Work& work, int number, TextKind kind, const std::string& text, 
       bytes += replacement;
     } else {
       std::string advice = kind == TextKind::original ? "translate the text" : "write another character";
-      if (!replacement.empty()) advice = "write " + replacementShown + " instead, or run with --transliterate";
+      if (!replacement.empty()) {
+        advice = kind == TextKind::original
+                     ? "translate the text, or run with --transliterate to write " + replacementShown + " for it"
+                     : "write " + replacementShown + " instead, or run with --transliterate";
+      }
       tellAboutText(work, true, number, "line %d, column %d%s: %s has no character in %s; %s", place.line,
                     place.column, of, shown.c_str(), charset, advice.c_str());
       bytes += '?';

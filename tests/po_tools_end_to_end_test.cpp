@@ -368,6 +368,135 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   EXPECT_EQ(compiled(run.output, kReference), compiled(expected, kReference));
 }
 
+// A CP850 template translated into CP866: the template's texts are read in
+// its own code page (the header's X-Source-Code-Page, else
+// --template-charset), the translations and the untranslated ASCII
+// originals written in CP866, and an untranslated original CP866 cannot
+// hold is refused.
+TEST(Po2kvat, TranslatesATemplateOfOneCodePageIntoAnother) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  const std::string entries =
+      "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"\xD0\x9F\xD0\xBE\xD0\xBA\xD0\xB0\\n\"\n\n"
+      "msgctxt \"0005\"\nmsgid \"Gr\xC3\xBC\xC3\x9F" "e \"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \"\n";
+  const std::string withField =
+      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\nX-Source-Code-Page: CP850\\n\"\n\n";
+  const std::string without = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  folder.write("ru.po", withField + entries);
+  folder.write("old.po", without + entries);
+  folder.write("part.po", withField + entries.substr(0, entries.find("msgctxt \"0005\"")));
+  const std::string expected =
+      "Texts of GAME.TXT with the translations of ru.po, in CP866\r\n"
+      "\r\n; the greeting\r\n; two lines at most\r\n[0001:020:012:002]\r\nHello\tyou\r\nWorld[End]\r\n"
+      "\r\n[0002:010:010:002]\r\n\x8F\xAE\xAA\xA0\r\n[End]\r\n"
+      "\r\n[0003:010:010:001]\r\n[End]\r\n"
+      "\r\nText 4 is left out.\r\n[0005:030:030:002]\r\n\x8F\xE0\xA8\xA2\xA5\xE2 [End]\r\n"
+      "\r\n[0007:100:060:003] the note of a header\r\nLine one\r\nLine two\r\n[End]\r\n";
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "--charset", "CP866", "ru.po"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, expected);
+  RunResult old = po2kvat(folder, {"--template", "game.txt", "--template-charset", "CP850", "--charset", "CP866", "old.po"});
+  EXPECT_EQ(old.status, 0) << old.errors;
+  std::string oldExpected = expected;
+  oldExpected.replace(oldExpected.find("ru.po"), 5, "old.po");
+  EXPECT_EQ(old.output, oldExpected);
+  RunResult part = po2kvat(folder, {"--template", "game.txt", "--charset", "CP866", "part.po"});
+  EXPECT_EQ(part.status, 1);
+  EXPECT_EQ(part.output, "");
+  EXPECT_EQ(part.errors,
+            console("\npart.po: text 0005: line 1, column 3 of the untranslated original: \xC3\xBC (U+00FC) has no "
+                    "character in CP866; translate the text"
+                    "\npart.po: text 0005: line 1, column 4 of the untranslated original: \xC3\x9F (U+00DF) has no "
+                    "character in CP866; translate the text, or run with --transliterate to write ss for it"));
+}
+
+// Every character a code page cannot hold is told at once, with its place
+// and the close one iconv offers, which --transliterate writes instead.
+TEST(Po2kvat, TellsEveryCharacterTheCodePageCannotHold) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "msgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\n"
+                        "msgstr \"Zeile \xE2\x80\x99" "eins\xE2\x80\x99\\nZeile\xE2\x80\xAFzwei \xE2\x98\xBA\\n\"\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            console("\nde.po: text 0007: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
+                    "instead, or run with --transliterate"
+                    "\nde.po: text 0007: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
+                    "instead, or run with --transliterate"
+                    "\nde.po: text 0007: line 2, column 6: U+202F has no character in CP437; write a blank instead, "
+                    "or run with --transliterate"
+                    "\nde.po: text 0007: line 2, column 12: \xE2\x98\xBA (U+263A) has no character in CP437; write "
+                    "another character"));
+  folder.write("de.po", "msgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\n"
+                        "msgstr \"Zeile \xE2\x80\x99" "eins\xE2\x80\x99\\nZeile\xE2\x80\xAFzwei\\n\"\n");
+  RunResult replaced = po2kvat(folder, {"--template", "game.txt", "--transliterate", "de.po"});
+  EXPECT_EQ(replaced.status, 0) << replaced.errors;
+  EXPECT_NE(replaced.output.find("\r\nZeile 'eins'\r\nZeile zwei\r\n[End]"), std::string::npos);
+  EXPECT_EQ(replaced.errors,
+            console("\nde.po: text 0007: warning: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; "
+                    "written as ' (U+0027)"
+                    "\nde.po: text 0007: warning: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; "
+                    "written as ' (U+0027)"
+                    "\nde.po: text 0007: warning: line 2, column 6: U+202F has no character in CP437; written as a blank"
+                    "\nde.po: 1 translated message, 3 untranslated messages."));
+}
+
+// What a PO file's header or the command line says of a charset is not
+// taken on trust, nor in a form that would drop or approximate characters.
+TEST(Po2kvat, RefusesCharsetsThatWouldGarbleTheText) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                        "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Hauptmen\xC3\xBC\\n\"\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"de.po"},
+       "\nde.po: the header says ISO-8859-1, but the file is UTF-8; fix the header or convert it with msgconv"},
+      {{"--charset=", "de.po"}, "\npo2kvat: --charset names no code page; give one, such as CP437"},
+      {{"--charset", "CP437//TRANSLIT", "de.po"},
+       "\npo2kvat: --charset CP437//TRANSLIT: a code page's name has no '/' (iconv's //TRANSLIT or //IGNORE); "
+       "--transliterate writes close characters, and nothing is ever left out"},
+      {{"--template-charset", "CP850//IGNORE", "de.po"},
+       "\npo2kvat: --template-charset CP850//IGNORE: a code page's name has no '/' (iconv's //TRANSLIT or "
+       "//IGNORE); --transliterate writes close characters, and nothing is ever left out"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--template", "game.txt"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    RunResult run = po2kvat(folder, arguments);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.output, "") << c.message;
+    EXPECT_EQ(run.errors, console(c.message));
+  }
+}
+
+// A fuzzy entry that msgmerge guessed from another text is never taken; one
+// not taken is still held to its limits, so a reviewer sees its faults.
+TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "#, fuzzy\n#| msgctxt \"0007\"\n#| msgid \"Save game\"\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\n"
+                        "msgstr \"Speichern\\n\"\n\n"
+                        "#, fuzzy\nmsgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Hallo\\nda\\nWelt\"\n");
+  RunResult taken = po2kvat(folder, {"--template", "game.txt", "--use-fuzzy", "de.po"});
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_EQ(taken.errors,
+            console("\nde.po: text 0001: 3 lines, at most 2"
+                    "\nde.po: text 0002: warning: the fuzzy translation is msgmerge's guess from text 0007 (#| msgctxt "
+                    "\"0007\"), which is never taken; the original is written until a translator checks the entry "
+                    "and takes out its fuzzy flag"));
+  RunResult held = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(held.status, 0);
+  EXPECT_NE(held.output.find("\r\nBye\r\n[End]"), std::string::npos);
+  EXPECT_EQ(held.errors, console("\nde.po: text 0001: warning: the fuzzy translation: 3 lines, at most 2"
+                                 "\nde.po: 0 translated messages, 2 fuzzy translations, 2 untranslated messages."));
+}
+
 // The texts come in the code page the program displays, from whatever
 // charset the PO file is in.
 TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
