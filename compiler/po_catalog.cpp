@@ -137,6 +137,7 @@ void collectEntries(po_file_t file, PoCatalog& catalog) {
     entry.hasPreviousContext = previousContext != nullptr;
     entry.previousContext = orEmpty(previousContext);
     entry.plural = po_message_msgid_plural(message) != nullptr;
+    entry.cFormat = po_message_is_format(message, "c-format") != 0;
     entry.fuzzy = po_message_is_fuzzy(message) != 0;
     entry.obsolete = po_message_is_obsolete(message) != 0;
     catalog.entries.push_back(std::move(entry));
@@ -182,6 +183,47 @@ bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catal
   return collectRead(shownName, call, file, catalog) && read;
 }
 
+namespace {
+
+// The reasons the library gives for a format mismatch, gathered.
+std::string* formatProblem = nullptr;
+
+void gatherFormatProblem(int, po_message_t, const char*, std::size_t, std::size_t, int, const char* text) {
+  if (!formatProblem->empty()) *formatProblem += '\n';
+  *formatProblem += text;
+}
+
+void gatherFormatProblemPair(int, po_message_t, const char*, std::size_t, std::size_t, int, const char* text1,
+                             po_message_t, const char*, std::size_t, std::size_t, int, const char*) {
+  if (!formatProblem->empty()) *formatProblem += '\n';
+  *formatProblem += text1;
+}
+
+const po_xerror_handler kFormatHandler = {gatherFormatProblem, gatherFormatProblemPair};
+
+}  // namespace
+
+bool formatMatches(const PoEntry& entry, std::string& problem) {
+  problem.clear();
+  if (!entry.cFormat || entry.translation.empty()) return true;
+  po_message_t message = po_message_create();
+  po_message_set_msgid(message, entry.original.c_str());
+  po_message_set_msgstr(message, entry.translation.c_str());
+  po_message_set_format(message, "c-format", 1);
+  formatProblem = &problem;
+  // The check reports errors only, never a fatal one.
+  po_message_check_format(message, &kFormatHandler);
+  formatProblem = nullptr;
+  // A message the library made is freed with the file it belongs to: one
+  // file of its own.
+  po_file_t owner = po_file_create();
+  po_message_iterator_t iterator = po_message_iterator(owner, nullptr);
+  po_message_insert(iterator, message);
+  po_message_iterator_free(iterator);
+  po_file_free(owner);
+  return problem.empty();
+}
+
 PoWriter::PoWriter() : file_(po_file_create()), iterator_(po_message_iterator(file_, nullptr)) {}
 
 PoWriter::~PoWriter() {
@@ -206,6 +248,7 @@ void PoWriter::add(const PoNewEntry& entry) {
   }
   po_message_set_extracted_comments(message, entry.extractedComments);
   if (entry.fuzzy) po_message_set_fuzzy(message, 1);
+  if (entry.cFormat != CFormat::unmarked) po_message_set_format(message, "c-format", entry.cFormat == CFormat::yes);
   po_message_insert(iterator_, message);
 }
 

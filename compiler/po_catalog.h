@@ -2,6 +2,7 @@
 // catalogs the PO tools exchange with translators.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct PoEntry {
   bool hasPreviousContext = false;
   std::string previousContext;  // "#| msgctxt": what msgmerge guessed the entry from
   bool plural = false;      // has msgid_plural (and msgstr[N])
+  bool cFormat = false;     // marked c-format
   bool fuzzy = false;
   bool obsolete = false;    // a "#~" entry
 };
@@ -46,6 +48,15 @@ inline constexpr char kStandardInputName[] = "<stdin>";
 // used.
 bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog);
 
+// Holds a translation marked c-format against its msgid with the library's
+// own check (msgfmt -c's): true when the entry is not so marked, or its
+// msgstr's directives match the msgid's; otherwise false with the library's
+// reasons, each line of them a line of `problem`.
+bool formatMatches(const PoEntry& entry, std::string& problem);
+
+// How an entry to write is marked as a C format string.
+enum class CFormat : std::uint8_t { unmarked, yes, no };
+
 // One entry to write.
 struct PoNewEntry {
   const char* context = nullptr;  // msgctxt; nullptr: none
@@ -55,6 +66,7 @@ struct PoNewEntry {
   long sourceLine = 0;
   const char* extractedComments = "";  // "#." lines, each ending in LF
   bool fuzzy = false;
+  CFormat cFormat = CFormat::unmarked;
 };
 
 // A PO file built in memory, entry by entry, and written out as text.

@@ -20,7 +20,8 @@ namespace {
 
 const ProgramAbout kKvat2po = {
     "kvat2po",
-    "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [-o FILE] NAME.TXT"
+    "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [--no-c-format]"
+    "\n               [-o FILE] NAME.TXT"
     "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
     "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
     "\n       file in UTF-8, on the standard output unless -o names a file"};
@@ -161,7 +162,46 @@ bool referenceHolds(std::string_view name) {
   return name.find(' ') == std::string_view::npos && quotedText(name) == name;
 }
 
+// How the entry of `text` is marked: "no-c-format" in a comment line above
+// its header says no, as gettext's extractors take such a comment.
+CFormat formatOf(const CatalogSources& sources, const SourceText& original, const std::string& originalText) {
+  if (sources.formatMarking == FormatMarking::none) return CFormat::unmarked;
+  for (const std::string& comment : original.comments) {
+    if (comment.find("no-c-format") != std::string::npos) return CFormat::no;
+  }
+  return isCFormat(originalText) ? CFormat::yes : CFormat::unmarked;
+}
+
 }  // namespace
+
+bool isCFormat(std::string_view text) {
+  bool directive = false;
+  std::size_t at = 0;
+  auto within = [&](const char* set) { return at < text.size() && std::strchr(set, text[at]) != nullptr; };
+  while ((at = text.find('%', at)) != std::string_view::npos) {
+    ++at;
+    if (at < text.size() && text[at] == '%') {
+      ++at;
+      continue;
+    }
+    while (within("-+0#'")) ++at;
+    while (within("0123456789")) ++at;
+    if (within(".")) {
+      ++at;
+      while (within("0123456789")) ++at;
+    }
+    if (within("hl")) {
+      char length = text[at++];
+      if (at < text.size() && text[at] == length) ++at;
+    } else if (within("Ljztq")) {
+      ++at;
+    }
+    if (!within("diouxXcsfFeEgGp")) return false;
+    ++at;
+    directive = true;
+  }
+  return directive;
+}
 
 bool makeCatalog(const CatalogSources& sources, std::string& text) {
   Decoder decoder;
@@ -205,6 +245,7 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
     entry.sourceLine = static_cast<long>(original.headerLine);
     entry.extractedComments = comments.c_str();
     entry.fuzzy = fuzzy;
+    entry.cFormat = formatOf(sources, original, originalText);
     writer.add(entry);
   }
   warnOfTextsLeftOut(sources);
@@ -215,7 +256,7 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
 int runTemplateMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--charset", true}, {"--translation", true}, {"-o", true}};
+  ToolOption options[] = {{"--charset", true}, {"--translation", true}, {"-o", true}, {"--no-c-format", false}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvat2po, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -256,6 +297,7 @@ int runTemplateMaker(int argc, char** argv) {
   }
   sources.charset = charset;
   sources.productName = outputName;
+  if (options[3].given) sources.formatMarking = FormatMarking::none;
   std::string text;
   if (!makeCatalog(sources, text)) return endRun(1);
   Product product;

@@ -86,4 +86,38 @@ TEST(MakeCatalog, RefusesWhatAPoFileCannotHold) {
   }
 }
 
+TEST(IsCFormat, TakesTextsWhoseEveryPercentBeginsADirective) {
+  struct Case {
+    const char* text;
+    bool cFormat;
+  };
+  const Case cases[] = {
+      {"You own %d ships.", true},
+      {"Tax in %d is now %s%%.", true},
+      {"%-5ld|%+.2f|%#x|%'d|%05.1e|%hhu|%zu|%c|%p|%G", true},
+      {"100%%", false},      // no directive but %%
+      {"50% off", false},    // a blank flag is not taken
+      {"%d and 5%", false},  // a '%' at the end
+      {"%y", false},         // no such conversion
+      {"%lld%hhd%Lf", true},
+      {"no percent", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isCFormat(c.text), c.cFormat) << c.text;
+}
+
+TEST(MakeCatalog, MarksTheFormatStrings) {
+  SourceTexts source;
+  source.texts = {textOf(1, 4, "You own %d ships."), textOf(2, 8, "50% off"),
+                  textOf(3, 12, "%d%% of %s", {"; printed as it is: no-c-format"})};
+  std::string catalog;
+  ASSERT_TRUE(makeCatalog(sourcesOf(source), catalog));
+  EXPECT_NE(catalog.find("#, c-format\nmsgctxt \"0001\""), std::string::npos) << catalog;
+  EXPECT_NE(catalog.find("#: texts/game.txt:8\nmsgctxt \"0002\""), std::string::npos) << catalog;
+  EXPECT_NE(catalog.find("#, no-c-format\nmsgctxt \"0003\""), std::string::npos) << catalog;
+  CatalogSources unmarked = sourcesOf(source);
+  unmarked.formatMarking = FormatMarking::none;
+  ASSERT_TRUE(makeCatalog(unmarked, catalog));
+  EXPECT_EQ(catalog.find("#, "), std::string::npos) << catalog;
+}
+
 }  // namespace

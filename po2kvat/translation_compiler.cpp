@@ -457,6 +457,24 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
   return true;
 }
 
+// gettext's own format check (msgfmt -c's) of an entry marked c-format:
+// the program passes the translation to printf with the msgid's arguments,
+// so a directive dropped, added or of another type prints garbage or
+// crashes. False after a message for each reason the library gives.
+bool formatsMatch(Work& work, int number, const PoEntry& entry) {
+  std::string problem;
+  if (formatMatches(entry, problem)) return true;
+  std::size_t start = 0;
+  while (start <= problem.size()) {
+    std::size_t end = problem.find('\n', start);
+    if (end == std::string::npos) end = problem.size();
+    std::string reason = quotedText(std::string_view(problem).substr(start, end - start));
+    tellAboutText(work, true, number, "c-format: %s; give the translation the msgid's directives", reason.c_str());
+    start = end + 1;
+  }
+  return false;
+}
+
 bool poCharsetIsUtf8(const std::string& charset) {
   // No charset, or the template's placeholder, is ASCII, which UTF-8 holds.
   return charset.empty() || charset == "CHARSET" || sameCharsetName(charset.c_str(), "UTF-8") ||
@@ -577,6 +595,7 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
       std::string translated;
       std::string bytes;
       bool fine = sameLineFeedsAtTheEnds(work, number, *entry);
+      fine = formatsMatch(work, number, *entry) && fine;
       if (decodeTranslation(work, number, entry->translation, translated)) {
         fine = encodeText(work, number, TextKind::translation, translated, bytes) && fine;
         // Every fault of the text is told in one run: its limits too.

@@ -497,6 +497,42 @@ TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
                                  "\nde.po: 0 translated messages, 2 fuzzy translations, 2 untranslated messages."));
 }
 
+// A text every '%' of which begins a C directive is marked c-format, so that
+// msgfmt -c and po2kvat hold its translation's directives against it: a
+// pair swapped or a directive dropped would crash the program or print
+// garbage.
+TEST(PoTools, HoldFormatStringsAgainstTheirOriginal) {
+  ScratchFolder folder;
+  folder.write("fmt.txt", "[0001:040:040:001]\r\nYou own %d ships.[End]\r\n"
+                          "[0002:040:040:001]\r\nTax in %d is now %s%%.[End]\r\n"
+                          "[0003:040:040:001]\r\n50% off[End]\r\n");
+  folder.write("fmt.ref", referenceFor({{1, 40, 40, 1}, {2, 40, 40, 1}, {3, 40, 40, 1}}));
+  RunResult pot = kvat2po(folder, {"fmt.txt"});
+  ASSERT_EQ(pot.status, 0) << pot.errors;
+  EXPECT_NE(pot.output.find("#, c-format\nmsgctxt \"0001\""), std::string::npos) << pot.output;
+  EXPECT_NE(pot.output.find("#, c-format\nmsgctxt \"0002\""), std::string::npos) << pot.output;
+  EXPECT_NE(pot.output.find("#: fmt.txt:5\nmsgctxt \"0003\""), std::string::npos) << pot.output;
+  std::string translated = pot.output;
+  std::string dropped = "msgid \"You own %d ships.\"\nmsgstr \"\"";
+  translated.replace(translated.find(dropped), dropped.size(),
+                     "msgid \"You own %d ships.\"\nmsgstr \"Sie besitzen Schiffe.\"");
+  std::string swapped = "msgid \"Tax in %d is now %s%%.\"\nmsgstr \"\"";
+  translated.replace(translated.find(swapped), swapped.size(),
+                     "msgid \"Tax in %d is now %s%%.\"\nmsgstr \"Steuer in %s ist jetzt %d%%.\"");
+  folder.write("de.po", translated);
+  RunResult run = po2kvat(folder, {"--template", "fmt.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            console("\nde.po: text 0001: c-format: number of format specifications in 'msgid' and 'msgstr' does not "
+                    "match; give the translation the msgid's directives"
+                    "\nde.po: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 1 are "
+                    "not the same; give the translation the msgid's directives"
+                    "\nde.po: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 2 are "
+                    "not the same; give the translation the msgid's directives"));
+  EXPECT_NE(checkWithMsgfmt(folder, "de.po").status, 0);
+}
+
 // The texts come in the code page the program displays, from whatever
 // charset the PO file is in.
 TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
@@ -793,7 +829,8 @@ TEST(PoTools, TellTheirUsage) {
   ScratchFolder folder;
   writeFixture(folder);
   const std::string kvat2poUsage =
-      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [-o FILE] NAME.TXT"
+      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [--no-c-format]"
+      "\n               [-o FILE] NAME.TXT"
       "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
       "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
       "\n       file in UTF-8, on the standard output unless -o names a file";
