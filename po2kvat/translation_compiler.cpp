@@ -19,6 +19,7 @@
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
+#include "compiler/unicode.h"
 #include "platform/console.h"
 #include "platform/signals.h"
 
@@ -208,6 +209,14 @@ bool decodeTranslation(Work& work, int number, const std::string& translation, s
     tellAboutText(work, true, number, "byte %zu of the translation is no UTF-8", failedAt + 1);
     return false;
   }
+  // An editor may write "u" and a combining U+0308 where the code page
+  // has one "ü".
+  std::string composed;
+  if (!composeUtf8(text, composed)) {
+    tellAboutText(work, true, number, "not enough memory to compose its characters");
+    return false;
+  }
+  text = std::move(composed);
   return true;
 }
 

@@ -95,6 +95,8 @@ TEST_F(Translating, TakesWhatIsTranslatedAndTheOriginalOtherwise) {
   const Case cases[] = {
       {entry("0002", "Tschau\n"), false, TextOrigin::translation, "Tschau\n", {1, 0, 2}},
       {entry("0002", "Tsch\xC3\xBC\xC3\x9F\n"), false, TextOrigin::translation, "Tsch\x81\xE1\n", {1, 0, 2}},
+      // "u" and a combining U+0308, composed into the code page's "ü".
+      {entry("0002", "Tschu\xCC\x88\xC3\x9F\n"), false, TextOrigin::translation, "Tsch\x81\xE1\n", {1, 0, 2}},
       {entry("0002", "Tschau\n", true), false, TextOrigin::original, "Bye\n", {0, 1, 2}},
       {entry("0002", "Tschau\n", true), true, TextOrigin::fuzzyTranslation, "Tschau\n", {0, 1, 2}},
       {entry("0002", ""), false, TextOrigin::original, "Bye\n", {0, 0, 3}},
