@@ -231,10 +231,11 @@ PoWriter::~PoWriter() {
   po_file_free(file_);
 }
 
-void PoWriter::addHeader(const char* fields) {
+void PoWriter::addHeader(const char* fields, PoHeaderKind kind) {
   po_message_t header = po_message_create();
   po_message_set_msgid(header, "");
   po_message_set_msgstr(header, fields);
+  if (kind == PoHeaderKind::templateOfPlaceholders) po_message_set_fuzzy(header, 1);
   po_message_insert(iterator_, header);
 }
 

@@ -69,6 +69,9 @@ struct PoNewEntry {
   CFormat cFormat = CFormat::unmarked;
 };
 
+// Whose header a PO file has.
+enum class PoHeaderKind : std::uint8_t { catalog, templateOfPlaceholders };
+
 // A PO file built in memory, entry by entry, and written out as text.
 class PoWriter {
  public:
@@ -78,8 +81,9 @@ class PoWriter {
   PoWriter& operator=(const PoWriter&) = delete;
 
   // Adds the header entry: msgid "" with `fields` ("Name: value" lines,
-  // each ending in LF) as its msgstr. Comes first.
-  void addHeader(const char* fields);
+  // each ending in LF) as its msgstr, marked fuzzy for a template (whose
+  // placeholders msginit fills). Comes first.
+  void addHeader(const char* fields, PoHeaderKind kind = PoHeaderKind::catalog);
   void add(const PoNewEntry& entry);
 
   // The PO file's text, as the library writes it, in `text`. False after a

@@ -1,6 +1,9 @@
 #include "kvat2po/template_maker.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 #include "compiler/charset.h"
@@ -20,8 +23,8 @@ namespace {
 
 const ProgramAbout kKvat2po = {
     "kvat2po",
-    "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [--no-c-format]"
-    "\n               [-o FILE] NAME.TXT"
+    "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT [--language LL]]"
+    "\n               [--no-c-format] [-o FILE] NAME.TXT"
     "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
     "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
     "\n       file in UTF-8, on the standard output unless -o names a file"};
@@ -174,6 +177,24 @@ CFormat formatOf(const CatalogSources& sources, const SourceText& original, cons
 
 }  // namespace
 
+std::string creationDate(std::time_t when) {
+  std::tm* utc = std::gmtime(&when);
+  char date[32] = "";
+  if (utc == nullptr || std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", utc) == 0) return "";
+  return date;
+}
+
+std::string creationDateNow() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end == '\0' && errno == 0 && seconds >= 0) return creationDate(static_cast<std::time_t>(seconds));
+  }
+  return creationDate(std::time(nullptr));
+}
+
 bool isCFormat(std::string_view text) {
   bool directive = false;
   std::size_t at = 0;
@@ -220,6 +241,11 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   PoWriter writer;
   std::string header = "Project-Id-Version: ";
   header += quotedText(leafName(sources.sourceName));
+  header += "\nReport-Msgid-Bugs-To: \nPOT-Creation-Date: ";
+  header += sources.creationDate;
+  header += "\nPO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\nLast-Translator: FULL NAME <EMAIL@ADDRESS>\n"
+            "Language-Team: LANGUAGE <LL@li.org>\nLanguage: ";
+  if (sources.language != nullptr) header += quotedText(sources.language);
   header += "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n";
   // po2kvat reads the template's texts in this code page, whatever the
   // translation is written in.
@@ -227,7 +253,8 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   header += ": ";
   header += sources.charset;
   header += '\n';
-  writer.addHeader(header.c_str());
+  writer.addHeader(header.c_str(),
+                   sources.translation == nullptr ? PoHeaderKind::templateOfPlaceholders : PoHeaderKind::catalog);
   for (const SourceText& original : sources.source->texts) {
     if (original.bytes.empty()) continue;
     int number = original.header.textNumber;
@@ -256,7 +283,8 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
 int runTemplateMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--charset", true}, {"--translation", true}, {"-o", true}, {"--no-c-format", false}};
+  ToolOption options[] = {
+      {"--charset", true}, {"--translation", true}, {"-o", true}, {"--no-c-format", false}, {"--language", true}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvat2po, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -298,6 +326,8 @@ int runTemplateMaker(int argc, char** argv) {
   sources.charset = charset;
   sources.productName = outputName;
   if (options[3].given) sources.formatMarking = FormatMarking::none;
+  if (options[4].given) sources.language = options[4].value;
+  sources.creationDate = creationDateNow();
   std::string text;
   if (!makeCatalog(sources, text)) return endRun(1);
   Product product;

@@ -31,9 +31,18 @@ struct CatalogSources {
   const char* charset;           // of both sources
   const char* productName = nullptr;  // the file the catalog goes to, as messages name it; nullptr: the standard output
   FormatMarking formatMarking = FormatMarking::cFormat;
+  const char* language = nullptr;  // the header's Language; nullptr: empty
+  std::string creationDate;        // the header's POT-Creation-Date ("2027-01-01 00:00+0000")
 };
 
-// Builds the PO file of `sources` in `text`: a header entry, then one entry
+// The POT-Creation-Date of a catalog made now: SOURCE_DATE_EPOCH's time
+// where that is set to a number of seconds, else the clock's, in UTC.
+std::string creationDateNow();
+
+// Builds the PO file of `sources` in `text`: a header entry with the fields
+// gettext's own templates carry (a template's fuzzy, its translator fields
+// placeholders that msginit fills) and the source's code page as
+// X-Source-Code-Page, then one entry
 // per non-empty text of the source in number order, its msgctxt the number
 // in four digits, its msgid the text in UTF-8, a "#:" reference to its
 // header line (left out, with a warning, where the reference cannot hold

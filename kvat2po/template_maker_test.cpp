@@ -68,6 +68,38 @@ TEST(MakeCatalog, ATranslatedSourceGivesTheTranslations) {
       << catalog;
 }
 
+// A template's header is gettext's own, its placeholders for msginit; a
+// translation's names its language.
+TEST(MakeCatalog, WritesTheHeaderFieldsOfGettextsTemplates) {
+  SourceTexts source;
+  source.texts = {textOf(1, 4, "Hello")};
+  CatalogSources sources = sourcesOf(source);
+  sources.creationDate = "2027-01-01 00:00+0000";
+  std::string catalog;
+  ASSERT_TRUE(makeCatalog(sources, catalog));
+  EXPECT_EQ(catalog.substr(0, catalog.find("\n\n") + 1),
+            "#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
+            "\"Project-Id-Version: GAME.TXT\\n\"\n"
+            "\"Report-Msgid-Bugs-To: \\n\"\n"
+            "\"POT-Creation-Date: 2027-01-01 00:00+0000\\n\"\n"
+            "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+            "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+            "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
+            "\"Language: \\n\"\n"
+            "\"MIME-Version: 1.0\\n\"\n"
+            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+            "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+            "\"X-Source-Code-Page: CP850\\n\"\n");
+  SourceTexts translation;
+  translation.texts = {textOf(1, 4, "Hallo")};
+  sources.translationName = "DE.TXT";
+  sources.translation = &translation;
+  sources.language = "de";
+  ASSERT_TRUE(makeCatalog(sources, catalog));
+  EXPECT_EQ(catalog.substr(0, 9), "msgid \"\"\n");
+  EXPECT_NE(catalog.find("\"Language: de\\n\"\n"), std::string::npos) << catalog;
+}
+
 TEST(MakeCatalog, RefusesWhatAPoFileCannotHold) {
   struct Case {
     const char* what;
@@ -117,7 +149,8 @@ TEST(MakeCatalog, MarksTheFormatStrings) {
   CatalogSources unmarked = sourcesOf(source);
   unmarked.formatMarking = FormatMarking::none;
   ASSERT_TRUE(makeCatalog(unmarked, catalog));
-  EXPECT_EQ(catalog.find("#, "), std::string::npos) << catalog;
+  EXPECT_EQ(catalog.find("#, c-format"), std::string::npos) << catalog;
+  EXPECT_EQ(catalog.find("#, no-c-format"), std::string::npos) << catalog;
 }
 
 }  // namespace

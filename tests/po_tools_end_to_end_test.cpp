@@ -66,9 +66,16 @@ const std::string kTranslated =
 
 // The template as kvat2po writes it.
 const std::string kTemplateCatalog =
+    "#, fuzzy\n"
     "msgid \"\"\n"
     "msgstr \"\"\n"
     "\"Project-Id-Version: GAME.TXT\\n\"\n"
+    "\"Report-Msgid-Bugs-To: \\n\"\n"
+    "\"POT-Creation-Date: 2027-01-01 00:00+0000\\n\"\n"
+    "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+    "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+    "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
+    "\"Language: \\n\"\n"
     "\"MIME-Version: 1.0\\n\"\n"
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
     "\"Content-Transfer-Encoding: 8bit\\n\"\n"
@@ -366,6 +373,27 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   std::string expected = kTemplate;
   expected.replace(expected.find("Bye"), 3, "Tschau");
   EXPECT_EQ(compiled(run.output, kReference), compiled(expected, kReference));
+}
+
+// msgfmt -c takes the template (warning only of its placeholders), and the
+// file msginit makes from it without a word; kvat2po --language names the
+// language of a translation's PO file.
+TEST(PoTools, GettextsToolsTakeTheTemplateAndWhatMsginitMakesOfIt) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  ASSERT_EQ(kvat2po(folder, {"-o", "game.pot", "game.txt"}).status, 0);
+  RunResult pot = runTool(MSGFMT_PROGRAM, {"-c", "-o", "checked.mo", "game.pot"}, folder.path());
+  EXPECT_EQ(pot.status, 0) << pot.errors;
+  RunResult init = runTool(MSGINIT_PROGRAM, {"--no-translator", "-l", "de_DE", "-i", "game.pot", "-o", "de.po"},
+                           folder.path());
+  ASSERT_EQ(init.status, 0) << init.errors;
+  EXPECT_NE(folder.read("de.po").find("\"X-Source-Code-Page: CP437\\n\"\n"), std::string::npos);
+  RunResult check = runTool(MSGFMT_PROGRAM, {"-c", "-o", "checked.mo", "de.po"}, folder.path());
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.errors, "");
+  RunResult translated = kvat2po(folder, {"--translation", "de/game.txt", "--language", "de", "game.txt"});
+  EXPECT_EQ(translated.status, 0) << translated.errors;
+  EXPECT_NE(translated.output.find("\"Language: de\\n\"\n"), std::string::npos) << translated.output;
 }
 
 // A CP850 template translated into CP866: the template's texts are read in
@@ -829,8 +857,8 @@ TEST(PoTools, TellTheirUsage) {
   ScratchFolder folder;
   writeFixture(folder);
   const std::string kvat2poUsage =
-      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [--no-c-format]"
-      "\n               [-o FILE] NAME.TXT"
+      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT [--language LL]]"
+      "\n               [--no-c-format] [-o FILE] NAME.TXT"
       "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
       "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
       "\n       file in UTF-8, on the standard output unless -o names a file";
