@@ -11,6 +11,7 @@
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
 #include "compiler/kvat_diagnostics.h"
+#include "compiler/limit_words.h"
 #include "compiler/reference_file.h"
 #include "compiler/source_file.h"
 #include "compiler/compilation_pass.h"
@@ -84,7 +85,7 @@ struct Work {
   std::vsnprintf(what, sizeof what, format, args);
   va_end(args);
   if (error && work.onlyWarn) {
-    printMessage("\n%s: text %04d: warning: the fuzzy translation: %s", {work.options.poName, number, what});
+    printMessage("\n%s: text %04d: warning: fuzzy, so not taken: %s", {work.options.poName, number, what});
     return;
   }
   printMessage(error ? "\n%s: text %04d: %s" : "\n%s: text %04d: warning: %s", {work.options.poName, number, what});
@@ -269,12 +270,56 @@ bool sameLineFeedsAtTheEnds(Work& work, int number, const PoEntry& entry) {
   return same;
 }
 
+// One message about the PO file's text that is not about one text's own
+// words: "de.po: text 0012 has 5 lines, at most 4".
+void tellLimit(Work& work, const std::string& words) {
+  if (work.onlyWarn) {
+    printMessage("\n%s: warning: fuzzy, so not taken: %s", {work.options.poName, words.c_str()});
+    return;
+  }
+  printMessage("\n%s: %s", {work.options.poName, words.c_str()});
+  work.failed = true;
+}
+
+// Holds the text `bytes` (as the charset written lays it) against every
+// limit of its header, each fault told with its exact numbers. False after
+// a message for each.
+bool checkLimits(Work& work, const TextHeader& header, const std::string& bytes) {
+  int number = header.textNumber;
+  bool held = true;
+  long long lineLimit = header.maxLineLength < kMaxSourceLine ? header.maxLineLength : kMaxSourceLine;
+  long long lines = 1;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t feed = bytes.find('\n', start);
+    std::size_t end = feed == std::string::npos ? bytes.size() : feed;
+    auto length = static_cast<long long>(end - start);
+    if (length > lineLimit) {
+      tellLimit(work, lineTooLongWords(number, lines, length, lineLimit, header.maxLineLength));
+      held = false;
+    }
+    if (feed == std::string::npos) break;
+    ++lines;
+    start = feed + 1;
+  }
+  if (lines > header.maxLines) {
+    FinalLineFeed final = !bytes.empty() && bytes.back() == '\n' ? FinalLineFeed::present : FinalLineFeed::absent;
+    tellLimit(work, tooManyLinesWords(number, lines, header.maxLines, final));
+    held = false;
+  }
+  auto laid = static_cast<long long>(bytes.size());
+  if (laid > charBudget(header)) {
+    tellLimit(work, textTooLongWords(number, laid, charBudget(header)));
+    held = false;
+  }
+  return held;
+}
+
 // What the pass makes of one text's body: what it sees, and each finding
-// told in the translator's words.
+// other than a limit (which checkLimits tells) in the translator's words.
 class BodyCheck final : public PassObserver, public DiagnosticSink {
  public:
-  BodyCheck(Work& work, int number, const std::vector<std::string>& lines)
-      : work_(work), number_(number), lines_(lines), contents(lines.size(), 0) {}
+  BodyCheck(Work& work, int number, std::size_t lines) : work_(work), number_(number), contents(lines, 0) {}
 
   void bodyLine(const BodyLineSeen& line) override {
     if (line.textLine >= 1 && static_cast<std::size_t>(line.textLine) <= contents.size()) {
@@ -288,31 +333,18 @@ class BodyCheck final : public PassObserver, public DiagnosticSink {
   }
 
   void report(const Diagnostic& diagnostic) override {
-    errorTold = true;
     switch (diagnostic.code) {
-      case DiagnosticCode::lineTooLong: {
-        // A line longer than the reader keeps whole is measured with the
-        // [End] written after it, which is not the translation's.
-        long measured = diagnostic.found;
-        if (diagnostic.textLine >= 1 && static_cast<std::size_t>(diagnostic.textLine) <= lines_.size()) {
-          long written = static_cast<long>(lines_[static_cast<std::size_t>(diagnostic.textLine - 1)].size());
-          if (written < measured) measured = written;
-        }
-        tellAboutText(work_, true, number_, "line %d has %ld characters, at most %ld", diagnostic.textLine, measured,
-                      diagnostic.allowed);
-        break;
-      }
+      case DiagnosticCode::lineTooLong:
       case DiagnosticCode::textTooLong:
-        tellAboutText(work_, true, number_, "%ld characters with the line feeds, at most %ld", diagnostic.found,
-                      diagnostic.allowed);
-        break;
       case DiagnosticCode::tooManyLines:
-        tellAboutText(work_, true, number_, "%ld lines, at most %ld", diagnostic.found, diagnostic.allowed);
+        limitFound = true;
         break;
       case DiagnosticCode::imageFull:
+        errorTold = true;
         tellAboutText(work_, true, number_, "longer than a compiled file holds");
         break;
       default:
+        errorTold = true;
         tellAboutText(work_, true, number_, "line %d does not compile as written", diagnostic.textLine);
         break;
     }
@@ -321,19 +353,20 @@ class BodyCheck final : public PassObserver, public DiagnosticSink {
  private:
   Work& work_;
   int number_;
-  const std::vector<std::string>& lines_;
 
  public:
   std::vector<std::size_t> contents;  // the content the pass kept of each line
   bool errorTold = false;
+  bool limitFound = false;
   int linesBegun = 0;
   bool closed = false;
 };
 
-// Holds the text `bytes` against the limits of `original` with the pass and
-// checks that every line comes back as written. False after a message.
+// Holds the text `bytes` against the limits of `original` and checks with
+// the pass that every line comes back as written. False after a message.
 bool checkText(Work& work, const SourceText& original, const std::string& bytes, std::vector<std::uint8_t>& image) {
   int number = original.header.textNumber;
+  bool held = checkLimits(work, original.header, bytes);
   std::vector<std::string> lines = textLines(bytes);
   // A CR is almost always left over from line ends of another system.
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -344,9 +377,17 @@ bool checkText(Work& work, const SourceText& original, const std::string& bytes,
   }
   std::string body;
   writeTextLines(stringSink, &body, bytes.data(), bytes.size());
-  BodyCheck check(work, number, lines);
-  std::optional<std::uint16_t> laid = compileText(original.header, body, image, &check, &check);
+  // Under limits that hold any text a source line can carry, the pass
+  // finds what else of the text does not come back as written.
+  TextHeader roomy = original.header;
+  roomy.maxLineLength = kMaxSourceLine;
+  roomy.maxLines = static_cast<std::int16_t>(lines.size() < 9999 ? lines.size() : 9999);
+  roomy.maxChars = static_cast<std::int16_t>(9999);
+  BodyCheck check(work, number, lines.size());
+  std::optional<std::uint16_t> laid = compileText(roomy, body, image, &check, &check);
   if (check.errorTold) return false;
+  // A line longer than a source line holds is told by checkLimits.
+  if (check.limitFound) return false;
   // Every line but the last comes back whole, or the first that does not
   // is told.
   std::size_t closedAt = check.closed ? static_cast<std::size_t>(check.linesBegun) : lines.size();
@@ -360,6 +401,7 @@ bool checkText(Work& work, const SourceText& original, const std::string& bytes,
       return false;
     }
   }
+  if (!held) return false;
   bool same = laid && *laid == bytes.size() + 1 &&
               std::memcmp(image.data(), bytes.data(), bytes.size()) == 0 && image[bytes.size()] == 0;
   if (!same) {

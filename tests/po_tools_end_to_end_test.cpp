@@ -288,8 +288,9 @@ TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "-o", "out.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nde.po: text 0001: line 2 has 21 characters, at most 12"
-                                "\nde.po: text 0002: 3 lines, at most 2"
+  EXPECT_EQ(run.errors, console("\nde.po: line 2 of text 0001 has 21 characters, at most 12"
+                                "\nde.po: text 0001 has 30 characters with its line feeds, at most 22"
+                                "\nde.po: text 0002 has 3 lines, at most 2 (its final line feed begins a line)"
                                 "\nde.po: text 0005: line 1, column 13: \xE2\x82\xAC (U+20AC) has no character in CP437; write EUR "
                                 "instead, or run with --transliterate"
                                 "\nde.po: text 0007: line 1 ends in a blank, which kvat drops"));
@@ -305,7 +306,7 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
       {"Zeile[End]\\nzwei\\n", "\nde.po: text 0007: line 1 ends in [End], which would end the text there"},
       {"Zeile\\r\\nzwei\\n", "\nde.po: text 0007: line 1 holds a carriage return (CR)"},
       {"Zeile eins\\nZeile zwei und noch viel mehr als die sechzig Zeichen, die sie hat\\n",
-       "\nde.po: text 0007: line 2 has 66 characters, at most 60"},
+       "\nde.po: line 2 of text 0007 has 66 characters, at most 60"},
       // A last line far beyond any limit is measured as written, without the
       // [End] that closes it in the source.
       {"Zeile eins\\n"
@@ -313,14 +314,16 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
        "\nde.po: text 0007: the msgid ends in a line feed and the translation does not; add it"
-       "\nde.po: text 0007: line 2 has 300 characters, at most 60"},
-      {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007: 4 lines, at most 3"},
+       "\nde.po: line 2 of text 0007 has 300 characters, at most 60"
+       "\nde.po: text 0007 has 311 characters with its line feeds, at most 103"},
+      {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007 has 4 lines, at most 3 (its final line feed begins a line)"},
       // A paragraph on one line, longer than kvat keeps of a line whole.
       {"Zeile eins\\nZeile zwei ist ein Absatz auf einer Zeile, der mehr als zweihundertsechzig Zeichen hat, "
        "so wie einer, der die Zeilen des Originals nicht bricht, weil sein Editor sie ihm umbricht und er "
        "nicht sieht, wo sie enden; er sollte die Zahl der Zeichen lesen, die er schrieb, mehr nicht.",
        "\nde.po: text 0007: the msgid ends in a line feed and the translation does not; add it"
-       "\nde.po: text 0007: line 2 has 278 characters, at most 60"},
+       "\nde.po: line 2 of text 0007 has 278 characters, at most 60"
+       "\nde.po: text 0007 has 289 characters with its line feeds, at most 103"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
@@ -342,7 +345,7 @@ TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
                "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Guten Tag du\\nsch\xC3\xB6ne Welt!\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\nde.po: text 0001: 25 characters with the line feeds, at most 22"));
+  EXPECT_EQ(run.errors, console("\nde.po: text 0001 has 25 characters with its line feeds, at most 22"));
 }
 
 // What the PO file holds beyond the template's texts is left out with a
@@ -514,14 +517,14 @@ TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
   RunResult taken = po2kvat(folder, {"--template", "game.txt", "--use-fuzzy", "de.po"});
   EXPECT_EQ(taken.status, 1);
   EXPECT_EQ(taken.errors,
-            console("\nde.po: text 0001: 3 lines, at most 2"
+            console("\nde.po: text 0001 has 3 lines, at most 2"
                     "\nde.po: text 0002: warning: the fuzzy translation is msgmerge's guess from text 0007 (#| msgctxt "
                     "\"0007\"), which is never taken; the original is written until a translator checks the entry "
                     "and takes out its fuzzy flag"));
   RunResult held = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(held.status, 0);
   EXPECT_NE(held.output.find("\r\nBye\r\n[End]"), std::string::npos);
-  EXPECT_EQ(held.errors, console("\nde.po: text 0001: warning: the fuzzy translation: 3 lines, at most 2"
+  EXPECT_EQ(held.errors, console("\nde.po: warning: fuzzy, so not taken: text 0001 has 3 lines, at most 2"
                                  "\nde.po: 0 translated messages, 2 fuzzy translations, 2 untranslated messages."));
 }
 
