@@ -23,6 +23,7 @@ struct PoEntry {
   bool cFormat = false;     // marked c-format
   bool fuzzy = false;
   bool obsolete = false;    // a "#~" entry
+  long msgstrLine = 0;      // the line of its msgstr in the file; 0: not known (the standard input)
 };
 
 // What a PO file holds.
@@ -43,7 +44,10 @@ inline constexpr char kStandardInputName[] = "<stdin>";
 // Reads the PO file `hostName` (a name the host knows: see resolveDosName;
 // nullptr: the standard input, and no file is looked up) into `catalog`.
 // Every problem the library finds is printed as a message
-// "<shownName>:LINE: ..." (warnings as "...: warning: ..."). False when the
+// "<shownName>:LINE: ..." (warnings as "...: warning: ..."), and so is a NUL
+// in a string (raw, or written "\0", "\000" or "\x00"), which the library
+// would cut the string at. The entries of a file's one domain are taken,
+// whatever its name; a file of several domains is refused. False when the
 // file cannot be read or holds an error; the entries are then not to be
 // used.
 bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog);

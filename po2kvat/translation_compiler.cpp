@@ -247,6 +247,24 @@ bool msgidIsTheText(Work& work, const std::string& originalText, const PoEntry& 
   return work.toUtf8.convert(entry.original.data(), entry.original.size(), msgid, failedAt) && msgid == originalText;
 }
 
+// True when the translation may be a text at all: no more characters than
+// a compiled file holds. Measured before anything else, so that a
+// translation of millions of lines costs no more than reading it. False
+// after a message.
+bool holdsWithinAText(Work& work, int number, const PoEntry& entry) {
+  // A character takes at most 4 bytes in any charset a PO file is in.
+  const std::string& text = entry.translation;
+  std::size_t characters = 0;
+  if (text.size() > kTextImageSize) {
+    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    if (!work.poInUtf8) characters = text.size();
+  }
+  if (characters <= kTextImageSize) return true;
+  tellAboutText(work, true, number, "the translation has %zu characters, more than a compiled file holds (%d)",
+                characters, static_cast<int>(kTextImageSize));
+  return false;
+}
+
 // gettext's own check (msgfmt -c): a translation begins and ends in a line
 // feed exactly where its msgid does. False after a message.
 bool sameLineFeedsAtTheEnds(Work& work, int number, const PoEntry& entry) {
@@ -645,14 +663,17 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
       work.onlyWarn = hold;
       std::string translated;
       std::string bytes;
-      bool fine = sameLineFeedsAtTheEnds(work, number, *entry);
-      fine = formatsMatch(work, number, *entry) && fine;
-      if (decodeTranslation(work, number, entry->translation, translated)) {
-        fine = encodeText(work, number, TextKind::translation, translated, bytes) && fine;
-        // Every fault of the text is told in one run: its limits too.
-        fine = checkText(work, original, bytes, image) && fine;
-      } else {
-        fine = false;
+      bool fine = holdsWithinAText(work, number, *entry);
+      if (fine) {
+        fine = sameLineFeedsAtTheEnds(work, number, *entry);
+        fine = formatsMatch(work, number, *entry) && fine;
+        if (decodeTranslation(work, number, entry->translation, translated)) {
+          fine = encodeText(work, number, TextKind::translation, translated, bytes) && fine;
+          // Every fault of the text is told in one run: its limits too.
+          fine = checkText(work, original, bytes, image) && fine;
+        } else {
+          fine = false;
+        }
       }
       work.onlyWarn = false;
       if (take && fine) {

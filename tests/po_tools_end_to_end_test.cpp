@@ -564,6 +564,76 @@ TEST(PoTools, HoldFormatStringsAgainstTheirOriginal) {
   EXPECT_NE(checkWithMsgfmt(folder, "de.po").status, 0);
 }
 
+// What a hostile or broken PO file holds is refused with the place and
+// the exact numbers, never cut short or taken silently.
+TEST(Po2kvat, RefusesWhatAHostilePoFileHolds) {
+  struct Case {
+    const char* what;
+    std::string po;
+    std::string message;
+  };
+  const std::string entry = "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr ";
+  const Case cases[] = {
+      {"an escaped NUL", entry + "\"Tsch\\0au\\n\"\n", "\nde.po:3: a NUL character in a string, which no text can hold; take it out"},
+      {"an octal NUL", entry + "\"Tsch\\000au\\n\"\n", "\nde.po:3: a NUL character in a string, which no text can hold; take it out"},
+      {"a hex NUL", entry + "\"\"\n\"Tsch\\x00!\\n\"\n", "\nde.po:4: a NUL character in a string, which no text can hold; take it out"},
+      {"two domains", "domain \"game\"\n" + entry + "\"Tschau\\n\"\n\ndomain \"menu\"\n" + entry + "\"Ade\\n\"\n",
+       "\nde.po: the file holds the entries of 2 domains (game, menu); give po2kvat one domain's file, as msgcat or "
+       "an editor makes it"},
+      {"a raw NUL", entry + "\"Tsch" + std::string(1, '\0') + "au\\n\"\n",
+       "\nde.po:3: a NUL character in a string, which no text can hold; take it out"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("de.po", c.po);
+    RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.output, "") << c.what;
+    EXPECT_EQ(run.errors, console(c.message)) << c.what;
+  }
+}
+
+// The counts are exact however far a translation goes past its limits, and
+// one longer than any text is refused before it is measured.
+TEST(Po2kvat, TellsExactCountsAndRefusesWhatNoTextCanBe) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  std::string lines;
+  for (int i = 0; i < 40000; ++i) lines += "\\n";
+  folder.write("de.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"" + lines + "\"\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, console("\nde.po: text 0002: the translation begins with a line feed and the msgid does not; "
+                                "take it out"
+                                "\nde.po: text 0002 has 40001 lines, at most 2 (its final line feed begins a line)"
+                                "\nde.po: text 0002 has 40000 characters with its line feeds, at most 12"));
+  folder.write("de.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"" + std::string(70000, 'x') + "\\n\"\n");
+  RunResult huge = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.errors,
+            console("\nde.po: text 0002: the translation has 70001 characters, more than a compiled file holds (65000)"));
+  // A header may allow more in a line than a source line holds: 200 holds.
+  folder.write("wide.txt", "[0001:999:250:002]\r\nWide[End]\r\n");
+  folder.write("wide.ref", referenceFor({{1, 999, 250, 2}}));
+  folder.write("wide.po", "msgctxt \"0001\"\nmsgid \"Wide\"\nmsgstr \"" + std::string(230, 'w') + "\"\n");
+  RunResult wide = po2kvat(folder, {"--template", "wide.txt", "wide.po"});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_EQ(wide.errors, console("\nwide.po: line 1 of text 0001 has 230 characters, at most 200 (its header allows "
+                                 "250, more than a source line holds)"));
+}
+
+// The entries of a file's one domain are taken, whatever its name.
+TEST(Po2kvat, TakesTheEntriesOfAFilesOneDomain) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "domain \"game\"\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("\r\nTschau\r\n[End]"), std::string::npos);
+  EXPECT_EQ(run.errors, console("\nde.po: 1 translated message, 3 untranslated messages."));
+}
+
 // The texts come in the code page the program displays, from whatever
 // charset the PO file is in.
 TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
