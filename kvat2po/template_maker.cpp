@@ -89,11 +89,6 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
                     decoder.charset});
       decoder.failed = true;
     }
-    if (text.commentCut[i]) {
-      printMessage("\n%s(%d): warning: the comment above text %04d is longer than %d bytes; the PO file holds its "
-                   "first %d",
-                   {sourceName, lineNumber, text.header.textNumber, kKeptLineLength, kKeptLineLength});
-    }
     comments += line;
     comments += '\n';
   }

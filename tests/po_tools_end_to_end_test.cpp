@@ -725,19 +725,25 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
 }
 
-// kvat keeps the first 256 bytes of a line whole: a longer comment reaches
-// the translators cut there, and the writer is told.
-TEST(Kvat2po, TellsACommentCutToTheBytesALineKeeps) {
+// A comment or header line longer than kvat keeps of a line whole reaches
+// the translators whole, and comes back whole in the translated source.
+TEST(PoTools, CarryLongCommentsAndHeaderLinesWhole) {
   ScratchFolder folder;
   std::string note = "; ";
   for (int word = 0; note.size() < 300; ++word) note += "word" + std::to_string(word) + " ";
-  folder.write("notes.txt", note + "end\r\n[0001:010:010:001]\r\nOK[End]\r\n");
+  note += "end";
+  std::string header = "[0001:010:010:001] " + std::string(300, 'n') + " the end of the note";
+  folder.write("notes.txt", "\xEF\xBB\xBF" + note + "\r\n" + header + "\r\nOK[End]\r\n");
   folder.write("notes.ref", referenceFor({{1, 10, 10, 1}}));
   RunResult run = kvat2po(folder, {"notes.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, console("\nNOTES.TXT(1): warning: the comment above text 0001 is longer than 256 bytes; the "
-                                "PO file holds its first 256"));
-  EXPECT_NE(run.output.find("#. " + note.substr(0, 256) + "\n#. at most"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_NE(run.output.find("#. " + note + "\n#. at most"), std::string::npos) << run.output;
+  folder.write("de.po", "msgctxt \"0001\"\nmsgid \"OK\"\nmsgstr \"Gut\"\n");
+  RunResult translated = po2kvat(folder, {"--template", "notes.txt", "de.po"});
+  EXPECT_EQ(translated.status, 0) << translated.errors;
+  EXPECT_NE(translated.output.find("\r\n" + note + "\r\n" + header + "\r\nGut[End]\r\n"), std::string::npos)
+      << translated.output;
 }
 
 // gettext keeps U+0004 (CP437's diamond, 0x04) to join a msgctxt to its
