@@ -92,12 +92,20 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
     comments += line;
     comments += '\n';
   }
+  // The limits a text can reach: a line limit above what a source line
+  // holds holds as that, and no more characters than its lines can carry.
   char limits[160];
-  int budget = charBudget(text.header);
   int lines = text.header.maxLines;
-  std::snprintf(limits, sizeof limits, "at most %d %s with the line feeds, %d in a line, %d %s\n", budget,
-                budget == 1 ? "character" : "characters", text.header.maxLineLength, lines,
-                lines == 1 ? "line" : "lines");
+  int lineLimit = text.header.maxLineLength < kMaxSourceLine ? text.header.maxLineLength : kMaxSourceLine;
+  long reachable = static_cast<long>(lines) * lineLimit + (lines > 1 ? lines - 1 : 0);
+  long budget = charBudget(text.header) < reachable ? charBudget(text.header) : reachable;
+  if (lines == 1) {
+    std::snprintf(limits, sizeof limits, "at most %ld %s, 1 line\n", budget,
+                  budget == 1 ? "character" : "characters");
+  } else {
+    std::snprintf(limits, sizeof limits, "at most %ld %s with the line feeds, %d in a line, %d lines\n", budget,
+                  budget == 1 ? "character" : "characters", lineLimit, lines);
+  }
   comments += limits;
   return comments;
 }

@@ -36,7 +36,7 @@ TEST(MakeCatalog, EachTextIsAnEntryWithItsNumberItsPlaceItsCommentsAndItsLimits)
   EXPECT_NE(catalog.find("charset=UTF-8"), std::string::npos);
   // CP850's 0x81 and 0xE1 are U+00FC and U+00DF.
   EXPECT_NE(catalog.find("#. ; the greeting\n"
-                         "#. at most 42 characters with the line feeds, 20 in a line, 2 lines\n"
+                         "#. at most 41 characters with the line feeds, 20 in a line, 2 lines\n"
                          "#: texts/game.txt:4\n"
                          "msgctxt \"0001\"\n"
                          "msgid \"\"\n"

@@ -174,7 +174,7 @@ TEST(PoTools, TheTemplateHoldsEveryTextWithItsCommentsAndLimits) {
   folder.write("menu.ref", referenceFor({{1, 10, 10, 1}}));
   RunResult menu = kvat2po(folder, {"menu.txt"});
   EXPECT_EQ(menu.status, 0) << menu.errors;
-  EXPECT_NE(menu.output.find("#. at most 11 characters with the line feeds, 10 in a line, 1 line\n"),
+  EXPECT_NE(menu.output.find("#. at most 10 characters, 1 line\n"),
             std::string::npos)
       << menu.output;
 }
