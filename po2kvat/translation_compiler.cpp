@@ -590,6 +590,48 @@ bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& optio
   return true;
 }
 
+// A comment or header line of the template, line `lineNumber`, in the
+// charset written: a character that has none there is written as the close
+// one iconv offers, else as '?', each with a warning, since the line is the
+// writer's note and no text of the program.
+std::string carriedLine(Work& work, long long lineNumber, const std::string& bytes) {
+  if (work.sameCodePage) return bytes;
+  std::string text;
+  std::size_t failedAt = 0;
+  if (!work.fromTemplate.convert(bytes.data(), bytes.size(), text, failedAt)) {
+    printMessage("\n%s(%d): warning: byte %d of the line has no character in %s; the line is copied as it stands",
+                 {work.options.templateName, lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
+    return bytes;
+  }
+  std::string carried;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::string piece;
+    bool whole = work.toCharset.convert(text.data() + at, text.size() - at, piece, failedAt);
+    carried += piece;
+    if (whole) break;
+    std::size_t where = at + failedAt;
+    if (where >= text.size()) break;
+    std::size_t length = 0;
+    std::int32_t codePoint = decodeUtf8(text.data() + where, text.size() - where, length);
+    std::string replacement;
+    std::string shown = "?";
+    std::size_t ignored = 0;
+    if (!transliterate(work.options.charset, std::string_view(text.data() + where, length), replacement) ||
+        !work.fromCharset.convert(replacement.data(), replacement.size(), shown, ignored)) {
+      replacement = "?";
+      shown = "?";
+    }
+    printMessage("\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
+                 {work.options.templateName, lineNumber,
+                  shownCharacter(std::string_view(text.data() + where, length), codePoint).c_str(),
+                  work.options.charset, shownReplacement(shown).c_str()});
+    carried += replacement;
+    at = where + length;
+  }
+  return carried;
+}
+
 }  // namespace
 
 bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog, const TranslationOptions& options,
@@ -700,10 +742,13 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     const SourceText& original = templateTexts.texts[i];
     const std::string& body = translation.texts[i].bytes;
     writeSourceLine(stringSink, &source, "", 0);
-    for (const std::string& comment : original.comments) {
+    for (std::size_t k = 0; k < original.comments.size(); ++k) {
+      long long lineNumber = original.headerLine - static_cast<long long>(original.comments.size() - k);
+      std::string comment = carriedLine(work, lineNumber, original.comments[k]);
       writeSourceLine(stringSink, &source, comment.data(), comment.size());
     }
-    writeSourceLine(stringSink, &source, original.headerLineBytes.data(), original.headerLineBytes.size());
+    std::string headerLine = carriedLine(work, original.headerLine, original.headerLineBytes);
+    writeSourceLine(stringSink, &source, headerLine.data(), headerLine.size());
     writeTextLines(stringSink, &source, body.data(), body.size());
   }
   return checkSource(work, translation, image);

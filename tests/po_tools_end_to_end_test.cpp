@@ -441,6 +441,28 @@ TEST(Po2kvat, TranslatesATemplateOfOneCodePageIntoAnother) {
                     "character in CP866; translate the text, or run with --transliterate to write ss for it"));
 }
 
+// The writer's comments and header notes come along converted too: a
+// character the code page lacks becomes a close one, or '?', with a warning.
+TEST(Po2kvat, ConvertsTheTemplatesCommentsIntoTheCodePageWritten) {
+  ScratchFolder folder;
+  folder.write("note.txt", "; f\x81r M\x81ller \xAE" "Hallo\xAF\r\n[0001:010:010:001] \x9C" "5\r\nHi[End]\r\n");
+  folder.write("note.ref", referenceFor({{1, 10, 10, 1}}));
+  folder.write("ru.po", "msgctxt \"0001\"\nmsgid \"Hi\"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\"\n");
+  RunResult run =
+      po2kvat(folder, {"--template", "note.txt", "--template-charset", "CP850", "--charset", "CP866", "ru.po"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("\r\n; f?r M?ller <<Hallo>>\r\n[0001:010:010:001] ?5\r\n\x8F\xE0\xA8\xA2\xA5\xE2[End]"),
+            std::string::npos)
+      << run.output;
+  const std::string unheld = " has no character in CP866; the translated source has ";
+  EXPECT_EQ(run.errors, console("\nNOTE.TXT(1): warning: \xC3\xBC (U+00FC)" + unheld + "? (U+003F) there"
+                                "\nNOTE.TXT(1): warning: \xC3\xBC (U+00FC)" + unheld + "? (U+003F) there"
+                                "\nNOTE.TXT(1): warning: \xC2\xAB (U+00AB)" + unheld + "<< there"
+                                "\nNOTE.TXT(1): warning: \xC2\xBB (U+00BB)" + unheld + ">> there"
+                                "\nNOTE.TXT(2): warning: \xC2\xA3 (U+00A3)" + unheld + "? (U+003F) there"
+                                "\nru.po: 1 translated message."));
+}
+
 // Every character a code page cannot hold is told at once, with its place
 // and the close one iconv offers, which --transliterate writes instead.
 TEST(Po2kvat, TellsEveryCharacterTheCodePageCannotHold) {
