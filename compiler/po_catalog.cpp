@@ -158,6 +158,7 @@ bool collectEntries(const char* shownName, po_file_t file, PoCatalog& catalog) {
     entry.original = original;
     entry.translation = orEmpty(po_message_msgstr(message));
     const char* previousContext = po_message_prev_msgctxt(message);
+    entry.hasPreviousMsgid = po_message_prev_msgid(message) != nullptr;
     entry.hasPreviousContext = previousContext != nullptr;
     entry.previousContext = orEmpty(previousContext);
     entry.plural = po_message_msgid_plural(message) != nullptr;

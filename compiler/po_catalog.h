@@ -17,8 +17,9 @@ struct PoEntry {
   std::string context;      // msgctxt
   std::string original;     // msgid
   std::string translation;  // msgstr; empty: untranslated
+  bool hasPreviousMsgid = false;  // a "#| msgid": msgmerge kept what the entry was made from
   bool hasPreviousContext = false;
-  std::string previousContext;  // "#| msgctxt": what msgmerge guessed the entry from
+  std::string previousContext;  // "#| msgctxt": the context of what msgmerge made the entry from
   bool plural = false;      // has msgid_plural (and msgstr[N])
   bool cFormat = false;     // marked c-format
   bool fuzzy = false;

@@ -174,8 +174,8 @@ void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const Tra
     const PoEntry* entry = entryFor(catalog, said.number);
     bool fuzzy =
         entry != nullptr && (entry->fuzzy || !msgidIsTheText(catalog, options.templateCharset, original, *entry));
-    bool guessed = entry != nullptr && entry->fuzzy && entry->hasPreviousContext &&
-                   entry->previousContext != entry->context;
+    bool guessed = entry != nullptr && entry->fuzzy && (entry->hasPreviousContext || entry->hasPreviousMsgid) &&
+                   (!entry->hasPreviousContext || entry->previousContext != entry->context);
     if (said.origin == TextOrigin::original) {
       std::string text;
       std::string written;

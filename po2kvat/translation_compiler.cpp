@@ -679,9 +679,10 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
                     options.templateName, options.poName);
       fuzzy = true;
     }
-    // msgmerge's guess from the translation of another text is that text's.
-    bool guessed = hasTranslation && entry->fuzzy && entry->hasPreviousContext &&
-                   entry->previousContext != entry->context;
+    // msgmerge's guess from the translation of another text is that text's:
+    // what it kept of the entry's making names another context, or none.
+    bool guessed = hasTranslation && entry->fuzzy && (entry->hasPreviousContext || entry->hasPreviousMsgid) &&
+                   (!entry->hasPreviousContext || entry->previousContext != entry->context);
     if (!original.bytes.empty()) {
       if (hasTranslation && !fuzzy) {
         ++statistics.translated;
@@ -691,7 +692,12 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
         ++statistics.untranslated;
       }
     }
-    if (guessed && options.useFuzzy) {
+    if (guessed && options.useFuzzy && !entry->hasPreviousContext) {
+      tellAboutText(work, false, number,
+                    "the fuzzy translation is msgmerge's guess from an entry of no text (#| msgid without "
+                    "#| msgctxt), which is never taken; the original is written until a translator checks the entry "
+                    "and takes out its fuzzy flag");
+    } else if (guessed && options.useFuzzy) {
       tellAboutText(work, false, number,
                     "the fuzzy translation is msgmerge's guess from text %s (#| msgctxt \"%s\"), which is never "
                     "taken; the original is written until a translator checks the entry and takes out its fuzzy "

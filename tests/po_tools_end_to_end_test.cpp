@@ -543,6 +543,16 @@ TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
                     "\nde.po: text 0002: warning: the fuzzy translation is msgmerge's guess from text 0007 (#| msgctxt "
                     "\"0007\"), which is never taken; the original is written until a translator checks the entry "
                     "and takes out its fuzzy flag"));
+  folder.write("plain.po", "#, fuzzy\n#| msgid \"Save game\"\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\n"
+                           "msgstr \"Speichern\\n\"\n");
+  RunResult plain = po2kvat(folder, {"--template", "game.txt", "--use-fuzzy", "plain.po"});
+  EXPECT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_NE(plain.output.find("\r\nBye\r\n[End]"), std::string::npos);
+  EXPECT_EQ(plain.errors,
+            console("\nplain.po: text 0002: warning: the fuzzy translation is msgmerge's guess from an entry of no "
+                    "text (#| msgid without #| msgctxt), which is never taken; the original is written until a "
+                    "translator checks the entry and takes out its fuzzy flag"
+                    "\nplain.po: 0 translated messages, 1 fuzzy translation, 3 untranslated messages."));
   RunResult held = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(held.status, 0);
   EXPECT_NE(held.output.find("\r\nBye\r\n[End]"), std::string::npos);
