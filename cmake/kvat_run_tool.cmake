@@ -96,11 +96,16 @@ if(DEFINED PO AND NOT output STREQUAL "")
       elseif(failed AND NOT message MATCHES "^[0-9]+ (translated|fuzzy|untranslated)")
         string(APPEND editor_lines "${PO}: error: ${message}\n")
       endif()
-    elseif(failed AND placed_at EQUAL 0)
-      # libgettextpo's own messages name the line already.
+    elseif(placed_at EQUAL 0)
+      # libgettextpo's own messages, and po2kvat's about an entry, name the
+      # line already: "<PO>:<line>: text <number>: warning: ..." is a warning.
       math(EXPR after_name "${prefix_length} - 1")
       string(SUBSTRING "${line}" ${after_name} -1 placed)
-      if(placed MATCHES "^([0-9]+): (.*)$")
+      if(placed MATCHES "^([0-9]+): warning: ")
+        # In the editors' form already.
+      elseif(placed MATCHES "^([0-9]+): (text [0-9]+: )warning: (.*)$")
+        string(APPEND editor_lines "${PO}:${CMAKE_MATCH_1}: warning: ${CMAKE_MATCH_2}${CMAKE_MATCH_3}\n")
+      elseif(failed AND placed MATCHES "^([0-9]+): (.*)$")
         string(APPEND editor_lines "${PO}:${CMAKE_MATCH_1}: error: ${CMAKE_MATCH_2}\n")
       endif()
     elseif(failed AND line MATCHES "^ FATAL Error: (.*)$")

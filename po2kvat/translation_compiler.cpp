@@ -75,7 +75,16 @@ struct Work {
   // A fuzzy entry not taken is held to the same rules, its faults told as
   // warnings, so that a reviewer sees them before taking it.
   bool onlyWarn = false;
+  // Where the messages about the text at hand point: the PO file, at the
+  // line of the entry's msgstr where it has one ("de.po:18").
+  std::string place;
 };
+
+// Points the messages that follow at `entry` (nullptr: at the PO file).
+void pointAt(Work& work, const PoEntry* entry) {
+  work.place = work.options.poName;
+  if (entry != nullptr && entry->msgstrLine > 0) work.place += ":" + std::to_string(entry->msgstrLine);
+}
 
 // One message about text `number` of the PO file: "de.po: text 0012: ...".
 [[gnu::format(printf, 4, 5)]] void tellAboutText(Work& work, bool error, int number, const char* format, ...) {
@@ -85,10 +94,10 @@ struct Work {
   std::vsnprintf(what, sizeof what, format, args);
   va_end(args);
   if (error && work.onlyWarn) {
-    printMessage("\n%s: text %04d: warning: fuzzy, so not taken: %s", {work.options.poName, number, what});
+    printMessage("\n%s: text %04d: warning: fuzzy, so not taken: %s", {work.place.c_str(), number, what});
     return;
   }
-  printMessage(error ? "\n%s: text %04d: %s" : "\n%s: text %04d: warning: %s", {work.options.poName, number, what});
+  printMessage(error ? "\n%s: text %04d: %s" : "\n%s: text %04d: warning: %s", {work.place.c_str(), number, what});
   if (error) work.failed = true;
 }
 
@@ -292,10 +301,10 @@ bool sameLineFeedsAtTheEnds(Work& work, int number, const PoEntry& entry) {
 // words: "de.po: text 0012 has 5 lines, at most 4".
 void tellLimit(Work& work, const std::string& words) {
   if (work.onlyWarn) {
-    printMessage("\n%s: warning: fuzzy, so not taken: %s", {work.options.poName, words.c_str()});
+    printMessage("\n%s: warning: fuzzy, so not taken: %s", {work.place.c_str(), words.c_str()});
     return;
   }
-  printMessage("\n%s: %s", {work.options.poName, words.c_str()});
+  printMessage("\n%s: %s", {work.place.c_str(), words.c_str()});
   work.failed = true;
 }
 
@@ -436,6 +445,7 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
   const char* poName = work.options.poName;
   for (const PoEntry& entry : catalog.entries) {
     if (entry.obsolete) continue;
+    pointAt(work, &entry);
     if (!entry.hasContext) {
       printMessage("\n%s: warning: the entry \"%s\" has no msgctxt, so it names no text; it is left out",
                    {poName, excerpt(entry.original).c_str()});
@@ -447,7 +457,7 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
     const SourceText* text = fourDigits ? findSourceText(work.templateTexts, std::atoi(context.c_str())) : nullptr;
     if (text == nullptr) {
       printMessage("\n%s: warning: msgctxt \"%s\" names no text of %s; the entry is left out",
-                   {poName, excerpt(context).c_str(), work.options.templateName});
+                   {work.place.c_str(), excerpt(context).c_str(), work.options.templateName});
       continue;
     }
     int number = text->header.textNumber;
@@ -639,7 +649,8 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
   translation = Translation{};
   const char* templateCharset = nullptr;
   if (!templateCharsetOf(catalog, options, templateCharset)) return false;
-  Work work{templateTexts, options, templateCharset, catalog.charset, true, false, {}, {}, {}, {}, false, false};
+  Work work{templateTexts, options, templateCharset, catalog.charset, true, false, {}, {}, {}, {}, false, false, {}};
+  pointAt(work, nullptr);
   if (!work.toCharset.open("UTF-8", options.charset) || !work.fromCharset.open(options.charset, "UTF-8")) {
     printMessage("\n FATAL Error: unknown charset %s", {options.charset});
     return false;
@@ -660,16 +671,18 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     return false;
   }
   std::map<int, const PoEntry*> entries = entriesByText(work, catalog);
+  pointAt(work, nullptr);
 
   std::vector<std::uint8_t> image(kTextImageSize);
   TranslationStatistics& statistics = translation.statistics;
   for (const SourceText& original : templateTexts.texts) {
     int number = original.header.textNumber;
     TranslatedText text{number, TextOrigin::original, {}};
-    std::string originalText;
-    bool originalRead = decodeOriginal(work, original, originalText);
     auto found = entries.find(number);
     const PoEntry* entry = found != entries.end() ? found->second : nullptr;
+    pointAt(work, entry);
+    std::string originalText;
+    bool originalRead = decodeOriginal(work, original, originalText);
     bool hasTranslation = entry != nullptr && !entry->translation.empty();
     bool fuzzy = hasTranslation && entry->fuzzy;
     if (hasTranslation && originalRead && !msgidIsTheText(work, originalText, *entry)) {
@@ -739,6 +752,7 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     }
     translation.texts.push_back(std::move(text));
   }
+  pointAt(work, nullptr);
   if (work.failed) return false;
 
   std::string& source = translation.source;

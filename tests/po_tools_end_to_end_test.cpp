@@ -238,7 +238,7 @@ TEST(PoTools, ATranslatedSourceComesBackAsItsOwnCompiledFile) {
 // po2kvat, which takes the entry as fuzzy and says so.
 TEST(PoTools, AChangedTextGivesItsNewOriginalWhetherThePoFileIsMergedOrNot) {
   const std::string unmerged =
-      "\nde.po: text 0007: warning: the msgid is not the text of GAME.TXT; the translation counts as fuzzy until "
+      "\nde.po:46: text 0007: warning: the msgid is not the text of GAME.TXT; the translation counts as fuzzy until "
       "msgmerge brings de.po up to date";
   for (bool merge : {true, false}) {
     ScratchFolder folder;
@@ -288,12 +288,12 @@ TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "-o", "out.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nde.po: line 2 of text 0001 has 21 characters, at most 12"
-                                "\nde.po: text 0001 has 30 characters with its line feeds, at most 22"
-                                "\nde.po: text 0002 has 3 lines, at most 2 (its final line feed begins a line)"
-                                "\nde.po: text 0005: line 1, column 13: \xE2\x82\xAC (U+20AC) has no character in CP437; write EUR "
+  EXPECT_EQ(run.errors, console("\nde.po:6: line 2 of text 0001 has 21 characters, at most 12"
+                                "\nde.po:6: text 0001 has 30 characters with its line feeds, at most 22"
+                                "\nde.po:10: text 0002 has 3 lines, at most 2 (its final line feed begins a line)"
+                                "\nde.po:14: text 0005: line 1, column 13: \xE2\x82\xAC (U+20AC) has no character in CP437; write EUR "
                                 "instead, or run with --transliterate"
-                                "\nde.po: text 0007: line 1 ends in a blank, which kvat drops"));
+                                "\nde.po:18: text 0007: line 1 ends in a blank, which kvat drops"));
   EXPECT_EQ(folder.read("out.txt"), "old");
 }
 
@@ -303,27 +303,27 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
     const char* message;
   };
   const Case cases[] = {
-      {"Zeile[End]\\nzwei\\n", "\nde.po: text 0007: line 1 ends in [End], which would end the text there"},
-      {"Zeile\\r\\nzwei\\n", "\nde.po: text 0007: line 1 holds a carriage return (CR)"},
+      {"Zeile[End]\\nzwei\\n", "\nde.po:3: text 0007: line 1 ends in [End], which would end the text there"},
+      {"Zeile\\r\\nzwei\\n", "\nde.po:3: text 0007: line 1 holds a carriage return (CR)"},
       {"Zeile eins\\nZeile zwei und noch viel mehr als die sechzig Zeichen, die sie hat\\n",
-       "\nde.po: line 2 of text 0007 has 66 characters, at most 60"},
+       "\nde.po:3: line 2 of text 0007 has 66 characters, at most 60"},
       // A last line far beyond any limit is measured as written, without the
       // [End] that closes it in the source.
       {"Zeile eins\\n"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
-       "\nde.po: text 0007: the msgid ends in a line feed and the translation does not; add it"
-       "\nde.po: line 2 of text 0007 has 300 characters, at most 60"
-       "\nde.po: text 0007 has 311 characters with its line feeds, at most 103"},
-      {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007 has 4 lines, at most 3 (its final line feed begins a line)"},
+       "\nde.po:3: text 0007: the msgid ends in a line feed and the translation does not; add it"
+       "\nde.po:3: line 2 of text 0007 has 300 characters, at most 60"
+       "\nde.po:3: text 0007 has 311 characters with its line feeds, at most 103"},
+      {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po:3: text 0007 has 4 lines, at most 3 (its final line feed begins a line)"},
       // A paragraph on one line, longer than kvat keeps of a line whole.
       {"Zeile eins\\nZeile zwei ist ein Absatz auf einer Zeile, der mehr als zweihundertsechzig Zeichen hat, "
        "so wie einer, der die Zeilen des Originals nicht bricht, weil sein Editor sie ihm umbricht und er "
        "nicht sieht, wo sie enden; er sollte die Zahl der Zeichen lesen, die er schrieb, mehr nicht.",
-       "\nde.po: text 0007: the msgid ends in a line feed and the translation does not; add it"
-       "\nde.po: line 2 of text 0007 has 278 characters, at most 60"
-       "\nde.po: text 0007 has 289 characters with its line feeds, at most 103"},
+       "\nde.po:3: text 0007: the msgid ends in a line feed and the translation does not; add it"
+       "\nde.po:3: line 2 of text 0007 has 278 characters, at most 60"
+       "\nde.po:3: text 0007 has 289 characters with its line feeds, at most 103"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
@@ -345,7 +345,7 @@ TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
                "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Guten Tag du\\nsch\xC3\xB6ne Welt!\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\nde.po: text 0001 has 25 characters with its line feeds, at most 22"));
+  EXPECT_EQ(run.errors, console("\nde.po:3: text 0001 has 25 characters with its line feeds, at most 22"));
 }
 
 // What the PO file holds beyond the template's texts is left out with a
@@ -367,11 +367,11 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
-            console("\nde.po: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
-                    "\nde.po: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
+            console("\nde.po:7: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
+                    "\nde.po:11: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: msgctxt \"?2J?[0m\xC3\xA4\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: the entry \"no context\" has no msgctxt, so it names no text; it is left out"
-                    "\nde.po: text 0005: warning: an entry with plural forms, which a text cannot take; it is left out"
+                    "\nde.po:23: text 0005: warning: an entry with plural forms, which a text cannot take; it is left out"
                     "\nde.po: 1 translated message, 1 fuzzy translation, 2 untranslated messages."));
   std::string expected = kTemplate;
   expected.replace(expected.find("Bye"), 3, "Tschau");
@@ -474,13 +474,13 @@ TEST(Po2kvat, TellsEveryCharacterTheCodePageCannotHold) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
-            console("\nde.po: text 0007: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
+            console("\nde.po:3: text 0007: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
                     "instead, or run with --transliterate"
-                    "\nde.po: text 0007: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
+                    "\nde.po:3: text 0007: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
                     "instead, or run with --transliterate"
-                    "\nde.po: text 0007: line 2, column 6: U+202F has no character in CP437; write a blank instead, "
+                    "\nde.po:3: text 0007: line 2, column 6: U+202F has no character in CP437; write a blank instead, "
                     "or run with --transliterate"
-                    "\nde.po: text 0007: line 2, column 12: \xE2\x98\xBA (U+263A) has no character in CP437; write "
+                    "\nde.po:3: text 0007: line 2, column 12: \xE2\x98\xBA (U+263A) has no character in CP437; write "
                     "another character"));
   folder.write("de.po", "msgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\n"
                         "msgstr \"Zeile \xE2\x80\x99" "eins\xE2\x80\x99\\nZeile\xE2\x80\xAFzwei\\n\"\n");
@@ -488,11 +488,11 @@ TEST(Po2kvat, TellsEveryCharacterTheCodePageCannotHold) {
   EXPECT_EQ(replaced.status, 0) << replaced.errors;
   EXPECT_NE(replaced.output.find("\r\nZeile 'eins'\r\nZeile zwei\r\n[End]"), std::string::npos);
   EXPECT_EQ(replaced.errors,
-            console("\nde.po: text 0007: warning: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; "
+            console("\nde.po:3: text 0007: warning: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; "
                     "written as ' (U+0027)"
-                    "\nde.po: text 0007: warning: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; "
+                    "\nde.po:3: text 0007: warning: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; "
                     "written as ' (U+0027)"
-                    "\nde.po: text 0007: warning: line 2, column 6: U+202F has no character in CP437; written as a blank"
+                    "\nde.po:3: text 0007: warning: line 2, column 6: U+202F has no character in CP437; written as a blank"
                     "\nde.po: 1 translated message, 3 untranslated messages."));
 }
 
@@ -539,8 +539,8 @@ TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
   RunResult taken = po2kvat(folder, {"--template", "game.txt", "--use-fuzzy", "de.po"});
   EXPECT_EQ(taken.status, 1);
   EXPECT_EQ(taken.errors,
-            console("\nde.po: text 0001 has 3 lines, at most 2"
-                    "\nde.po: text 0002: warning: the fuzzy translation is msgmerge's guess from text 0007 (#| msgctxt "
+            console("\nde.po:11: text 0001 has 3 lines, at most 2"
+                    "\nde.po:6: text 0002: warning: the fuzzy translation is msgmerge's guess from text 0007 (#| msgctxt "
                     "\"0007\"), which is never taken; the original is written until a translator checks the entry "
                     "and takes out its fuzzy flag"));
   folder.write("plain.po", "#, fuzzy\n#| msgid \"Save game\"\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\n"
@@ -549,14 +549,14 @@ TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
   EXPECT_EQ(plain.status, 0) << plain.errors;
   EXPECT_NE(plain.output.find("\r\nBye\r\n[End]"), std::string::npos);
   EXPECT_EQ(plain.errors,
-            console("\nplain.po: text 0002: warning: the fuzzy translation is msgmerge's guess from an entry of no "
+            console("\nplain.po:5: text 0002: warning: the fuzzy translation is msgmerge's guess from an entry of no "
                     "text (#| msgid without #| msgctxt), which is never taken; the original is written until a "
                     "translator checks the entry and takes out its fuzzy flag"
                     "\nplain.po: 0 translated messages, 1 fuzzy translation, 3 untranslated messages."));
   RunResult held = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(held.status, 0);
   EXPECT_NE(held.output.find("\r\nBye\r\n[End]"), std::string::npos);
-  EXPECT_EQ(held.errors, console("\nde.po: warning: fuzzy, so not taken: text 0001 has 3 lines, at most 2"
+  EXPECT_EQ(held.errors, console("\nde.po:11: warning: fuzzy, so not taken: text 0001 has 3 lines, at most 2"
                                  "\nde.po: 0 translated messages, 2 fuzzy translations, 2 untranslated messages."));
 }
 
@@ -587,11 +587,11 @@ TEST(PoTools, HoldFormatStringsAgainstTheirOriginal) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
-            console("\nde.po: text 0001: c-format: number of format specifications in 'msgid' and 'msgstr' does not "
+            console("\nde.po:21: text 0001: c-format: number of format specifications in 'msgid' and 'msgstr' does not "
                     "match; give the translation the msgid's directives"
-                    "\nde.po: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 1 are "
+                    "\nde.po:28: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 1 are "
                     "not the same; give the translation the msgid's directives"
-                    "\nde.po: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 2 are "
+                    "\nde.po:28: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 2 are "
                     "not the same; give the translation the msgid's directives"));
   EXPECT_NE(checkWithMsgfmt(folder, "de.po").status, 0);
 }
@@ -636,22 +636,22 @@ TEST(Po2kvat, TellsExactCountsAndRefusesWhatNoTextCanBe) {
   folder.write("de.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"" + lines + "\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\nde.po: text 0002: the translation begins with a line feed and the msgid does not; "
+  EXPECT_EQ(run.errors, console("\nde.po:3: text 0002: the translation begins with a line feed and the msgid does not; "
                                 "take it out"
-                                "\nde.po: text 0002 has 40001 lines, at most 2 (its final line feed begins a line)"
-                                "\nde.po: text 0002 has 40000 characters with its line feeds, at most 12"));
+                                "\nde.po:3: text 0002 has 40001 lines, at most 2 (its final line feed begins a line)"
+                                "\nde.po:3: text 0002 has 40000 characters with its line feeds, at most 12"));
   folder.write("de.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"" + std::string(70000, 'x') + "\\n\"\n");
   RunResult huge = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(huge.status, 1);
   EXPECT_EQ(huge.errors,
-            console("\nde.po: text 0002: the translation has 70001 characters, more than a compiled file holds (65000)"));
+            console("\nde.po:3: text 0002: the translation has 70001 characters, more than a compiled file holds (65000)"));
   // A header may allow more in a line than a source line holds: 200 holds.
   folder.write("wide.txt", "[0001:999:250:002]\r\nWide[End]\r\n");
   folder.write("wide.ref", referenceFor({{1, 999, 250, 2}}));
   folder.write("wide.po", "msgctxt \"0001\"\nmsgid \"Wide\"\nmsgstr \"" + std::string(230, 'w') + "\"\n");
   RunResult wide = po2kvat(folder, {"--template", "wide.txt", "wide.po"});
   EXPECT_EQ(wide.status, 1);
-  EXPECT_EQ(wide.errors, console("\nwide.po: line 1 of text 0001 has 230 characters, at most 200 (its header allows "
+  EXPECT_EQ(wide.errors, console("\nwide.po:3: line 1 of text 0001 has 230 characters, at most 200 (its header allows "
                                  "250, more than a source line holds)"));
 }
 
@@ -688,7 +688,7 @@ TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
   }
   RunResult notInCp437 = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(notInCp437.status, 1);
-  EXPECT_EQ(notInCp437.errors, console("\nfr.po: text 0002: line 1, column 1: \xC3\x80 (U+00C0) has no character in "
+  EXPECT_EQ(notInCp437.errors, console("\nfr.po:6: text 0002: line 1, column 1: \xC3\x80 (U+00C0) has no character in "
                                                 "CP437; write another character"));
   RunResult unknown = po2kvat(folder, {"--template", "game.txt", "--charset", "CP9999", "fr.po"});
   EXPECT_EQ(unknown.status, 1);

@@ -231,7 +231,7 @@ for generator in "Unix Makefiles" Ninja; do
       fail "the build of a translation with an error succeeded"
     fi
     cat "$scratch/bad-po.log"
-    grep -qxF "$project/broken/nl.po: line 2 of text 0001 has 31 characters, at most 20" "$scratch/bad-po.log" ||
+    grep -qxF "$project/broken/nl.po:18: line 2 of text 0001 has 31 characters, at most 20" "$scratch/bad-po.log" ||
       fail "po2kvat's message is not in the output"
     grep -qxF "$project/broken/nl.po:18: error: line 2 of text 0001 has 31 characters, at most 20" \
       "$scratch/bad-po.log" || fail "po2kvat's error is not in the form editors link to, at the msgstr"
