@@ -1,20 +1,30 @@
-# The PO tools' libraries: gettext's libgettextpo for PO files and iconv for
-# code pages. Where either is missing (the Windows cross build among others),
-# KVAT_PO_TOOLS is off, kvat2po, po2kvat and kvatview are left out and a
-# warning says so; everything else builds all the same.
+# The PO tools' libraries: gettext's libgettextpo for PO files, iconv for
+# code pages and GNU libunistring for Unicode's composed form. Where any is
+# missing (the Windows cross build among others), KVAT_PO_TOOLS is off,
+# kvat2po, po2kvat and kvatview are left out and a warning says so;
+# everything else builds all the same.
 find_path(KVAT_GETTEXTPO_INCLUDE_DIR gettext-po.h)
 find_library(KVAT_GETTEXTPO_LIBRARY gettextpo)
+find_path(KVAT_UNISTRING_INCLUDE_DIR uninorm.h)
+find_library(KVAT_UNISTRING_LIBRARY unistring)
 find_package(Iconv QUIET)
-if(KVAT_GETTEXTPO_INCLUDE_DIR AND KVAT_GETTEXTPO_LIBRARY AND Iconv_FOUND)
+if(KVAT_GETTEXTPO_INCLUDE_DIR AND KVAT_GETTEXTPO_LIBRARY AND KVAT_UNISTRING_INCLUDE_DIR AND KVAT_UNISTRING_LIBRARY
+   AND Iconv_FOUND)
   set(KVAT_PO_TOOLS ON)
   add_library(kvat_gettextpo INTERFACE)
   target_include_directories(kvat_gettextpo SYSTEM INTERFACE ${KVAT_GETTEXTPO_INCLUDE_DIR})
   target_link_libraries(kvat_gettextpo INTERFACE ${KVAT_GETTEXTPO_LIBRARY} Iconv::Iconv)
+  add_library(kvat_unistring INTERFACE)
+  target_include_directories(kvat_unistring SYSTEM INTERFACE ${KVAT_UNISTRING_INCLUDE_DIR})
+  target_link_libraries(kvat_unistring INTERFACE ${KVAT_UNISTRING_LIBRARY})
 else()
   set(KVAT_PO_TOOLS OFF)
   set(missing "")
   if(NOT KVAT_GETTEXTPO_INCLUDE_DIR OR NOT KVAT_GETTEXTPO_LIBRARY)
     list(APPEND missing "libgettextpo (Debian: libgettextpo-dev)")
+  endif()
+  if(NOT KVAT_UNISTRING_INCLUDE_DIR OR NOT KVAT_UNISTRING_LIBRARY)
+    list(APPEND missing "GNU libunistring (Debian: libunistring-dev)")
   endif()
   if(NOT Iconv_FOUND)
     list(APPEND missing "iconv")

@@ -6,7 +6,8 @@
 # file, its warnings); a tool that fails fails the build after its messages.
 # With PO, the full name po2kvat was given the PO file under, each of
 # po2kvat's messages about it follows also in the form editors and IDEs link
-# to: "<LANG.PO>:<line>: error: text <number>: <message>" (or "warning:"),
+# to: "<LANG.PO>:<line>: error: text <number>: <message>" (or "warning:";
+# a limit "<LANG.PO>:<line>: error: line 2 of text <number> has ..."),
 # the line being that of the text's msgstr, or "<LANG.PO>: error: <message>"
 # for a message about no one text.
 set(command "")
@@ -83,6 +84,11 @@ if(DEFINED PO AND NOT output STREQUAL "")
           set(kind warning)
         endif()
         _kvat_tell_entry("${CMAKE_MATCH_1}" ${kind} "text ${CMAKE_MATCH_1}: ${CMAKE_MATCH_3}")
+      elseif(message MATCHES "^((line [0-9]+ of )?text ([0-9]+) has .*)$")
+        # A limit, told in the words of the limits.
+        _kvat_tell_entry("${CMAKE_MATCH_3}" error "${CMAKE_MATCH_1}")
+      elseif(message MATCHES "^warning: fuzzy, so not taken: ((line [0-9]+ of )?text ([0-9]+) has .*)$")
+        _kvat_tell_entry("${CMAKE_MATCH_3}" warning "fuzzy, so not taken: ${CMAKE_MATCH_1}")
       elseif(message MATCHES "^warning: (msgctxt \"([0-9]+)\" .*)$")
         _kvat_tell_entry("${CMAKE_MATCH_2}" warning "${CMAKE_MATCH_1}")
       elseif(message MATCHES "^warning: (.*)$")
@@ -90,11 +96,16 @@ if(DEFINED PO AND NOT output STREQUAL "")
       elseif(failed AND NOT message MATCHES "^[0-9]+ (translated|fuzzy|untranslated)")
         string(APPEND editor_lines "${PO}: error: ${message}\n")
       endif()
-    elseif(failed AND placed_at EQUAL 0)
-      # libgettextpo's own messages name the line already.
+    elseif(placed_at EQUAL 0)
+      # libgettextpo's own messages, and po2kvat's about an entry, name the
+      # line already: "<PO>:<line>: text <number>: warning: ..." is a warning.
       math(EXPR after_name "${prefix_length} - 1")
       string(SUBSTRING "${line}" ${after_name} -1 placed)
-      if(placed MATCHES "^([0-9]+): (.*)$")
+      if(placed MATCHES "^([0-9]+): warning: ")
+        # In the editors' form already.
+      elseif(placed MATCHES "^([0-9]+): (text [0-9]+: )warning: (.*)$")
+        string(APPEND editor_lines "${PO}:${CMAKE_MATCH_1}: warning: ${CMAKE_MATCH_2}${CMAKE_MATCH_3}\n")
+      elseif(failed AND placed MATCHES "^([0-9]+): (.*)$")
         string(APPEND editor_lines "${PO}:${CMAKE_MATCH_1}: error: ${CMAKE_MATCH_2}\n")
       endif()
     elseif(failed AND line MATCHES "^ FATAL Error: (.*)$")

@@ -1,6 +1,6 @@
-# kvat_add_translations(<target> TEMPLATE <NAME.TXT> [PO <LANG.PO>...]
-#                       [CHARSET <code page>] [USE_FUZZY] [POT <file>]
-#                       [OUTPUT_VARIABLE <variable>])
+# kvat_add_translations(<target> TEMPLATE <NAME.TXT> [TEMPLATE_CHARSET <code page>]
+#                       [PO <LANG.PO>... [CHARSET <code page>]]... [CHARSET <code page>]
+#                       [USE_FUZZY] [POT <file>] [OUTPUT_VARIABLE <variable>])
 #
 # Makes the target <target>, built by default, that compiles each PO file
 # into the program's own compiled file for its language: po2kvat writes a
@@ -8,14 +8,18 @@
 # NAME.REF beside it, as kvat_add_texts takes one), and kvat compiles it
 # against the template's reference file, in
 # ${CMAKE_CURRENT_BINARY_DIR}/<target>/<the PO file's name without .po>/:
-# po/de.po gives <target>/de/GAME.CXT for texts/game.txt. CHARSET is the code
-# page the program shows (po2kvat's and kvat2po's default without it);
-# USE_FUZZY takes fuzzy translations too. A language is compiled again when
-# its PO file, the template, the reference file, po2kvat or kvat changes, and
-# only then. An error of po2kvat or kvat fails the build with its messages,
-# each also in the form editors link to ("<LANG.PO>:<line>: error: ...", at
-# the line of the text's msgstr); po2kvat's summary of the PO file and its
-# warnings are shown on success.
+# po/de.po gives <target>/de/GAME.CXT for texts/game.txt. A CHARSET right
+# after the PO files of one PO keyword is the code page their program shows
+# (PO ru.po CHARSET CP866 PO pl.po CHARSET CP852); one anywhere else is the
+# code page of the PO files that name none (CP437 without it).
+# TEMPLATE_CHARSET is the template's code page; without it, the code page
+# every PO file is compiled into where that is one, and an error where they
+# differ. USE_FUZZY takes fuzzy translations too. A language is compiled
+# again when its PO file, the template, the reference file, po2kvat or kvat
+# changes, and only then. An error of po2kvat or kvat fails the build with
+# its messages, each also in the form editors link to ("<LANG.PO>:<line>:
+# error: ...", at the line of the text's msgstr); po2kvat's summary of the
+# PO file and its warnings are shown on success.
 #
 # Two targets that write into the source tree run only when asked:
 # <target>-pot writes the template POT (default: <template's name>.pot in
@@ -32,9 +36,71 @@ if(NOT COMMAND _kvat_text_source)
 endif()
 
 function(kvat_add_translations target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "USE_FUZZY" "TEMPLATE;CHARSET;POT;OUTPUT_VARIABLE" "PO")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "kvat_add_translations: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
+  # PO and CHARSET pair up, which cmake_parse_arguments cannot say: the
+  # arguments are read one by one. "-" stands for a PO file's code page not
+  # given.
+  set(arg_PO "")
+  set(po_charsets "")
+  set(arg_CHARSET "")
+  set(arg_USE_FUZZY FALSE)
+  set(keyword "")
+  set(group_start -1)   # the index of the first PO file of the open PO keyword
+  set(unexpected "")
+  foreach(argument IN LISTS ARGN)
+    if(argument MATCHES "^(TEMPLATE|TEMPLATE_CHARSET|POT|OUTPUT_VARIABLE|CHARSET)$")
+      if(NOT argument STREQUAL "CHARSET")
+        set(group_start -1)
+      endif()
+      set(keyword "${argument}")
+    elseif(argument STREQUAL "PO")
+      list(LENGTH arg_PO group_start)
+      set(keyword PO)
+    elseif(argument STREQUAL "USE_FUZZY")
+      set(arg_USE_FUZZY TRUE)
+      set(keyword "")
+      set(group_start -1)
+    elseif(keyword STREQUAL "PO")
+      list(APPEND arg_PO "${argument}")
+      list(APPEND po_charsets "-")
+    elseif(keyword STREQUAL "CHARSET")
+      list(LENGTH arg_PO po_count)
+      if(group_start GREATER_EQUAL 0 AND group_start LESS po_count)
+        math(EXPR last "${po_count} - 1")
+        foreach(index RANGE ${group_start} ${last})
+          list(REMOVE_AT po_charsets ${index})
+          list(INSERT po_charsets ${index} "${argument}")
+        endforeach()
+      else()
+        set(arg_CHARSET "${argument}")
+      endif()
+      set(group_start -1)
+      set(keyword "")
+    elseif(keyword MATCHES "^(TEMPLATE|TEMPLATE_CHARSET|POT|OUTPUT_VARIABLE)$")
+      set(arg_${keyword} "${argument}")
+      set(keyword "")
+    else()
+      list(APPEND unexpected "${argument}")
+    endif()
+  endforeach()
+  if(unexpected)
+    message(FATAL_ERROR "kvat_add_translations: unexpected arguments: ${unexpected}")
+  endif()
+  if(NOT arg_CHARSET)
+    set(arg_CHARSET CP437)
+  endif()
+  list(TRANSFORM po_charsets REPLACE "^-$" "${arg_CHARSET}")
+  if(NOT arg_TEMPLATE_CHARSET)
+    set(distinct_charsets ${po_charsets})
+    list(REMOVE_DUPLICATES distinct_charsets)
+    list(LENGTH distinct_charsets charset_count)
+    if(charset_count GREATER 1)
+      message(FATAL_ERROR "kvat_add_translations: the PO files of ${target} are compiled into several code pages "
+                          "(${distinct_charsets}); name the template's with TEMPLATE_CHARSET")
+    elseif(charset_count EQUAL 1)
+      set(arg_TEMPLATE_CHARSET "${distinct_charsets}")
+    else()
+      set(arg_TEMPLATE_CHARSET "${arg_CHARSET}")
+    endif()
   endif()
   if(NOT arg_TEMPLATE)
     message(FATAL_ERROR "kvat_add_translations: no TEMPLATE given for ${target}")
@@ -49,11 +115,8 @@ function(kvat_add_translations target)
   endif()
 
   _kvat_text_source(kvat_add_translations "${arg_TEMPLATE}")
-  set(tool_options "")
-  if(arg_CHARSET)
-    list(APPEND tool_options --charset "${arg_CHARSET}")
-  endif()
-  set(translation_options ${tool_options})
+  set(tool_options --charset "${arg_TEMPLATE_CHARSET}")
+  set(translation_options --template-charset "${arg_TEMPLATE_CHARSET}")
   if(arg_USE_FUZZY)
     list(APPEND translation_options --use-fuzzy)
   endif()
@@ -63,7 +126,7 @@ function(kvat_add_translations target)
   set(po_paths "")
   set(compiled_files "")
   set(languages "")
-  foreach(po IN LISTS arg_PO)
+  foreach(po po_charset IN ZIP_LISTS arg_PO po_charsets)
     cmake_path(ABSOLUTE_PATH po BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE po_path)
     if(NOT EXISTS "${po_path}" OR IS_DIRECTORY "${po_path}")
       _kvat_refuse_source(kvat_add_translations "${po_path}" "no such PO file")
@@ -84,7 +147,7 @@ function(kvat_add_translations target)
       COMMAND "${CMAKE_COMMAND}" -E copy "${reference_path}" "${work_folder}/${reference_copy_name}"
       COMMAND "${CMAKE_COMMAND}" "-DPO=${po_path}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::po2kvat>"
               --template "${source_path}"
-              ${translation_options} -o "${work_folder}/${source_name}" "${po_path}"
+              ${translation_options} --charset "${po_charset}" -o "${work_folder}/${source_name}" "${po_path}"
       COMMAND "${CMAKE_COMMAND}" "-DKVAT=$<TARGET_FILE:kvat::kvat>" "-DSOURCE=${source_name}"
               "-DFOLDER=${work_folder}" "-DORIGINAL=${work_folder}/${source_name}" -P "${run_compiler}"
       DEPENDS "${po_path}" "${source_path}" "${reference_path}" kvat::po2kvat kvat::kvat "${run_tool}"

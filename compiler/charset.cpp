@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include <iconv.h>
 
@@ -109,6 +110,76 @@ bool validUtf8(const char* bytes, std::size_t size, std::size_t& failedAt) {
     position += length;
   }
   return true;
+}
+
+bool transliterate(const char* charset, std::string_view character, std::string& out) {
+  out.clear();
+  std::string target = charset;
+  target += "//TRANSLIT";
+  iconv_t handle = iconv_open(target.c_str(), "UTF-8");
+  if (handle == kClosed) return false;
+  char* in = const_cast<char*>(character.data());
+  std::size_t inLeft = character.size();
+  char buffer[64];
+  char* next = buffer;
+  std::size_t room = sizeof buffer;
+  std::size_t result = iconv(handle, &in, &inLeft, &next, &room);
+  if (result != static_cast<std::size_t>(-1)) iconv(handle, nullptr, nullptr, &next, &room);
+  iconv_close(handle);
+  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return false;
+  // The close characters are those of the C locale's table, whatever the
+  // user's locale: the same run gives the same bytes everywhere.
+  out.assign(buffer, static_cast<std::size_t>(next - buffer));
+  // iconv writes '?' where it knows no close character.
+  if (out.empty() || out == "?") {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool nonAsciiIsUtf8(const char* bytes, std::size_t size) {
+  bool found = false;
+  std::size_t position = 0;
+  while (position < size) {
+    if (static_cast<unsigned char>(bytes[position]) < 0x80) {
+      ++position;
+      continue;
+    }
+    std::size_t length = 0;
+    if (decodeUtf8(bytes + position, size - position, length) < 0) return false;
+    found = true;
+    position += length;
+  }
+  return found;
+}
+
+bool singleByteCharset(const char* name) {
+  iconv_t handle = iconv_open("UTF-8", name);
+  if (handle == kClosed) return false;
+  bool single = true;
+  for (int value = 0x80; value <= 0xFF && single; ++value) {
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    char byte = static_cast<char>(value);
+    char* in = &byte;
+    std::size_t inLeft = 1;
+    char buffer[16];
+    char* out = buffer;
+    std::size_t room = sizeof buffer;
+    // A byte that begins a longer sequence is input cut short (EINVAL);
+    // one without a character (EILSEQ) is still one byte.
+    if (iconv(handle, &in, &inLeft, &out, &room) == static_cast<std::size_t>(-1) && errno == EINVAL) single = false;
+  }
+  iconv_close(handle);
+  return single;
+}
+
+CharsetNameFault charsetNameFault(const char* name) {
+  if (*name == '\0') return CharsetNameFault::empty;
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (*p == '/') return CharsetNameFault::suffix;
+  }
+  return CharsetNameFault::none;
 }
 
 CodePointName codePointName(std::int32_t codePoint) {

@@ -44,6 +44,29 @@ std::int32_t decodeUtf8(const char* bytes, std::size_t size, std::size_t& length
 // offset of the first invalid sequence in `failedAt`.
 bool validUtf8(const char* bytes, std::size_t size, std::size_t& failedAt);
 
+// `character` (one character in UTF-8) as iconv's transliteration writes it
+// in `charset`: true, with its bytes in `out`, when that offers a close
+// character or characters ("'" for U+2019 in CP437), false when it has none
+// or `charset` is unknown.
+bool transliterate(const char* charset, std::string_view character, std::string& out);
+
+// True when every non-ASCII byte of the `size` bytes belongs to a
+// well-formed UTF-8 sequence of two bytes or more, and there is at least
+// one: text that is UTF-8 whatever a header says.
+bool nonAsciiIsUtf8(const char* bytes, std::size_t size);
+
+// True when the charset `name` (which iconv knows) encodes every character
+// in one byte: no byte of it begins a longer sequence.
+bool singleByteCharset(const char* name);
+
+// What is wrong with a code page's name as a user gives it.
+enum class CharsetNameFault : std::uint8_t {
+  none,
+  empty,
+  suffix,  // iconv's "//TRANSLIT" or "//IGNORE", or any other '/'
+};
+CharsetNameFault charsetNameFault(const char* name);
+
 // "U+00E9": a code point as the messages name it (at least four hex digits).
 struct CodePointName {
   char text[12];

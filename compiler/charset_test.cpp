@@ -119,4 +119,40 @@ TEST(Charset, QuotesOutsideTextWithoutItsControlsOrWhatIsNoUtf8) {
   for (const QuoteCase& c : cases) EXPECT_EQ(quotedText(c.text, c.limit), c.quoted) << c.what;
 }
 
+TEST(Charset, OffersIconvsCloseCharacters) {
+  struct Case {
+    const char* charset;
+    const char* character;
+    const char* replacement;  // "": none
+  };
+  const Case cases[] = {
+      {"CP437", "\xE2\x80\x99", "'"},       // U+2019
+      {"CP437", "\xE2\x80\xAF", " "},       // U+202F
+      {"CP437", "\xE2\x82\xAC", "EUR"},     // U+20AC
+      {"CP437", "\xE2\x98\xBA", ""},        // U+263A: nothing close
+      {"NO-SUCH-CHARSET", "\xE2\x80\x99", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "left over";
+    EXPECT_EQ(transliterate(c.charset, c.character, out), *c.replacement != '\0') << c.character;
+    EXPECT_EQ(out, c.replacement) << c.character;
+  }
+}
+
+TEST(Charset, TellsUtf8UnderAnotherName) {
+  const std::string utf8 = "Hauptmen\xC3\xBC";
+  const std::string latin1 = "Hauptmen\xFC";
+  EXPECT_TRUE(nonAsciiIsUtf8(utf8.data(), utf8.size()));
+  EXPECT_FALSE(nonAsciiIsUtf8(latin1.data(), latin1.size()));
+  EXPECT_FALSE(nonAsciiIsUtf8("ASCII", 5));  // nothing tells
+  EXPECT_TRUE(singleByteCharset("ISO-8859-1"));
+  EXPECT_TRUE(singleByteCharset("CP866"));
+  EXPECT_FALSE(singleByteCharset("UTF-8"));
+  EXPECT_FALSE(singleByteCharset("EUC-JP"));
+  EXPECT_EQ(charsetNameFault("CP437"), CharsetNameFault::none);
+  EXPECT_EQ(charsetNameFault(""), CharsetNameFault::empty);
+  EXPECT_EQ(charsetNameFault("CP437//TRANSLIT"), CharsetNameFault::suffix);
+  EXPECT_EQ(charsetNameFault("CP437//IGNORE"), CharsetNameFault::suffix);
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <gettext-po.h>
 
@@ -73,6 +76,16 @@ void handleProblemPair(int severity, po_message_t, const char* filename1, std::s
 
 const po_xerror_handler kHandler = {handleProblem, handleProblemPair};
 
+// The value of the header's field `name`; empty without one.
+std::string headerField(const char* header, const char* name) {
+  if (header == nullptr) return "";
+  char* value = po_header_field(header, name);
+  if (value == nullptr) return "";
+  std::string field = value;
+  std::free(value);
+  return field;
+}
+
 // The charset of a header's Content-Type ("text/plain; charset=UTF-8").
 std::string headerCharset(const char* header) {
   if (header == nullptr) return "";
@@ -105,13 +118,36 @@ bool readWithLibrary(const char* hostName, LibraryCall& call, po_file_t& file) {
   return file != nullptr && call.errors == 0;
 }
 
-// The header's charset and the entries of a file the library has read.
-void collectEntries(po_file_t file, PoCatalog& catalog) {
+// The header's charset and the entries of a file the library has read, in
+// its one domain; false after a message when it has several.
+bool collectEntries(const char* shownName, po_file_t file, PoCatalog& catalog) {
+  // The library lists its default domain whether or not it holds anything.
+  const char* const* domains = po_file_domains(file);
+  std::size_t domainCount = 0;
+  const char* domain = nullptr;
+  std::string names;
+  for (std::size_t i = 0; domains != nullptr && domains[i] != nullptr; ++i) {
+    po_message_iterator_t entries = po_message_iterator(file, domains[i]);
+    bool holdsAny = po_next_message(entries) != nullptr;
+    po_message_iterator_free(entries);
+    if (!holdsAny) continue;
+    if (domainCount++ > 0) names += ", ";
+    names += quotedText(domains[i], 40);
+    domain = domains[i];
+  }
+  if (domainCount > 1) {
+    printMessage("\n%s: the file holds the entries of %d domains (%s); give po2kvat one domain's file, as "
+                 "msgcat or an editor makes it",
+                 {shownName, static_cast<int>(domainCount), names.c_str()});
+    return false;
+  }
   // The library hands out a copy of the header, which is the caller's.
-  const char* header = po_file_domain_header(file, nullptr);
+  const char* header = po_file_domain_header(file, domain);
   catalog.charset = headerCharset(header);
+  catalog.header = orEmpty(header);
+  catalog.sourceCodePage = headerField(header, kSourceCodePageField);
   std::free(const_cast<char*>(header));
-  po_message_iterator_t iterator = po_message_iterator(file, nullptr);
+  po_message_iterator_t iterator = po_message_iterator(file, domain);
   for (po_message_t message = po_next_message(iterator); message != nullptr; message = po_next_message(iterator)) {
     const char* context = po_message_msgctxt(message);
     const char* original = po_message_msgid(message);
@@ -121,12 +157,127 @@ void collectEntries(po_file_t file, PoCatalog& catalog) {
     entry.context = orEmpty(context);
     entry.original = original;
     entry.translation = orEmpty(po_message_msgstr(message));
+    const char* previousContext = po_message_prev_msgctxt(message);
+    entry.hasPreviousMsgid = po_message_prev_msgid(message) != nullptr;
+    entry.hasPreviousContext = previousContext != nullptr;
+    entry.previousContext = orEmpty(previousContext);
     entry.plural = po_message_msgid_plural(message) != nullptr;
+    entry.cFormat = po_message_is_format(message, "c-format") != 0;
     entry.fuzzy = po_message_is_fuzzy(message) != 0;
     entry.obsolete = po_message_is_obsolete(message) != 0;
     catalog.entries.push_back(std::move(entry));
   }
   po_message_iterator_free(iterator);
+  return true;
+}
+
+// What a scan of a PO file's text finds that the library does not tell.
+struct PoTextScan {
+  std::map<std::string, long> msgstrLines;  // by msgctxt: the line of the entry's msgstr
+  std::vector<long> nulLines;               // the lines with a NUL in a string
+};
+
+// Reads the PO file `name` line by line (a string never runs past its
+// line) for the line of each entry's msgstr and every NUL in a string.
+// False when it cannot be read.
+bool scanPoText(const char* name, PoTextScan& scan) {
+  OpenStream file(openFileForReading(name));
+  if (!file) return false;
+  long line = 1;
+  std::string head;  // the first bytes of the line, enough for its keyword and a msgctxt of digits
+  constexpr std::size_t kHeadLength = 40;
+  bool inString = false;
+  enum class Escape : std::uint8_t { none, started, octal, hex } escape = Escape::none;
+  int escapeValue = 0;
+  int escapeDigits = 0;
+  bool nulOnLine = false;
+  std::string pendingContext;
+  bool hasPendingContext = false;
+  auto finishEscape = [&] {
+    if ((escape == Escape::octal || (escape == Escape::hex && escapeDigits > 0)) && escapeValue == 0) nulOnLine = true;
+    escape = Escape::none;
+  };
+  auto finishLine = [&] {
+    finishEscape();
+    if (nulOnLine) scan.nulLines.push_back(line);
+    if (head.rfind("msgctxt \"", 0) == 0) {
+      std::size_t close = head.find('"', 9);
+      hasPendingContext = close != std::string::npos;
+      if (hasPendingContext) pendingContext = head.substr(9, close - 9);
+    } else if (head.rfind("msgstr", 0) == 0 && hasPendingContext) {
+      scan.msgstrLines.emplace(pendingContext, line);
+      hasPendingContext = false;
+    }
+    head.clear();
+    inString = false;
+    nulOnLine = false;
+    ++line;
+  };
+  char block[64 * 1024];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+    for (std::size_t i = 0; i < got; ++i) {
+      char c = block[i];
+      if (c == '\n') {
+        finishLine();
+        continue;
+      }
+      if (head.size() < kHeadLength) head += c;
+      if (c == '\0') nulOnLine = true;
+      if (head[0] == '#') continue;  // a comment, or an obsolete entry
+      if (escape == Escape::started) {
+        if (c >= '0' && c <= '7') {
+          escape = Escape::octal;
+          escapeValue = c - '0';
+          escapeDigits = 1;
+        } else if (c == 'x') {
+          escape = Escape::hex;
+          escapeValue = 0;
+          escapeDigits = 0;
+        } else {
+          escape = Escape::none;
+        }
+        continue;
+      }
+      if (escape == Escape::octal && c >= '0' && c <= '7' && escapeDigits < 3) {
+        escapeValue = escapeValue * 8 + (c - '0');
+        ++escapeDigits;
+        continue;
+      }
+      bool hexDigit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+      if (escape == Escape::hex && hexDigit) {
+        // Only whether the value is 0 matters: any digit but '0' makes it not.
+        if (c != '0') escapeValue = 1;
+        ++escapeDigits;
+        continue;
+      }
+      finishEscape();
+      if (!inString) {
+        inString = c == '"';
+      } else if (c == '\\') {
+        escape = Escape::started;
+      } else if (c == '"') {
+        inString = false;
+      }
+    }
+  }
+  if (std::ferror(file.get())) return false;
+  if (!head.empty()) finishLine();
+  return true;
+}
+
+// The scan's findings: the lines of the entries' msgstr put in, false after
+// a message for each NUL.
+bool takeScan(const char* shownName, const PoTextScan& scan, PoCatalog& catalog) {
+  for (long line : scan.nulLines) {
+    printMessage("\n%s:%d: a NUL character in a string, which no text can hold; take it out", {shownName, line});
+  }
+  for (PoEntry& entry : catalog.entries) {
+    if (!entry.hasContext || entry.obsolete) continue;
+    auto found = scan.msgstrLines.find(entry.context);
+    if (found != scan.msgstrLines.end()) entry.msgstrLine = found->second;
+  }
+  return scan.nulLines.empty();
 }
 
 // The entries of a file the library has read, which is freed; false after
@@ -136,9 +287,9 @@ bool collectRead(const char* shownName, const LibraryCall& call, po_file_t file,
     if (call.errors == 0) printMessage("\n%s: cannot read the file", {shownName});
     return false;
   }
-  collectEntries(file, catalog);
+  bool collected = collectEntries(shownName, file, catalog);
   po_file_free(file);
-  return true;
+  return collected;
 }
 
 }  // namespace
@@ -164,7 +315,54 @@ bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catal
     return false;
   }
   bool read = readWithLibrary(resolved.get(), call, file);
-  return collectRead(shownName, call, file, catalog) && read;
+  if (!collectRead(shownName, call, file, catalog) || !read) return false;
+  PoTextScan scan;
+  if (!scanPoText(resolved.get(), scan)) {
+    printMessage("\n%s: cannot read the file", {shownName});
+    return false;
+  }
+  return takeScan(shownName, scan, catalog);
+}
+
+namespace {
+
+// The reasons the library gives for a format mismatch, gathered.
+std::string* formatProblem = nullptr;
+
+void gatherFormatProblem(int, po_message_t, const char*, std::size_t, std::size_t, int, const char* text) {
+  if (!formatProblem->empty()) *formatProblem += '\n';
+  *formatProblem += text;
+}
+
+void gatherFormatProblemPair(int, po_message_t, const char*, std::size_t, std::size_t, int, const char* text1,
+                             po_message_t, const char*, std::size_t, std::size_t, int, const char*) {
+  if (!formatProblem->empty()) *formatProblem += '\n';
+  *formatProblem += text1;
+}
+
+const po_xerror_handler kFormatHandler = {gatherFormatProblem, gatherFormatProblemPair};
+
+}  // namespace
+
+bool formatMatches(const PoEntry& entry, std::string& problem) {
+  problem.clear();
+  if (!entry.cFormat || entry.translation.empty()) return true;
+  po_message_t message = po_message_create();
+  po_message_set_msgid(message, entry.original.c_str());
+  po_message_set_msgstr(message, entry.translation.c_str());
+  po_message_set_format(message, "c-format", 1);
+  formatProblem = &problem;
+  // The check reports errors only, never a fatal one.
+  po_message_check_format(message, &kFormatHandler);
+  formatProblem = nullptr;
+  // A message the library made is freed with the file it belongs to: one
+  // file of its own.
+  po_file_t owner = po_file_create();
+  po_message_iterator_t iterator = po_message_iterator(owner, nullptr);
+  po_message_insert(iterator, message);
+  po_message_iterator_free(iterator);
+  po_file_free(owner);
+  return problem.empty();
 }
 
 PoWriter::PoWriter() : file_(po_file_create()), iterator_(po_message_iterator(file_, nullptr)) {}
@@ -174,10 +372,11 @@ PoWriter::~PoWriter() {
   po_file_free(file_);
 }
 
-void PoWriter::addHeader(const char* fields) {
+void PoWriter::addHeader(const char* fields, PoHeaderKind kind) {
   po_message_t header = po_message_create();
   po_message_set_msgid(header, "");
   po_message_set_msgstr(header, fields);
+  if (kind == PoHeaderKind::templateOfPlaceholders) po_message_set_fuzzy(header, 1);
   po_message_insert(iterator_, header);
 }
 
@@ -191,6 +390,7 @@ void PoWriter::add(const PoNewEntry& entry) {
   }
   po_message_set_extracted_comments(message, entry.extractedComments);
   if (entry.fuzzy) po_message_set_fuzzy(message, 1);
+  if (entry.cFormat != CFormat::unmarked) po_message_set_format(message, "c-format", entry.cFormat == CFormat::yes);
   po_message_insert(iterator_, message);
 }
 

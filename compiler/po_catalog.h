@@ -2,6 +2,7 @@
 // catalogs the PO tools exchange with translators.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,27 @@ struct PoEntry {
   std::string context;      // msgctxt
   std::string original;     // msgid
   std::string translation;  // msgstr; empty: untranslated
+  bool hasPreviousMsgid = false;  // a "#| msgid": msgmerge kept what the entry was made from
+  bool hasPreviousContext = false;
+  std::string previousContext;  // "#| msgctxt": the context of what msgmerge made the entry from
   bool plural = false;      // has msgid_plural (and msgstr[N])
+  bool cFormat = false;     // marked c-format
   bool fuzzy = false;
   bool obsolete = false;    // a "#~" entry
+  long msgstrLine = 0;      // the line of its msgstr in the file; 0: not known (the standard input)
 };
 
 // What a PO file holds.
 struct PoCatalog {
   std::string charset;  // of the header's Content-Type; empty without one
+  std::string header;   // the header entry's msgstr, as the file holds it
+  std::string sourceCodePage;  // the header's X-Source-Code-Page (see kSourceCodePageField); empty without one
   std::vector<PoEntry> entries;
 };
+
+// The header field in which a template names the code page of the source
+// its msgids were read from.
+inline constexpr char kSourceCodePageField[] = "X-Source-Code-Page";
 
 // The name that messages give the standard input, as gettext's tools do.
 inline constexpr char kStandardInputName[] = "<stdin>";
@@ -33,10 +45,22 @@ inline constexpr char kStandardInputName[] = "<stdin>";
 // Reads the PO file `hostName` (a name the host knows: see resolveDosName;
 // nullptr: the standard input, and no file is looked up) into `catalog`.
 // Every problem the library finds is printed as a message
-// "<shownName>:LINE: ..." (warnings as "...: warning: ..."). False when the
+// "<shownName>:LINE: ..." (warnings as "...: warning: ..."), and so is a NUL
+// in a string (raw, or written "\0", "\000" or "\x00"), which the library
+// would cut the string at. The entries of a file's one domain are taken,
+// whatever its name; a file of several domains is refused. False when the
 // file cannot be read or holds an error; the entries are then not to be
 // used.
 bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog);
+
+// Holds a translation marked c-format against its msgid with the library's
+// own check (msgfmt -c's): true when the entry is not so marked, or its
+// msgstr's directives match the msgid's; otherwise false with the library's
+// reasons, each line of them a line of `problem`.
+bool formatMatches(const PoEntry& entry, std::string& problem);
+
+// How an entry to write is marked as a C format string.
+enum class CFormat : std::uint8_t { unmarked, yes, no };
 
 // One entry to write.
 struct PoNewEntry {
@@ -47,7 +71,11 @@ struct PoNewEntry {
   long sourceLine = 0;
   const char* extractedComments = "";  // "#." lines, each ending in LF
   bool fuzzy = false;
+  CFormat cFormat = CFormat::unmarked;
 };
+
+// Whose header a PO file has.
+enum class PoHeaderKind : std::uint8_t { catalog, templateOfPlaceholders };
 
 // A PO file built in memory, entry by entry, and written out as text.
 class PoWriter {
@@ -58,8 +86,9 @@ class PoWriter {
   PoWriter& operator=(const PoWriter&) = delete;
 
   // Adds the header entry: msgid "" with `fields` ("Name: value" lines,
-  // each ending in LF) as its msgstr. Comes first.
-  void addHeader(const char* fields);
+  // each ending in LF) as its msgstr, marked fuzzy for a template (whose
+  // placeholders msginit fills). Comes first.
+  void addHeader(const char* fields, PoHeaderKind kind = PoHeaderKind::catalog);
   void add(const PoNewEntry& entry);
 
   // The PO file's text, as the library writes it, in `text`. False after a

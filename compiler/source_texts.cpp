@@ -1,6 +1,8 @@
 #include "compiler/source_texts.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include "compiler/compilation_pass.h"
 #include "compiler/line_reader.h"
@@ -8,6 +10,9 @@
 #include "compiler/kvat_diagnostics.h"
 #include "compiler/reference_file.h"
 #include "compiler/tool_support.h"
+#include "compiler/message.h"
+#include "platform/files.h"
+#include "platform/resolved_name.h"
 
 namespace {
 
@@ -28,6 +33,7 @@ class Collector final : public PassObserver {
     bool cut = line.lineLength > kKeptLineLength;
     comments_.emplace_back(line.line, cut ? kKeptLineLength : line.lineLength);
     commentCut_.push_back(cut);
+    texts_.linesCut = texts_.linesCut || cut;
   }
 
   void header(const HeaderSeen& seen) override {
@@ -35,6 +41,7 @@ class Collector final : public PassObserver {
     text.header = seen.header;
     text.headerLine = seen.line.lineNumber;
     text.headerLineBytes.assign(seen.line.line, seen.line.lineLength);
+    if (seen.line.lineLength > kKeptLineLength) texts_.linesCut = true;
     text.comments.swap(comments_);
     text.commentCut.swap(commentCut_);
     texts_.texts.push_back(std::move(text));
@@ -61,6 +68,66 @@ class Collector final : public PassObserver {
   std::vector<bool> commentCut_;
 };
 
+// The lines of `file` numbered in `wanted` (from 1), whole, as the reader
+// would hand them out were it to keep them whole: a CR before the LF
+// dropped. False when the file cannot be read.
+bool readWholeLines(std::FILE* file, const std::map<std::int64_t, std::string*>& wanted) {
+  std::int64_t line = 1;
+  auto next = wanted.begin();
+  std::string current;
+  bool keeping = next != wanted.end() && next->first == 1;
+  char block[64 * 1024];
+  std::size_t got = 0;
+  auto finish = [&] {
+    if (keeping) {
+      if (!current.empty() && current.back() == '\r') current.pop_back();
+      // The reader drops a byte-order mark that leads the file.
+      if (line == 1 && current.rfind("\xEF\xBB\xBF", 0) == 0) current.erase(0, 3);
+      *next->second = std::move(current);
+      ++next;
+    }
+    current.clear();
+    ++line;
+    keeping = next != wanted.end() && next->first == line;
+  };
+  while (next != wanted.end() && (got = std::fread(block, 1, sizeof block, file)) > 0) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < got && next != wanted.end(); ++i) {
+      if (block[i] != '\n') continue;
+      if (keeping) current.append(block + start, i - start);
+      finish();
+      start = i + 1;
+    }
+    if (keeping && next != wanted.end()) current.append(block + start, got - start);
+  }
+  if (std::ferror(file)) return false;
+  // The last line, without a LF after it, less the DOS end-of-file mark.
+  if (keeping && next != wanted.end()) {
+    if (!current.empty() && current.back() == kEndOfFileMark) current.pop_back();
+    finish();
+  }
+  return true;
+}
+
+// Puts the lines the reader handed out cut back whole: the comments above
+// each header and the header lines, which the PO tools copy.
+bool restoreCutLines(const char* sourceName, SourceTexts& texts) {
+  std::map<std::int64_t, std::string*> wanted;
+  for (SourceText& text : texts.texts) {
+    for (std::size_t i = 0; i < text.comments.size(); ++i) {
+      if (!text.commentCut[i]) continue;
+      wanted[text.headerLine - static_cast<std::int64_t>(text.comments.size() - i)] = &text.comments[i];
+    }
+    if (text.headerLineBytes.size() > kKeptLineLength) wanted[text.headerLine] = &text.headerLineBytes;
+  }
+  ResolvedName resolved(sourceName);
+  if (!resolved.valid()) return false;
+  OpenStream file(openFileForReading(resolved.get()));
+  if (!file || !readWholeLines(file.get(), wanted)) return false;
+  for (SourceText& text : texts.texts) text.commentCut.assign(text.comments.size(), false);
+  return true;
+}
+
 }  // namespace
 
 bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts) {
@@ -78,6 +145,10 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   if (!size) return false;
   if (withReference && !checkAllTextsFound(texts.table, console)) return false;
   texts.imageSize = *size;
+  if (texts.linesCut && !restoreCutLines(sourceName, texts)) {
+    printMessage("\n FATAL Error: can't read %s again for its long lines", {sourceName});
+    return false;
+  }
   // The table is handed on for passes of their own.
   texts.table.forgetFound();
   return true;

@@ -14,7 +14,7 @@ struct SourceText {
   std::int64_t headerLine = 0;      // its line number in the source
   std::string headerLineBytes;      // the header line as written
   std::vector<std::string> comments;  // the comment lines directly above it, in order
-  std::vector<bool> commentCut;       // per comment line: longer than the reader keeps, cut to kKeptLineLength bytes
+  std::vector<bool> commentCut;       // per comment line: cut to kKeptLineLength bytes (never, once read whole)
   std::string bytes;                // its bytes in the image, the closing NUL left out
 };
 
@@ -24,14 +24,16 @@ struct SourceTexts {
   std::vector<std::uint8_t> image;     // the compiled image, of `imageSize` bytes
   std::uint16_t imageSize = 0;
   ReferenceTable table;                // the records as NAME.REF holds them, no text found
+  bool linesCut = false;               // a comment or header line came cut (then is read again whole)
 };
 
 // Reads the source `sourceName` (upper-cased, as kvat names it) into
 // `texts`, as kvat compiles it: with `withReference` against its reference
 // file, whose records `texts.table` then holds as loaded, and every required
 // text found; without, with any header of a number below 2000 taken.
-// Nothing is written (no NAME.CER). False after the errors were reported in
-// kvat's words.
+// Nothing is written (no NAME.CER). The comments above each header and the
+// header lines are whole, however long. False after the errors were
+// reported in kvat's words.
 bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts);
 
 // The same for a source named on the command line: `name` (as typed) is

@@ -1,15 +1,19 @@
 // po2kvat's checks and the pass, fed random PO files and random UTF-8: no
 // crash, and whatever it accepts compiles, against the template's reference
 // file, into exactly the texts it says: each translated text as the entry's
-// translation in the charset written, each other text as the template's.
+// translation, composed (NFC), in the charset written, its format
+// directives those of its msgid where it is marked c-format; each other
+// text as the template's, read in the template's code page and written in
+// the other.
 //
 // Input: [flags][rest]. Flag bit 0: the rest is a PO file, read by
 // libgettextpo; else its pieces between NUL bytes are the translations, in
 // UTF-8 (valid or not), of the template's texts in order, their msgids the
-// template's texts read in the charset written. Bit 1: those entries are
-// fuzzy. Bit 2: fuzzy translations are taken. Bits 3 and 4: the charset
-// written (CP437, CP850, CP866, UTF-8). Bit 5: those msgids are of older
-// texts.
+// template's texts read in the template's code page. Bit 1: those entries
+// are fuzzy. Bit 2: fuzzy translations are taken. Bits 3 and 4: the
+// charset written (CP437, CP850, CP866, UTF-8). Bit 5: those msgids are of
+// older texts. Bit 6: the template is in CP850 (else CP437). Bit 7: those
+// entries are marked c-format.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +26,7 @@
 #include "compiler/source_file.h"
 #include "compiler/po_catalog.h"
 #include "compiler/source_texts.h"
+#include "compiler/unicode.h"
 #include "fuzz/fuzz_support.h"
 #include "po2kvat/translation_compiler.h"
 
@@ -66,6 +71,7 @@ const unsigned char kReference[] = {
 };
 
 const char* const kCharsets[] = {"CP437", "CP850", "CP866", "UTF-8"};
+const char* const kTemplateCharsets[] = {"CP437", "CP850"};
 
 const SourceTexts& templateTexts() {
   static SourceTexts texts;
@@ -123,6 +129,7 @@ bool readInCharset(const SourceText& original, const char* charset, std::string&
 // Whether the entry's msgid is that text: a translation of another one
 // counts as fuzzy.
 bool msgidIsTheText(const PoCatalog& catalog, const char* charset, const SourceText& original, const PoEntry& entry) {
+  // charset: the template's
   std::string text;
   if (!readInCharset(original, charset, text)) return false;
   const std::string& poCharset = catalog.charset;
@@ -155,6 +162,8 @@ void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const Tra
   }
   CharsetConverter back;
   if (!back.open(options.charset, "UTF-8")) fail("the charset does not open");
+  CharsetConverter forth;
+  if (!forth.open("UTF-8", options.charset)) fail("the charset does not open");
   for (std::size_t i = 0; i < templ.texts.size(); ++i) {
     const SourceText& original = templ.texts[i];
     const TranslatedText& said = translation.texts[i];
@@ -163,24 +172,38 @@ void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const Tra
     }
     if (compiled.texts[i].second != said.bytes) fail("a text compiles otherwise than said");
     const PoEntry* entry = entryFor(catalog, said.number);
-    bool fuzzy = entry != nullptr && (entry->fuzzy || !msgidIsTheText(catalog, options.charset, original, *entry));
+    bool fuzzy =
+        entry != nullptr && (entry->fuzzy || !msgidIsTheText(catalog, options.templateCharset, original, *entry));
+    bool guessed = entry != nullptr && entry->fuzzy && (entry->hasPreviousContext || entry->hasPreviousMsgid) &&
+                   (!entry->hasPreviousContext || entry->previousContext != entry->context);
     if (said.origin == TextOrigin::original) {
-      if (said.bytes != original.bytes) fail("an untranslated text is not the template's");
+      std::string text;
+      std::string written;
+      std::size_t failedAt = 0;
+      if (!readInCharset(original, options.templateCharset, text) ||
+          !forth.convert(text.data(), text.size(), written, failedAt) || said.bytes != written) {
+        fail("an untranslated text is not the template's in the charset written");
+      }
       bool shouldTranslate = entry != nullptr && !entry->translation.empty() && !original.bytes.empty() &&
-                             (!fuzzy || options.useFuzzy);
+                             !guessed && (!fuzzy || options.useFuzzy);
       if (shouldTranslate) fail("a translation was accepted but not taken");
       continue;
     }
+    if (guessed) fail("msgmerge's guess from another text was taken");
     if (entry == nullptr || entry->translation.empty() || original.bytes.empty()) {
       fail("a text was translated from no entry");
     }
     if ((said.origin == TextOrigin::fuzzyTranslation) != fuzzy) fail("a text's origin is wrong");
     if (fuzzy && !options.useFuzzy) fail("a fuzzy translation was taken");
+    std::string problem;
+    if (!formatMatches(*entry, problem)) fail("a translation whose directives differ from its msgid's was taken");
     if (sameCharsetName(catalog.charset.c_str(), "UTF-8")) {
       std::string text;
+      std::string composed;
       std::size_t failedAt = 0;
-      if (!back.convert(said.bytes.data(), said.bytes.size(), text, failedAt) || text != entry->translation) {
-        fail("a translated text is not its entry's translation");
+      if (!composeUtf8(entry->translation, composed)) fail("no memory to compose");
+      if (!back.convert(said.bytes.data(), said.bytes.size(), text, failedAt) || text != composed) {
+        fail("a translated text is not its entry's translation, composed");
       }
     }
   }
@@ -194,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::ScratchVisit visit;
   const SourceTexts& templ = templateTexts();
   const char* charset = kCharsets[(flags >> 3) & 3];
+  const char* templateCharset = kTemplateCharsets[(flags >> 6) & 1];
   PoCatalog catalog;
   if ((flags & 1) != 0) {
     fuzz_support::writeWholeFile("FUZZ.PO", data + 1, size - 1);
@@ -209,11 +233,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       char context[8];
       std::snprintf(context, sizeof context, "%04d", templ.texts[k].header.textNumber);
       entry.context = context;
-      if ((flags & 32) != 0 || !readInCharset(templ.texts[k], charset, entry.original)) {
+      if ((flags & 32) != 0 || !readInCharset(templ.texts[k], templateCharset, entry.original)) {
         entry.original = "an older text";
       }
       entry.translation.assign(reinterpret_cast<const char*>(data + start), end - start);
       entry.fuzzy = (flags & 2) != 0;
+      entry.cFormat = (flags & 128) != 0;
       catalog.entries.push_back(std::move(entry));
       start = end + 1;
     }
@@ -222,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.poName = "FUZZ.PO";
   options.templateName = "GAME.TXT";
   options.charset = charset;
+  options.templateCharset = templateCharset;
   options.useFuzzy = (flags & 4) != 0;
   Translation translation;
   if (!translateCatalog(templ, catalog, options, translation)) return 0;

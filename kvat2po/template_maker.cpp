@@ -1,6 +1,9 @@
 #include "kvat2po/template_maker.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 #include "compiler/charset.h"
@@ -20,7 +23,8 @@ namespace {
 
 const ProgramAbout kKvat2po = {
     "kvat2po",
-    "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [-o FILE] NAME.TXT"
+    "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT [--language LL]]"
+    "\n               [--no-c-format] [-o FILE] NAME.TXT"
     "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
     "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
     "\n       file in UTF-8, on the standard output unless -o names a file"};
@@ -85,20 +89,23 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
                     decoder.charset});
       decoder.failed = true;
     }
-    if (text.commentCut[i]) {
-      printMessage("\n%s(%d): warning: the comment above text %04d is longer than %d bytes; the PO file holds its "
-                   "first %d",
-                   {sourceName, lineNumber, text.header.textNumber, kKeptLineLength, kKeptLineLength});
-    }
     comments += line;
     comments += '\n';
   }
+  // The limits a text can reach: a line limit above what a source line
+  // holds holds as that, and no more characters than its lines can carry.
   char limits[160];
-  int budget = charBudget(text.header);
   int lines = text.header.maxLines;
-  std::snprintf(limits, sizeof limits, "at most %d %s with the line feeds, %d in a line, %d %s\n", budget,
-                budget == 1 ? "character" : "characters", text.header.maxLineLength, lines,
-                lines == 1 ? "line" : "lines");
+  int lineLimit = text.header.maxLineLength < kMaxSourceLine ? text.header.maxLineLength : kMaxSourceLine;
+  long reachable = static_cast<long>(lines) * lineLimit + (lines > 1 ? lines - 1 : 0);
+  long budget = charBudget(text.header) < reachable ? charBudget(text.header) : reachable;
+  if (lines == 1) {
+    std::snprintf(limits, sizeof limits, "at most %ld %s, 1 line\n", budget,
+                  budget == 1 ? "character" : "characters");
+  } else {
+    std::snprintf(limits, sizeof limits, "at most %ld %s with the line feeds, %d in a line, %d lines\n", budget,
+                  budget == 1 ? "character" : "characters", lineLimit, lines);
+  }
   comments += limits;
   return comments;
 }
@@ -161,7 +168,64 @@ bool referenceHolds(std::string_view name) {
   return name.find(' ') == std::string_view::npos && quotedText(name) == name;
 }
 
+// How the entry of `text` is marked: "no-c-format" in a comment line above
+// its header says no, as gettext's extractors take such a comment.
+CFormat formatOf(const CatalogSources& sources, const SourceText& original, const std::string& originalText) {
+  if (sources.formatMarking == FormatMarking::none) return CFormat::unmarked;
+  for (const std::string& comment : original.comments) {
+    if (comment.find("no-c-format") != std::string::npos) return CFormat::no;
+  }
+  return isCFormat(originalText) ? CFormat::yes : CFormat::unmarked;
+}
+
 }  // namespace
+
+std::string creationDate(std::time_t when) {
+  std::tm* utc = std::gmtime(&when);
+  char date[32] = "";
+  if (utc == nullptr || std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", utc) == 0) return "";
+  return date;
+}
+
+std::string creationDateNow() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end == '\0' && errno == 0 && seconds >= 0) return creationDate(static_cast<std::time_t>(seconds));
+  }
+  return creationDate(std::time(nullptr));
+}
+
+bool isCFormat(std::string_view text) {
+  bool directive = false;
+  std::size_t at = 0;
+  auto within = [&](const char* set) { return at < text.size() && std::strchr(set, text[at]) != nullptr; };
+  while ((at = text.find('%', at)) != std::string_view::npos) {
+    ++at;
+    if (at < text.size() && text[at] == '%') {
+      ++at;
+      continue;
+    }
+    while (within("-+0#'")) ++at;
+    while (within("0123456789")) ++at;
+    if (within(".")) {
+      ++at;
+      while (within("0123456789")) ++at;
+    }
+    if (within("hl")) {
+      char length = text[at++];
+      if (at < text.size() && text[at] == length) ++at;
+    } else if (within("Ljztq")) {
+      ++at;
+    }
+    if (!within("diouxXcsfFeEgGp")) return false;
+    ++at;
+    directive = true;
+  }
+  return directive;
+}
 
 bool makeCatalog(const CatalogSources& sources, std::string& text) {
   Decoder decoder;
@@ -180,8 +244,20 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   PoWriter writer;
   std::string header = "Project-Id-Version: ";
   header += quotedText(leafName(sources.sourceName));
+  header += "\nReport-Msgid-Bugs-To: \nPOT-Creation-Date: ";
+  header += sources.creationDate;
+  header += "\nPO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\nLast-Translator: FULL NAME <EMAIL@ADDRESS>\n"
+            "Language-Team: LANGUAGE <LL@li.org>\nLanguage: ";
+  if (sources.language != nullptr) header += quotedText(sources.language);
   header += "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n";
-  writer.addHeader(header.c_str());
+  // po2kvat reads the template's texts in this code page, whatever the
+  // translation is written in.
+  header += kSourceCodePageField;
+  header += ": ";
+  header += sources.charset;
+  header += '\n';
+  writer.addHeader(header.c_str(),
+                   sources.translation == nullptr ? PoHeaderKind::templateOfPlaceholders : PoHeaderKind::catalog);
   for (const SourceText& original : sources.source->texts) {
     if (original.bytes.empty()) continue;
     int number = original.header.textNumber;
@@ -199,6 +275,7 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
     entry.sourceLine = static_cast<long>(original.headerLine);
     entry.extractedComments = comments.c_str();
     entry.fuzzy = fuzzy;
+    entry.cFormat = formatOf(sources, original, originalText);
     writer.add(entry);
   }
   warnOfTextsLeftOut(sources);
@@ -209,7 +286,8 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
 int runTemplateMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--charset", true}, {"--translation", true}, {"-o", true}};
+  ToolOption options[] = {
+      {"--charset", true}, {"--translation", true}, {"-o", true}, {"--no-c-format", false}, {"--language", true}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvat2po, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -218,6 +296,12 @@ int runTemplateMaker(int argc, char** argv) {
     return endRun(1);
   }
   const char* charset = options[0].given ? options[0].value : kDefaultCharset;
+  if (charsetNameFault(charset) != CharsetNameFault::none) {
+    printMessage("\nkvat2po: --charset \"%s\" names no code page: give one such as CP437, without iconv's "
+                 "suffixes (//TRANSLIT, //IGNORE)",
+                 {quotedText(charset, 40).c_str()});
+    return endRun(1);
+  }
   const char* outputName = productFileName(options[2].given ? options[2].value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
   std::string translationTyped = options[1].given ? options[1].value : "";
@@ -244,6 +328,9 @@ int runTemplateMaker(int argc, char** argv) {
   }
   sources.charset = charset;
   sources.productName = outputName;
+  if (options[3].given) sources.formatMarking = FormatMarking::none;
+  if (options[4].given) sources.language = options[4].value;
+  sources.creationDate = creationDateNow();
   std::string text;
   if (!makeCatalog(sources, text)) return endRun(1);
   Product product;

@@ -36,7 +36,7 @@ TEST(MakeCatalog, EachTextIsAnEntryWithItsNumberItsPlaceItsCommentsAndItsLimits)
   EXPECT_NE(catalog.find("charset=UTF-8"), std::string::npos);
   // CP850's 0x81 and 0xE1 are U+00FC and U+00DF.
   EXPECT_NE(catalog.find("#. ; the greeting\n"
-                         "#. at most 42 characters with the line feeds, 20 in a line, 2 lines\n"
+                         "#. at most 41 characters with the line feeds, 20 in a line, 2 lines\n"
                          "#: texts/game.txt:4\n"
                          "msgctxt \"0001\"\n"
                          "msgid \"\"\n"
@@ -68,6 +68,38 @@ TEST(MakeCatalog, ATranslatedSourceGivesTheTranslations) {
       << catalog;
 }
 
+// A template's header is gettext's own, its placeholders for msginit; a
+// translation's names its language.
+TEST(MakeCatalog, WritesTheHeaderFieldsOfGettextsTemplates) {
+  SourceTexts source;
+  source.texts = {textOf(1, 4, "Hello")};
+  CatalogSources sources = sourcesOf(source);
+  sources.creationDate = "2027-01-01 00:00+0000";
+  std::string catalog;
+  ASSERT_TRUE(makeCatalog(sources, catalog));
+  EXPECT_EQ(catalog.substr(0, catalog.find("\n\n") + 1),
+            "#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n"
+            "\"Project-Id-Version: GAME.TXT\\n\"\n"
+            "\"Report-Msgid-Bugs-To: \\n\"\n"
+            "\"POT-Creation-Date: 2027-01-01 00:00+0000\\n\"\n"
+            "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+            "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+            "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
+            "\"Language: \\n\"\n"
+            "\"MIME-Version: 1.0\\n\"\n"
+            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+            "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+            "\"X-Source-Code-Page: CP850\\n\"\n");
+  SourceTexts translation;
+  translation.texts = {textOf(1, 4, "Hallo")};
+  sources.translationName = "DE.TXT";
+  sources.translation = &translation;
+  sources.language = "de";
+  ASSERT_TRUE(makeCatalog(sources, catalog));
+  EXPECT_EQ(catalog.substr(0, 9), "msgid \"\"\n");
+  EXPECT_NE(catalog.find("\"Language: de\\n\"\n"), std::string::npos) << catalog;
+}
+
 TEST(MakeCatalog, RefusesWhatAPoFileCannotHold) {
   struct Case {
     const char* what;
@@ -84,6 +116,41 @@ TEST(MakeCatalog, RefusesWhatAPoFileCannotHold) {
     std::string catalog;
     EXPECT_FALSE(makeCatalog(sourcesOf(source, c.charset), catalog)) << c.what;
   }
+}
+
+TEST(IsCFormat, TakesTextsWhoseEveryPercentBeginsADirective) {
+  struct Case {
+    const char* text;
+    bool cFormat;
+  };
+  const Case cases[] = {
+      {"You own %d ships.", true},
+      {"Tax in %d is now %s%%.", true},
+      {"%-5ld|%+.2f|%#x|%'d|%05.1e|%hhu|%zu|%c|%p|%G", true},
+      {"100%%", false},      // no directive but %%
+      {"50% off", false},    // a blank flag is not taken
+      {"%d and 5%", false},  // a '%' at the end
+      {"%y", false},         // no such conversion
+      {"%lld%hhd%Lf", true},
+      {"no percent", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isCFormat(c.text), c.cFormat) << c.text;
+}
+
+TEST(MakeCatalog, MarksTheFormatStrings) {
+  SourceTexts source;
+  source.texts = {textOf(1, 4, "You own %d ships."), textOf(2, 8, "50% off"),
+                  textOf(3, 12, "%d%% of %s", {"; printed as it is: no-c-format"})};
+  std::string catalog;
+  ASSERT_TRUE(makeCatalog(sourcesOf(source), catalog));
+  EXPECT_NE(catalog.find("#, c-format\nmsgctxt \"0001\""), std::string::npos) << catalog;
+  EXPECT_NE(catalog.find("#: texts/game.txt:8\nmsgctxt \"0002\""), std::string::npos) << catalog;
+  EXPECT_NE(catalog.find("#, no-c-format\nmsgctxt \"0003\""), std::string::npos) << catalog;
+  CatalogSources unmarked = sourcesOf(source);
+  unmarked.formatMarking = FormatMarking::none;
+  ASSERT_TRUE(makeCatalog(unmarked, catalog));
+  EXPECT_EQ(catalog.find("#, c-format"), std::string::npos) << catalog;
+  EXPECT_EQ(catalog.find("#, no-c-format"), std::string::npos) << catalog;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
 #include "compiler/kvat_diagnostics.h"
+#include "compiler/limit_words.h"
 #include "compiler/reference_file.h"
 #include "compiler/source_file.h"
 #include "compiler/compilation_pass.h"
@@ -19,6 +20,7 @@
 #include "compiler/source_format.h"
 #include "compiler/source_writer.h"
 #include "compiler/tool_support.h"
+#include "compiler/unicode.h"
 #include "platform/console.h"
 #include "platform/signals.h"
 
@@ -26,10 +28,12 @@ namespace {
 
 const ProgramAbout kPo2kvat = {
     "po2kvat",
-    "\nusage: po2kvat --template NAME.TXT [--charset CHARSET] [--use-fuzzy] [-o FILE] LANG.PO"
+    "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET] [--charset CHARSET]"
+    "\n               [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"
     "\n       writes a source of the texts of NAME.TXT with the translations of LANG.PO,"
     "\n       in CHARSET (default CP437), that compiles against NAME.REF; on the standard"
-    "\n       output unless -o names a file"};
+    "\n       output unless -o names a file. NAME.TXT is read in --template-charset, else"
+    "\n       in the code page LANG.PO's header names, else in CHARSET"};
 
 void stringSink(void* context, const char* bytes, std::size_t size) {
   static_cast<std::string*>(context)->append(bytes, size);
@@ -59,29 +63,150 @@ std::string excerpt(const std::string& text) {
 struct Work {
   const SourceTexts& templateTexts;
   const TranslationOptions& options;
+  const char* templateCharset;  // the code page the template is read in
   std::string poCharset;        // as the PO file's header names it
   bool poInUtf8 = true;
+  bool sameCodePage = false;    // the template's and the one written
   CharsetConverter toUtf8;      // from the PO file's charset, unless that is UTF-8
   CharsetConverter toCharset;   // from UTF-8 to the charset written
-  CharsetConverter fromCharset;  // back, for the template's texts
+  CharsetConverter fromCharset;  // back, for the replacements shown
+  CharsetConverter fromTemplate;  // from the template's charset to UTF-8
   bool failed = false;
+  // A fuzzy entry not taken is held to the same rules, its faults told as
+  // warnings, so that a reviewer sees them before taking it.
+  bool onlyWarn = false;
+  // Where the messages about the text at hand point: the PO file, at the
+  // line of the entry's msgstr where it has one ("de.po:18").
+  std::string place;
 };
+
+// Points the messages that follow at `entry` (nullptr: at the PO file).
+void pointAt(Work& work, const PoEntry* entry) {
+  work.place = work.options.poName;
+  if (entry != nullptr && entry->msgstrLine > 0) work.place += ":" + std::to_string(entry->msgstrLine);
+}
 
 // One message about text `number` of the PO file: "de.po: text 0012: ...".
 [[gnu::format(printf, 4, 5)]] void tellAboutText(Work& work, bool error, int number, const char* format, ...) {
-  char what[512];
+  char what[768];
   std::va_list args;
   va_start(args, format);
   std::vsnprintf(what, sizeof what, format, args);
   va_end(args);
-  printMessage(error ? "\n%s: text %04d: %s" : "\n%s: text %04d: warning: %s", {work.options.poName, number, what});
+  if (error && work.onlyWarn) {
+    printMessage("\n%s: text %04d: warning: fuzzy, so not taken: %s", {work.place.c_str(), number, what});
+    return;
+  }
+  printMessage(error ? "\n%s: text %04d: %s" : "\n%s: text %04d: warning: %s", {work.place.c_str(), number, what});
   if (error) work.failed = true;
 }
 
-// The translation of text `number` in the charset written; false after a
-// message when it cannot be had.
-bool convertTranslation(Work& work, int number, const std::string& translation, std::string& bytes) {
-  std::string text;
+// The place of the byte at `offset` of UTF-8 `text`: its line and its
+// column in characters, both from 1.
+struct TextPlace {
+  int line = 1;
+  int column = 1;
+};
+
+TextPlace placeOf(const std::string& text, std::size_t offset) {
+  TextPlace place;
+  for (std::size_t i = 0; i < offset; ++i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      ++place.line;
+      place.column = 1;
+    } else if ((byte & 0xC0) != 0x80) {
+      ++place.column;
+    }
+  }
+  return place;
+}
+
+// A character as messages show it: itself and its code point, "’ (U+2019)",
+// or the code point alone where showing it would not be one visible character.
+std::string shownCharacter(std::string_view character, std::int32_t codePoint) {
+  std::string name = codePointName(codePoint).text;
+  // Blanks and marks that combine with the character before them show as
+  // nothing, or as something else, on their own.
+  bool invisible = codePoint == ' ' || codePoint == 0xA0 || (codePoint >= 0x300 && codePoint <= 0x36F) ||
+                   (codePoint >= 0x2000 && codePoint <= 0x200F) || (codePoint >= 0x2028 && codePoint <= 0x202F) ||
+                   codePoint == 0x205F || codePoint == 0x3000 || codePoint == 0xFEFF;
+  if (invisible || quotedText(character) != character) return name;
+  return std::string(character) + " (" + name + ")";
+}
+
+// A replacement (UTF-8) as messages show it: a blank as "a blank", one
+// character as shownCharacter does, several as they are.
+std::string shownReplacement(const std::string& replacement) {
+  if (replacement == " ") return "a blank";
+  std::size_t length = 0;
+  std::int32_t codePoint = decodeUtf8(replacement.data(), replacement.size(), length);
+  if (length == replacement.size() && codePoint >= 0) return shownCharacter(replacement, codePoint);
+  return replacement;
+}
+
+// Where the text comes from, as a message about a character of it says.
+enum class TextKind : std::uint8_t { translation, original };
+
+// `text` (UTF-8) in the charset written. Each character it cannot hold is
+// told with its place, and with the close one iconv's transliteration
+// offers, which --transliterate writes instead (with a warning). False when
+// any was told as an error; `bytes` then holds '?' for each.
+bool encodeText(Work& work, int number, TextKind kind, const std::string& text, std::string& bytes) {
+  bytes.clear();
+  bool exact = true;
+  std::size_t at = 0;
+  const char* charset = work.options.charset;
+  while (at < text.size()) {
+    std::string piece;
+    std::size_t failedAt = 0;
+    bool whole = work.toCharset.convert(text.data() + at, text.size() - at, piece, failedAt);
+    bytes += piece;
+    if (whole) break;
+    std::size_t where = at + failedAt;
+    if (where >= text.size()) {
+      tellAboutText(work, true, number, "cannot be written exactly in %s", charset);
+      return false;
+    }
+    std::size_t length = 0;
+    std::int32_t codePoint = decodeUtf8(text.data() + where, text.size() - where, length);
+    std::string_view character(text.data() + where, length);
+    std::string replacement;  // in the charset written
+    std::string replacementShown;
+    if (transliterate(charset, character, replacement)) {
+      if (work.fromCharset.convert(replacement.data(), replacement.size(), replacementShown, failedAt)) {
+        replacementShown = shownReplacement(replacementShown);
+      } else {
+        replacement.clear();
+      }
+    }
+    TextPlace place = placeOf(text, where);
+    std::string shown = shownCharacter(character, codePoint);
+    const char* of = kind == TextKind::original ? " of the untranslated original" : "";
+    if (!replacement.empty() && work.options.transliterate) {
+      tellAboutText(work, false, number, "line %d, column %d%s: %s has no character in %s; written as %s", place.line,
+                    place.column, of, shown.c_str(), charset, replacementShown.c_str());
+      bytes += replacement;
+    } else {
+      std::string advice = kind == TextKind::original ? "translate the text" : "write another character";
+      if (!replacement.empty()) {
+        advice = kind == TextKind::original
+                     ? "translate the text, or run with --transliterate to write " + replacementShown + " for it"
+                     : "write " + replacementShown + " instead, or run with --transliterate";
+      }
+      tellAboutText(work, true, number, "line %d, column %d%s: %s has no character in %s; %s", place.line,
+                    place.column, of, shown.c_str(), charset, advice.c_str());
+      bytes += '?';
+      exact = false;
+    }
+    at = where + length;
+  }
+  return exact;
+}
+
+// The translation of text `number` in UTF-8; false after a message when it
+// is no text of the PO file's charset.
+bool decodeTranslation(Work& work, int number, const std::string& translation, std::string& text) {
   std::size_t failedAt = 0;
   if (work.poInUtf8) {
     text = translation;
@@ -94,37 +219,134 @@ bool convertTranslation(Work& work, int number, const std::string& translation, 
     tellAboutText(work, true, number, "byte %zu of the translation is no UTF-8", failedAt + 1);
     return false;
   }
-  if (!work.toCharset.convert(text.data(), text.size(), bytes, failedAt)) {
-    std::size_t length = 0;
-    std::int32_t codePoint = decodeUtf8(text.data() + failedAt, text.size() - failedAt, length);
-    int line = 1;
-    for (std::size_t i = 0; i < failedAt; ++i) line += text[i] == '\n' ? 1 : 0;
-    tellAboutText(work, true, number, "line %d: %s has no character in %s", line, codePointName(codePoint).text,
-                  work.options.charset);
+  // An editor may write "u" and a combining U+0308 where the code page
+  // has one "ü".
+  std::string composed;
+  if (!composeUtf8(text, composed)) {
+    tellAboutText(work, true, number, "not enough memory to compose its characters");
     return false;
   }
+  text = std::move(composed);
   return true;
 }
 
-// True when the entry's msgid is the text of `original` as the source
-// written shows it untranslated: its bytes read in the charset written. A
-// gettext program looks a translation up by its msgid, so one of another
-// msgid is not this text's until msgmerge says so.
-bool msgidIsTheText(Work& work, const SourceText& original, const PoEntry& entry) {
-  std::string text;
+// The template's text `original` in UTF-8; false after a message when the
+// template's charset has no character for one of its bytes.
+bool decodeOriginal(Work& work, const SourceText& original, std::string& text) {
   std::size_t failedAt = 0;
-  if (!work.fromCharset.convert(original.bytes.data(), original.bytes.size(), text, failedAt)) return false;
-  if (work.poInUtf8) return entry.original == text;
+  if (work.fromTemplate.convert(original.bytes.data(), original.bytes.size(), text, failedAt)) return true;
+  if (failedAt >= original.bytes.size()) failedAt = original.bytes.size() - 1;
+  int line = 1;
+  for (std::size_t i = 0; i < failedAt; ++i) line += original.bytes[i] == '\n' ? 1 : 0;
+  tellAboutText(work, true, original.header.textNumber,
+                "line %d of %s: byte 0x%02X has no character in %s; name the template's code page with "
+                "--template-charset",
+                line, work.options.templateName, static_cast<unsigned>(static_cast<unsigned char>(original.bytes[failedAt])),
+                work.templateCharset);
+  return false;
+}
+
+// True when the entry's msgid is the text of `original` (`originalText`, in
+// UTF-8): a gettext program looks a translation up by its msgid, so one of
+// another msgid is not this text's until msgmerge says so.
+bool msgidIsTheText(Work& work, const std::string& originalText, const PoEntry& entry) {
+  if (work.poInUtf8) return entry.original == originalText;
   std::string msgid;
-  return work.toUtf8.convert(entry.original.data(), entry.original.size(), msgid, failedAt) && msgid == text;
+  std::size_t failedAt = 0;
+  return work.toUtf8.convert(entry.original.data(), entry.original.size(), msgid, failedAt) && msgid == originalText;
+}
+
+// True when the translation may be a text at all: no more characters than
+// a compiled file holds. Measured before anything else, so that a
+// translation of millions of lines costs no more than reading it. False
+// after a message.
+bool holdsWithinAText(Work& work, int number, const PoEntry& entry) {
+  // A character takes at most 4 bytes in any charset a PO file is in.
+  const std::string& text = entry.translation;
+  std::size_t characters = 0;
+  if (text.size() > kTextImageSize) {
+    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    if (!work.poInUtf8) characters = text.size();
+  }
+  if (characters <= kTextImageSize) return true;
+  tellAboutText(work, true, number, "the translation has %zu characters, more than a compiled file holds (%d)",
+                characters, static_cast<int>(kTextImageSize));
+  return false;
+}
+
+// gettext's own check (msgfmt -c): a translation begins and ends in a line
+// feed exactly where its msgid does. False after a message.
+bool sameLineFeedsAtTheEnds(Work& work, int number, const PoEntry& entry) {
+  const std::string& msgid = entry.original;
+  const std::string& msgstr = entry.translation;
+  bool msgidBegins = !msgid.empty() && msgid.front() == '\n';
+  bool msgstrBegins = !msgstr.empty() && msgstr.front() == '\n';
+  bool msgidEnds = !msgid.empty() && msgid.back() == '\n';
+  bool msgstrEnds = !msgstr.empty() && msgstr.back() == '\n';
+  bool same = true;
+  if (msgidBegins != msgstrBegins) {
+    tellAboutText(work, true, number, msgidBegins ? "the msgid begins with a line feed and the translation does not; add it"
+                                                  : "the translation begins with a line feed and the msgid does not; take it out");
+    same = false;
+  }
+  if (msgidEnds != msgstrEnds) {
+    tellAboutText(work, true, number, msgidEnds ? "the msgid ends in a line feed and the translation does not; add it"
+                                                : "the translation ends in a line feed and the msgid does not; take it out");
+    same = false;
+  }
+  return same;
+}
+
+// One message about the PO file's text that is not about one text's own
+// words: "de.po: text 0012 has 5 lines, at most 4".
+void tellLimit(Work& work, const std::string& words) {
+  if (work.onlyWarn) {
+    printMessage("\n%s: warning: fuzzy, so not taken: %s", {work.place.c_str(), words.c_str()});
+    return;
+  }
+  printMessage("\n%s: %s", {work.place.c_str(), words.c_str()});
+  work.failed = true;
+}
+
+// Holds the text `bytes` (as the charset written lays it) against every
+// limit of its header, each fault told with its exact numbers. False after
+// a message for each.
+bool checkLimits(Work& work, const TextHeader& header, const std::string& bytes) {
+  int number = header.textNumber;
+  bool held = true;
+  long long lineLimit = header.maxLineLength < kMaxSourceLine ? header.maxLineLength : kMaxSourceLine;
+  long long lines = 1;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t feed = bytes.find('\n', start);
+    std::size_t end = feed == std::string::npos ? bytes.size() : feed;
+    auto length = static_cast<long long>(end - start);
+    if (length > lineLimit) {
+      tellLimit(work, lineTooLongWords(number, lines, length, lineLimit, header.maxLineLength));
+      held = false;
+    }
+    if (feed == std::string::npos) break;
+    ++lines;
+    start = feed + 1;
+  }
+  if (lines > header.maxLines) {
+    FinalLineFeed final = !bytes.empty() && bytes.back() == '\n' ? FinalLineFeed::present : FinalLineFeed::absent;
+    tellLimit(work, tooManyLinesWords(number, lines, header.maxLines, final));
+    held = false;
+  }
+  auto laid = static_cast<long long>(bytes.size());
+  if (laid > charBudget(header)) {
+    tellLimit(work, textTooLongWords(number, laid, charBudget(header)));
+    held = false;
+  }
+  return held;
 }
 
 // What the pass makes of one text's body: what it sees, and each finding
-// told in the translator's words.
+// other than a limit (which checkLimits tells) in the translator's words.
 class BodyCheck final : public PassObserver, public DiagnosticSink {
  public:
-  BodyCheck(Work& work, int number, const std::vector<std::string>& lines)
-      : work_(work), number_(number), lines_(lines), contents(lines.size(), 0) {}
+  BodyCheck(Work& work, int number, std::size_t lines) : work_(work), number_(number), contents(lines, 0) {}
 
   void bodyLine(const BodyLineSeen& line) override {
     if (line.textLine >= 1 && static_cast<std::size_t>(line.textLine) <= contents.size()) {
@@ -138,31 +360,18 @@ class BodyCheck final : public PassObserver, public DiagnosticSink {
   }
 
   void report(const Diagnostic& diagnostic) override {
-    errorTold = true;
     switch (diagnostic.code) {
-      case DiagnosticCode::lineTooLong: {
-        // A line longer than the reader keeps whole is measured with the
-        // [End] written after it, which is not the translation's.
-        long measured = diagnostic.found;
-        if (diagnostic.textLine >= 1 && static_cast<std::size_t>(diagnostic.textLine) <= lines_.size()) {
-          long written = static_cast<long>(lines_[static_cast<std::size_t>(diagnostic.textLine - 1)].size());
-          if (written < measured) measured = written;
-        }
-        tellAboutText(work_, true, number_, "line %d has %ld characters, at most %ld", diagnostic.textLine, measured,
-                      diagnostic.allowed);
-        break;
-      }
+      case DiagnosticCode::lineTooLong:
       case DiagnosticCode::textTooLong:
-        tellAboutText(work_, true, number_, "%ld characters with the line feeds, at most %ld", diagnostic.found,
-                      diagnostic.allowed);
-        break;
       case DiagnosticCode::tooManyLines:
-        tellAboutText(work_, true, number_, "%ld lines, at most %ld", diagnostic.found, diagnostic.allowed);
+        limitFound = true;
         break;
       case DiagnosticCode::imageFull:
+        errorTold = true;
         tellAboutText(work_, true, number_, "longer than a compiled file holds");
         break;
       default:
+        errorTold = true;
         tellAboutText(work_, true, number_, "line %d does not compile as written", diagnostic.textLine);
         break;
     }
@@ -171,19 +380,20 @@ class BodyCheck final : public PassObserver, public DiagnosticSink {
  private:
   Work& work_;
   int number_;
-  const std::vector<std::string>& lines_;
 
  public:
   std::vector<std::size_t> contents;  // the content the pass kept of each line
   bool errorTold = false;
+  bool limitFound = false;
   int linesBegun = 0;
   bool closed = false;
 };
 
-// Holds the text `bytes` against the limits of `original` with the pass and
-// checks that every line comes back as written. False after a message.
+// Holds the text `bytes` against the limits of `original` and checks with
+// the pass that every line comes back as written. False after a message.
 bool checkText(Work& work, const SourceText& original, const std::string& bytes, std::vector<std::uint8_t>& image) {
   int number = original.header.textNumber;
+  bool held = checkLimits(work, original.header, bytes);
   std::vector<std::string> lines = textLines(bytes);
   // A CR is almost always left over from line ends of another system.
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -194,9 +404,17 @@ bool checkText(Work& work, const SourceText& original, const std::string& bytes,
   }
   std::string body;
   writeTextLines(stringSink, &body, bytes.data(), bytes.size());
-  BodyCheck check(work, number, lines);
-  std::optional<std::uint16_t> laid = compileText(original.header, body, image, &check, &check);
+  // Under limits that hold any text a source line can carry, the pass
+  // finds what else of the text does not come back as written.
+  TextHeader roomy = original.header;
+  roomy.maxLineLength = kMaxSourceLine;
+  roomy.maxLines = static_cast<std::int16_t>(lines.size() < 9999 ? lines.size() : 9999);
+  roomy.maxChars = static_cast<std::int16_t>(9999);
+  BodyCheck check(work, number, lines.size());
+  std::optional<std::uint16_t> laid = compileText(roomy, body, image, &check, &check);
   if (check.errorTold) return false;
+  // A line longer than a source line holds is told by checkLimits.
+  if (check.limitFound) return false;
   // Every line but the last comes back whole, or the first that does not
   // is told.
   std::size_t closedAt = check.closed ? static_cast<std::size_t>(check.linesBegun) : lines.size();
@@ -210,6 +428,7 @@ bool checkText(Work& work, const SourceText& original, const std::string& bytes,
       return false;
     }
   }
+  if (!held) return false;
   bool same = laid && *laid == bytes.size() + 1 &&
               std::memcmp(image.data(), bytes.data(), bytes.size()) == 0 && image[bytes.size()] == 0;
   if (!same) {
@@ -226,6 +445,7 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
   const char* poName = work.options.poName;
   for (const PoEntry& entry : catalog.entries) {
     if (entry.obsolete) continue;
+    pointAt(work, &entry);
     if (!entry.hasContext) {
       printMessage("\n%s: warning: the entry \"%s\" has no msgctxt, so it names no text; it is left out",
                    {poName, excerpt(entry.original).c_str()});
@@ -237,7 +457,7 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
     const SourceText* text = fourDigits ? findSourceText(work.templateTexts, std::atoi(context.c_str())) : nullptr;
     if (text == nullptr) {
       printMessage("\n%s: warning: msgctxt \"%s\" names no text of %s; the entry is left out",
-                   {poName, excerpt(context).c_str(), work.options.templateName});
+                   {work.place.c_str(), excerpt(context).c_str(), work.options.templateName});
       continue;
     }
     int number = text->header.textNumber;
@@ -316,10 +536,110 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
   return true;
 }
 
+// gettext's own format check (msgfmt -c's) of an entry marked c-format:
+// the program passes the translation to printf with the msgid's arguments,
+// so a directive dropped, added or of another type prints garbage or
+// crashes. False after a message for each reason the library gives.
+bool formatsMatch(Work& work, int number, const PoEntry& entry) {
+  std::string problem;
+  if (formatMatches(entry, problem)) return true;
+  std::size_t start = 0;
+  while (start <= problem.size()) {
+    std::size_t end = problem.find('\n', start);
+    if (end == std::string::npos) end = problem.size();
+    std::string reason = quotedText(std::string_view(problem).substr(start, end - start));
+    tellAboutText(work, true, number, "c-format: %s; give the translation the msgid's directives", reason.c_str());
+    start = end + 1;
+  }
+  return false;
+}
+
 bool poCharsetIsUtf8(const std::string& charset) {
   // No charset, or the template's placeholder, is ASCII, which UTF-8 holds.
   return charset.empty() || charset == "CHARSET" || sameCharsetName(charset.c_str(), "UTF-8") ||
          sameCharsetName(charset.c_str(), "ASCII");
+}
+
+// True when a PO file said to be in the single-byte `charset` is UTF-8:
+// its non-ASCII bytes, at least one, all of UTF-8's sequences.
+bool utf8UnderSingleByteHeader(const PoCatalog& catalog) {
+  if (!singleByteCharset(catalog.charset.c_str())) return false;
+  bool found = false;
+  auto holds = [&](const std::string& text) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        if (!nonAsciiIsUtf8(text.data(), text.size())) return false;
+        found = true;
+        return true;
+      }
+    }
+    return true;
+  };
+  if (!holds(catalog.header)) return false;
+  for (const PoEntry& entry : catalog.entries) {
+    if (!holds(entry.context) || !holds(entry.original) || !holds(entry.translation)) return false;
+  }
+  return found;
+}
+
+// The charset the template is read in, and false after a message when the
+// PO header names it wrongly.
+bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& options, const char*& charset) {
+  charset = options.charset;
+  if (options.templateCharset != nullptr) {
+    charset = options.templateCharset;
+  } else if (!catalog.sourceCodePage.empty()) {
+    if (charsetNameFault(catalog.sourceCodePage.c_str()) != CharsetNameFault::none) {
+      printMessage("\n%s: the header's %s \"%s\" names no code page; fix it, or name the template's with "
+                   "--template-charset",
+                   {options.poName, kSourceCodePageField, quotedText(catalog.sourceCodePage, 40).c_str()});
+      return false;
+    }
+    charset = catalog.sourceCodePage.c_str();
+  }
+  return true;
+}
+
+// A comment or header line of the template, line `lineNumber`, in the
+// charset written: a character that has none there is written as the close
+// one iconv offers, else as '?', each with a warning, since the line is the
+// writer's note and no text of the program.
+std::string carriedLine(Work& work, long long lineNumber, const std::string& bytes) {
+  if (work.sameCodePage) return bytes;
+  std::string text;
+  std::size_t failedAt = 0;
+  if (!work.fromTemplate.convert(bytes.data(), bytes.size(), text, failedAt)) {
+    printMessage("\n%s(%d): warning: byte %d of the line has no character in %s; the line is copied as it stands",
+                 {work.options.templateName, lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
+    return bytes;
+  }
+  std::string carried;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::string piece;
+    bool whole = work.toCharset.convert(text.data() + at, text.size() - at, piece, failedAt);
+    carried += piece;
+    if (whole) break;
+    std::size_t where = at + failedAt;
+    if (where >= text.size()) break;
+    std::size_t length = 0;
+    std::int32_t codePoint = decodeUtf8(text.data() + where, text.size() - where, length);
+    std::string replacement;
+    std::string shown = "?";
+    std::size_t ignored = 0;
+    if (!transliterate(work.options.charset, std::string_view(text.data() + where, length), replacement) ||
+        !work.fromCharset.convert(replacement.data(), replacement.size(), shown, ignored)) {
+      replacement = "?";
+      shown = "?";
+    }
+    printMessage("\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
+                 {work.options.templateName, lineNumber,
+                  shownCharacter(std::string_view(text.data() + where, length), codePoint).c_str(),
+                  work.options.charset, shownReplacement(shown).c_str()});
+    carried += replacement;
+    at = where + length;
+  }
+  return carried;
 }
 
 }  // namespace
@@ -327,34 +647,55 @@ bool poCharsetIsUtf8(const std::string& charset) {
 bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog, const TranslationOptions& options,
                       Translation& translation) {
   translation = Translation{};
-  Work work{templateTexts, options, catalog.charset, true, {}, {}, {}, false};
+  const char* templateCharset = nullptr;
+  if (!templateCharsetOf(catalog, options, templateCharset)) return false;
+  Work work{templateTexts, options, templateCharset, catalog.charset, true, false, {}, {}, {}, {}, false, false, {}};
+  pointAt(work, nullptr);
   if (!work.toCharset.open("UTF-8", options.charset) || !work.fromCharset.open(options.charset, "UTF-8")) {
     printMessage("\n FATAL Error: unknown charset %s", {options.charset});
     return false;
   }
+  if (!work.fromTemplate.open(templateCharset, "UTF-8")) {
+    printMessage("\n FATAL Error: unknown charset %s", {quotedText(templateCharset, 40).c_str()});
+    return false;
+  }
+  work.sameCodePage = sameCharsetName(templateCharset, options.charset);
   work.poInUtf8 = poCharsetIsUtf8(catalog.charset);
   if (!work.poInUtf8 && !work.toUtf8.open(catalog.charset.c_str(), "UTF-8")) {
     printMessage("\n%s: the charset %s of its header is unknown", {options.poName, excerpt(catalog.charset).c_str()});
     return false;
   }
+  if (!work.poInUtf8 && utf8UnderSingleByteHeader(catalog)) {
+    printMessage("\n%s: the header says %s, but the file is UTF-8; fix the header or convert it with msgconv",
+                 {options.poName, excerpt(catalog.charset).c_str()});
+    return false;
+  }
   std::map<int, const PoEntry*> entries = entriesByText(work, catalog);
+  pointAt(work, nullptr);
 
   std::vector<std::uint8_t> image(kTextImageSize);
   TranslationStatistics& statistics = translation.statistics;
   for (const SourceText& original : templateTexts.texts) {
     int number = original.header.textNumber;
-    TranslatedText text{number, TextOrigin::original, original.bytes};
+    TranslatedText text{number, TextOrigin::original, {}};
     auto found = entries.find(number);
     const PoEntry* entry = found != entries.end() ? found->second : nullptr;
+    pointAt(work, entry);
+    std::string originalText;
+    bool originalRead = decodeOriginal(work, original, originalText);
     bool hasTranslation = entry != nullptr && !entry->translation.empty();
     bool fuzzy = hasTranslation && entry->fuzzy;
-    if (hasTranslation && !msgidIsTheText(work, original, *entry)) {
+    if (hasTranslation && originalRead && !msgidIsTheText(work, originalText, *entry)) {
       tellAboutText(work, false, number,
                     "the msgid is not the text of %s; the translation counts as fuzzy until msgmerge brings %s "
                     "up to date",
                     options.templateName, options.poName);
       fuzzy = true;
     }
+    // msgmerge's guess from the translation of another text is that text's:
+    // what it kept of the entry's making names another context, or none.
+    bool guessed = hasTranslation && entry->fuzzy && (entry->hasPreviousContext || entry->hasPreviousMsgid) &&
+                   (!entry->hasPreviousContext || entry->previousContext != entry->context);
     if (!original.bytes.empty()) {
       if (hasTranslation && !fuzzy) {
         ++statistics.translated;
@@ -364,15 +705,54 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
         ++statistics.untranslated;
       }
     }
-    if (hasTranslation && (!fuzzy || options.useFuzzy)) {
+    if (guessed && options.useFuzzy && !entry->hasPreviousContext) {
+      tellAboutText(work, false, number,
+                    "the fuzzy translation is msgmerge's guess from an entry of no text (#| msgid without "
+                    "#| msgctxt), which is never taken; the original is written until a translator checks the entry "
+                    "and takes out its fuzzy flag");
+    } else if (guessed && options.useFuzzy) {
+      tellAboutText(work, false, number,
+                    "the fuzzy translation is msgmerge's guess from text %s (#| msgctxt \"%s\"), which is never "
+                    "taken; the original is written until a translator checks the entry and takes out its fuzzy "
+                    "flag",
+                    excerpt(entry->previousContext).c_str(), excerpt(entry->previousContext).c_str());
+    }
+    bool take = hasTranslation && !guessed && (!fuzzy || options.useFuzzy);
+    bool hold = hasTranslation && !guessed && fuzzy && !options.useFuzzy;
+    bool translationFailed = false;
+    if (take || hold) {
+      work.onlyWarn = hold;
+      std::string translated;
       std::string bytes;
-      if (convertTranslation(work, number, entry->translation, bytes) && checkText(work, original, bytes, image)) {
+      bool fine = holdsWithinAText(work, number, *entry);
+      if (fine) {
+        fine = sameLineFeedsAtTheEnds(work, number, *entry);
+        fine = formatsMatch(work, number, *entry) && fine;
+        if (decodeTranslation(work, number, entry->translation, translated)) {
+          fine = encodeText(work, number, TextKind::translation, translated, bytes) && fine;
+          // Every fault of the text is told in one run: its limits too.
+          fine = checkText(work, original, bytes, image) && fine;
+        } else {
+          fine = false;
+        }
+      }
+      work.onlyWarn = false;
+      if (take && fine) {
         text.origin = fuzzy ? TextOrigin::fuzzyTranslation : TextOrigin::translation;
         text.bytes = std::move(bytes);
+      }
+      translationFailed = take && !fine;
+    }
+    if (text.origin == TextOrigin::original && !translationFailed) {
+      if (work.sameCodePage) {
+        text.bytes = original.bytes;
+      } else if (originalRead) {
+        encodeText(work, number, TextKind::original, originalText, text.bytes);
       }
     }
     translation.texts.push_back(std::move(text));
   }
+  pointAt(work, nullptr);
   if (work.failed) return false;
 
   std::string& source = translation.source;
@@ -382,10 +762,13 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     const SourceText& original = templateTexts.texts[i];
     const std::string& body = translation.texts[i].bytes;
     writeSourceLine(stringSink, &source, "", 0);
-    for (const std::string& comment : original.comments) {
+    for (std::size_t k = 0; k < original.comments.size(); ++k) {
+      long long lineNumber = original.headerLine - static_cast<long long>(original.comments.size() - k);
+      std::string comment = carriedLine(work, lineNumber, original.comments[k]);
       writeSourceLine(stringSink, &source, comment.data(), comment.size());
     }
-    writeSourceLine(stringSink, &source, original.headerLineBytes.data(), original.headerLineBytes.size());
+    std::string headerLine = carriedLine(work, original.headerLine, original.headerLineBytes);
+    writeSourceLine(stringSink, &source, headerLine.data(), headerLine.size());
     writeTextLines(stringSink, &source, body.data(), body.size());
   }
   return checkSource(work, translation, image);
@@ -406,12 +789,31 @@ void printStatistics(const char* poName, const TranslationStatistics& statistics
   printMessage(".", {});
 }
 
+// False after a message when a code page option names none a run can take.
+bool charsetOptionTaken(const ToolOption& option) {
+  if (!option.given) return true;
+  switch (charsetNameFault(option.value)) {
+    case CharsetNameFault::none:
+      return true;
+    case CharsetNameFault::empty:
+      printMessage("\npo2kvat: %s names no code page; give one, such as CP437", {option.name});
+      return false;
+    case CharsetNameFault::suffix:
+      printMessage("\npo2kvat: %s %s: a code page's name has no '/' (iconv's //TRANSLIT or //IGNORE); "
+                   "--transliterate writes close characters, and nothing is ever left out",
+                   {option.name, quotedText(option.value, 40).c_str()});
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 int runTranslationCompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--template", true}, {"--charset", true}, {"--use-fuzzy", false}, {"-o", true}};
+  ToolOption options[] = {{"--template", true},  {"--charset", true},       {"--use-fuzzy", false},
+                          {"-o", true},          {"--template-charset", true}, {"--transliterate", false}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kPo2kvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -419,6 +821,7 @@ int runTranslationCompiler(int argc, char** argv) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);
   }
+  if (!charsetOptionTaken(options[1]) || !charsetOptionTaken(options[4])) return endRun(1);
   // "-" is the standard input, as for gettext's tools; a file named "-" is "./-".
   const char* poFile = std::strcmp(commandLine.operands[0], "-") == 0 ? nullptr : commandLine.operands[0];
   const char* poName = poFile != nullptr ? poFile : kStandardInputName;
@@ -442,7 +845,9 @@ int runTranslationCompiler(int argc, char** argv) {
   translationOptions.poName = poName;
   translationOptions.templateName = templateName.c_str();
   translationOptions.charset = options[1].given ? options[1].value : kDefaultCharset;
+  translationOptions.templateCharset = options[4].given ? options[4].value : nullptr;
   translationOptions.useFuzzy = options[2].given;
+  translationOptions.transliterate = options[5].given;
   Translation translation;
   if (!translateCatalog(templateTexts, catalog, translationOptions, translation)) return endRun(1);
   Product product;

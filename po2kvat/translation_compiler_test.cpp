@@ -95,14 +95,14 @@ TEST_F(Translating, TakesWhatIsTranslatedAndTheOriginalOtherwise) {
   const Case cases[] = {
       {entry("0002", "Tschau\n"), false, TextOrigin::translation, "Tschau\n", {1, 0, 2}},
       {entry("0002", "Tsch\xC3\xBC\xC3\x9F\n"), false, TextOrigin::translation, "Tsch\x81\xE1\n", {1, 0, 2}},
+      // "u" and a combining U+0308, composed into the code page's "ü".
+      {entry("0002", "Tschu\xCC\x88\xC3\x9F\n"), false, TextOrigin::translation, "Tsch\x81\xE1\n", {1, 0, 2}},
       {entry("0002", "Tschau\n", true), false, TextOrigin::original, "Bye\n", {0, 1, 2}},
       {entry("0002", "Tschau\n", true), true, TextOrigin::fuzzyTranslation, "Tschau\n", {0, 1, 2}},
       {entry("0002", ""), false, TextOrigin::original, "Bye\n", {0, 0, 3}},
       {obsolete, false, TextOrigin::original, "Bye\n", {0, 0, 3}},
       {plural, false, TextOrigin::original, "Bye\n", {0, 0, 3}},
       {entry("2", "Tschau\n"), false, TextOrigin::original, "Bye\n", {0, 0, 3}},
-      // No line feed at the end: the [End] closes the last line.
-      {entry("0002", "Tschau"), false, TextOrigin::translation, "Tschau", {1, 0, 2}},
       // The translation of an older text, not merged since: fuzzy.
       {withMsgid(entry("0002", "Tschau\n"), "Bye for now\n"), false, TextOrigin::original, "Bye\n", {0, 1, 2}},
       {withMsgid(entry("0002", "Tschau\n"), "Bye for now\n"), true, TextOrigin::fuzzyTranslation, "Tschau\n",
@@ -141,24 +141,67 @@ TEST_F(Translating, ConvertsFromThePoFilesCharset) {
   EXPECT_FALSE(translate({entry("0002", "Tschau\n")}, translation, false, "NO-SUCH-CHARSET"));
 }
 
-// The msgid is held against the template's text as the source written shows
-// it untranslated: its bytes read in the charset written.
-TEST_F(Translating, ReadsTheTemplatesTextInTheCharsetWrittenForTheMsgid) {
+// The template is read in its own code page and the translation written in
+// another: text 5's bytes 0x81 0xE1 are "üß" in CP850, two Cyrillic letters
+// in CP866.
+TEST_F(Translating, ReadsTheTemplateInItsCodePageAndWritesInAnother) {
   struct Case {
+    const char* templateCharset;  // nullptr: the PO header's, else the charset written
+    const char* headerCodePage;   // the PO header's X-Source-Code-Page
     const char* charset;
-    TextOrigin origin;
+    bool translated;  // text 5's msgid matched, so its translation is taken
   };
-  // Text 5's bytes 0x81 0xE1 are "üß" in CP437 and CP850, two Cyrillic letters in CP866, and
-  // no UTF-8.
   const Case cases[] = {
-      {"CP850", TextOrigin::translation}, {"CP866", TextOrigin::original}, {"UTF-8", TextOrigin::original}};
+      {"CP850", "", "CP866", true},    {nullptr, "CP850", "CP866", true}, {"CP850", "CP866", "CP866", true},
+      {nullptr, "", "CP866", false},   {nullptr, "", "CP850", true},
+  };
   for (const Case& c : cases) {
+    PoCatalog catalog;
+    catalog.charset = "UTF-8";
+    catalog.sourceCodePage = c.headerCodePage;
+    // Text 2 untranslated: its ASCII original is written as it is.
+    catalog.entries = {entry("0005", "\xD0\x9F\xD0\xBE\xD0\xBA\xD0\xB0")};
+    TranslationOptions options;
+    options.poName = "ru.po";
+    options.templateName = "GAME.TXT";
+    options.charset = c.charset;
+    options.templateCharset = c.templateCharset;
     Translation translation;
-    ASSERT_TRUE(translate({entry("0005", "Gr\xC3\xBC\xC3\x9F" "e!")}, translation, false, "UTF-8", c.charset))
-        << c.charset;
-    EXPECT_EQ(translation.texts[3].origin, c.origin) << c.charset;
-    EXPECT_EQ(translation.statistics.fuzzy, c.origin == TextOrigin::original ? 1 : 0) << c.charset;
+    bool made = translateCatalog(template_, catalog, options, translation);
+    if (!c.translated) {
+      // The msgid does not match, and "üß" read as CP866 is written back as it was.
+      ASSERT_TRUE(made) << c.charset;
+      EXPECT_EQ(translation.texts[3].origin, TextOrigin::original);
+      EXPECT_EQ(translation.texts[3].bytes, "Gr\x81\xE1" "e ");
+      continue;
+    }
+    if (std::string(c.charset) == "CP850") {
+      // No Cyrillic in CP850: refused.
+      EXPECT_FALSE(made);
+      continue;
+    }
+    ASSERT_TRUE(made) << (c.templateCharset ? c.templateCharset : c.headerCodePage);
+    EXPECT_EQ(translation.texts[3].origin, TextOrigin::translation);
+    EXPECT_EQ(translation.texts[3].bytes, "\x8F\xAE\xAA\xA0");
+    EXPECT_EQ(translation.texts[1].bytes, "Bye\n");
   }
+}
+
+// An untranslated original is converted too, and one the code page written
+// cannot hold is refused like a translation.
+TEST_F(Translating, ConvertsTheUntranslatedOriginals) {
+  Translation translation;
+  PoCatalog catalog;
+  catalog.charset = "UTF-8";
+  TranslationOptions options;
+  options.poName = "ru.po";
+  options.templateName = "GAME.TXT";
+  options.templateCharset = "CP850";
+  options.charset = "CP866";
+  EXPECT_FALSE(translateCatalog(template_, catalog, options, translation));
+  options.charset = "CP437";
+  ASSERT_TRUE(translateCatalog(template_, catalog, options, translation));
+  EXPECT_EQ(translation.texts[3].bytes, "Gr\x81\xE1" "e ");
 }
 
 TEST_F(Translating, RefusesWhatTheTextOrItsLimitsCannotCarry) {
@@ -170,6 +213,8 @@ TEST_F(Translating, RefusesWhatTheTextOrItsLimitsCannotCarry) {
       "Hallo[End]\nWelt",        // an [End] before a line feed: ends the text
       "Preis: 5 \xE2\x82\xAC",   // no euro sign in CP437
       "caf\xC3",                 // no UTF-8
+      "\nHallo\nWelt",            // a line feed at the start the msgid lacks
+      "Hallo\nWelt\n",           // and at the end
   };
   for (const char* text : refused) {
     Translation translation;
@@ -177,11 +222,13 @@ TEST_F(Translating, RefusesWhatTheTextOrItsLimitsCannotCarry) {
   }
   Translation translation;
   EXPECT_FALSE(translate({entry("0002", "Tschau\n"), entry("0002", "Servus\n")}, translation));
+  // msgfmt -c's rule: the msgid ends in a line feed, so the translation does.
+  EXPECT_FALSE(translate({entry("0002", "Tschau")}, translation));
   // What a source line keeps as written passes: a blank before the [End], an
   // [End] that the last [End] follows.
-  EXPECT_TRUE(translate({entry("0001", "Hallo\nWelt "), entry("0002", "[End]")}, translation));
+  EXPECT_TRUE(translate({entry("0001", "Hallo\nWelt "), entry("0005", "[End]")}, translation));
   EXPECT_EQ(translation.texts[0].bytes, "Hallo\nWelt ");
-  EXPECT_EQ(translation.texts[1].bytes, "[End]");
+  EXPECT_EQ(translation.texts[3].bytes, "[End]");
 }
 
 TEST_F(Translating, WritesASourceUnderTheTemplatesHeaders) {

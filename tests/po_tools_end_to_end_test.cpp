@@ -66,12 +66,20 @@ const std::string kTranslated =
 
 // The template as kvat2po writes it.
 const std::string kTemplateCatalog =
+    "#, fuzzy\n"
     "msgid \"\"\n"
     "msgstr \"\"\n"
     "\"Project-Id-Version: GAME.TXT\\n\"\n"
+    "\"Report-Msgid-Bugs-To: \\n\"\n"
+    "\"POT-Creation-Date: 2027-01-01 00:00+0000\\n\"\n"
+    "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n"
+    "\"Last-Translator: FULL NAME <EMAIL@ADDRESS>\\n\"\n"
+    "\"Language-Team: LANGUAGE <LL@li.org>\\n\"\n"
+    "\"Language: \\n\"\n"
     "\"MIME-Version: 1.0\\n\"\n"
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
     "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+    "\"X-Source-Code-Page: CP437\\n\"\n"
     "\n"
     "#. ; the greeting\n"
     "#. ; two lines at most\n"
@@ -166,7 +174,7 @@ TEST(PoTools, TheTemplateHoldsEveryTextWithItsCommentsAndLimits) {
   folder.write("menu.ref", referenceFor({{1, 10, 10, 1}}));
   RunResult menu = kvat2po(folder, {"menu.txt"});
   EXPECT_EQ(menu.status, 0) << menu.errors;
-  EXPECT_NE(menu.output.find("#. at most 11 characters with the line feeds, 10 in a line, 1 line\n"),
+  EXPECT_NE(menu.output.find("#. at most 10 characters, 1 line\n"),
             std::string::npos)
       << menu.output;
 }
@@ -230,7 +238,7 @@ TEST(PoTools, ATranslatedSourceComesBackAsItsOwnCompiledFile) {
 // po2kvat, which takes the entry as fuzzy and says so.
 TEST(PoTools, AChangedTextGivesItsNewOriginalWhetherThePoFileIsMergedOrNot) {
   const std::string unmerged =
-      "\nde.po: text 0007: warning: the msgid is not the text of GAME.TXT; the translation counts as fuzzy until "
+      "\nde.po:46: text 0007: warning: the msgid is not the text of GAME.TXT; the translation counts as fuzzy until "
       "msgmerge brings de.po up to date";
   for (bool merge : {true, false}) {
     ScratchFolder folder;
@@ -280,10 +288,12 @@ TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "-o", "out.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nde.po: text 0001: line 2 has 21 characters, at most 12"
-                                "\nde.po: text 0002: 3 lines, at most 2"
-                                "\nde.po: text 0005: line 1: U+20AC has no character in CP437"
-                                "\nde.po: text 0007: line 1 ends in a blank, which kvat drops"));
+  EXPECT_EQ(run.errors, console("\nde.po:6: line 2 of text 0001 has 21 characters, at most 12"
+                                "\nde.po:6: text 0001 has 30 characters with its line feeds, at most 22"
+                                "\nde.po:10: text 0002 has 3 lines, at most 2 (its final line feed begins a line)"
+                                "\nde.po:14: text 0005: line 1, column 13: \xE2\x82\xAC (U+20AC) has no character in CP437; write EUR "
+                                "instead, or run with --transliterate"
+                                "\nde.po:18: text 0007: line 1 ends in a blank, which kvat drops"));
   EXPECT_EQ(folder.read("out.txt"), "old");
 }
 
@@ -293,23 +303,27 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
     const char* message;
   };
   const Case cases[] = {
-      {"Zeile[End]\\nzwei\\n", "\nde.po: text 0007: line 1 ends in [End], which would end the text there"},
-      {"Zeile\\r\\nzwei\\n", "\nde.po: text 0007: line 1 holds a carriage return (CR)"},
+      {"Zeile[End]\\nzwei\\n", "\nde.po:3: text 0007: line 1 ends in [End], which would end the text there"},
+      {"Zeile\\r\\nzwei\\n", "\nde.po:3: text 0007: line 1 holds a carriage return (CR)"},
       {"Zeile eins\\nZeile zwei und noch viel mehr als die sechzig Zeichen, die sie hat\\n",
-       "\nde.po: text 0007: line 2 has 66 characters, at most 60"},
+       "\nde.po:3: line 2 of text 0007 has 66 characters, at most 60"},
       // A last line far beyond any limit is measured as written, without the
       // [End] that closes it in the source.
       {"Zeile eins\\n"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
        "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
-       "\nde.po: text 0007: line 2 has 300 characters, at most 60"},
-      {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po: text 0007: 4 lines, at most 3"},
+       "\nde.po:3: text 0007: the msgid ends in a line feed and the translation does not; add it"
+       "\nde.po:3: line 2 of text 0007 has 300 characters, at most 60"
+       "\nde.po:3: text 0007 has 311 characters with its line feeds, at most 103"},
+      {"Zeile 1\\nZeile 2\\nZeile 3\\n", "\nde.po:3: text 0007 has 4 lines, at most 3 (its final line feed begins a line)"},
       // A paragraph on one line, longer than kvat keeps of a line whole.
       {"Zeile eins\\nZeile zwei ist ein Absatz auf einer Zeile, der mehr als zweihundertsechzig Zeichen hat, "
        "so wie einer, der die Zeilen des Originals nicht bricht, weil sein Editor sie ihm umbricht und er "
        "nicht sieht, wo sie enden; er sollte die Zahl der Zeichen lesen, die er schrieb, mehr nicht.",
-       "\nde.po: text 0007: line 2 has 278 characters, at most 60"},
+       "\nde.po:3: text 0007: the msgid ends in a line feed and the translation does not; add it"
+       "\nde.po:3: line 2 of text 0007 has 278 characters, at most 60"
+       "\nde.po:3: text 0007 has 289 characters with its line feeds, at most 103"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
@@ -331,7 +345,7 @@ TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
                "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Guten Tag du\\nsch\xC3\xB6ne Welt!\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\nde.po: text 0001: 25 characters with the line feeds, at most 22"));
+  EXPECT_EQ(run.errors, console("\nde.po:3: text 0001 has 25 characters with its line feeds, at most 22"));
 }
 
 // What the PO file holds beyond the template's texts is left out with a
@@ -353,15 +367,303 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
-            console("\nde.po: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
-                    "\nde.po: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
+            console("\nde.po:7: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
+                    "\nde.po:11: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: msgctxt \"?2J?[0m\xC3\xA4\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: the entry \"no context\" has no msgctxt, so it names no text; it is left out"
-                    "\nde.po: text 0005: warning: an entry with plural forms, which a text cannot take; it is left out"
+                    "\nde.po:23: text 0005: warning: an entry with plural forms, which a text cannot take; it is left out"
                     "\nde.po: 1 translated message, 1 fuzzy translation, 2 untranslated messages."));
   std::string expected = kTemplate;
   expected.replace(expected.find("Bye"), 3, "Tschau");
   EXPECT_EQ(compiled(run.output, kReference), compiled(expected, kReference));
+}
+
+// msgfmt -c takes the template (warning only of its placeholders), and the
+// file msginit makes from it without a word; kvat2po --language names the
+// language of a translation's PO file.
+TEST(PoTools, GettextsToolsTakeTheTemplateAndWhatMsginitMakesOfIt) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  ASSERT_EQ(kvat2po(folder, {"-o", "game.pot", "game.txt"}).status, 0);
+  RunResult pot = runTool(MSGFMT_PROGRAM, {"-c", "-o", "checked.mo", "game.pot"}, folder.path());
+  EXPECT_EQ(pot.status, 0) << pot.errors;
+  RunResult init = runTool(MSGINIT_PROGRAM, {"--no-translator", "-l", "de_DE", "-i", "game.pot", "-o", "de.po"},
+                           folder.path());
+  ASSERT_EQ(init.status, 0) << init.errors;
+  EXPECT_NE(folder.read("de.po").find("\"X-Source-Code-Page: CP437\\n\"\n"), std::string::npos);
+  RunResult check = runTool(MSGFMT_PROGRAM, {"-c", "-o", "checked.mo", "de.po"}, folder.path());
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.errors, "");
+  RunResult translated = kvat2po(folder, {"--translation", "de/game.txt", "--language", "de", "game.txt"});
+  EXPECT_EQ(translated.status, 0) << translated.errors;
+  EXPECT_NE(translated.output.find("\"Language: de\\n\"\n"), std::string::npos) << translated.output;
+}
+
+// A CP850 template translated into CP866: the template's texts are read in
+// its own code page (the header's X-Source-Code-Page, else
+// --template-charset), the translations and the untranslated ASCII
+// originals written in CP866, and an untranslated original CP866 cannot
+// hold is refused.
+TEST(Po2kvat, TranslatesATemplateOfOneCodePageIntoAnother) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  const std::string entries =
+      "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"\xD0\x9F\xD0\xBE\xD0\xBA\xD0\xB0\\n\"\n\n"
+      "msgctxt \"0005\"\nmsgid \"Gr\xC3\xBC\xC3\x9F" "e \"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \"\n";
+  const std::string withField =
+      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\nX-Source-Code-Page: CP850\\n\"\n\n";
+  const std::string without = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  folder.write("ru.po", withField + entries);
+  folder.write("old.po", without + entries);
+  folder.write("part.po", withField + entries.substr(0, entries.find("msgctxt \"0005\"")));
+  const std::string expected =
+      "Texts of GAME.TXT with the translations of ru.po, in CP866\r\n"
+      "\r\n; the greeting\r\n; two lines at most\r\n[0001:020:012:002]\r\nHello\tyou\r\nWorld[End]\r\n"
+      "\r\n[0002:010:010:002]\r\n\x8F\xAE\xAA\xA0\r\n[End]\r\n"
+      "\r\n[0003:010:010:001]\r\n[End]\r\n"
+      "\r\nText 4 is left out.\r\n[0005:030:030:002]\r\n\x8F\xE0\xA8\xA2\xA5\xE2 [End]\r\n"
+      "\r\n[0007:100:060:003] the note of a header\r\nLine one\r\nLine two\r\n[End]\r\n";
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "--charset", "CP866", "ru.po"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, expected);
+  RunResult old = po2kvat(folder, {"--template", "game.txt", "--template-charset", "CP850", "--charset", "CP866", "old.po"});
+  EXPECT_EQ(old.status, 0) << old.errors;
+  std::string oldExpected = expected;
+  oldExpected.replace(oldExpected.find("ru.po"), 5, "old.po");
+  EXPECT_EQ(old.output, oldExpected);
+  RunResult part = po2kvat(folder, {"--template", "game.txt", "--charset", "CP866", "part.po"});
+  EXPECT_EQ(part.status, 1);
+  EXPECT_EQ(part.output, "");
+  EXPECT_EQ(part.errors,
+            console("\npart.po: text 0005: line 1, column 3 of the untranslated original: \xC3\xBC (U+00FC) has no "
+                    "character in CP866; translate the text"
+                    "\npart.po: text 0005: line 1, column 4 of the untranslated original: \xC3\x9F (U+00DF) has no "
+                    "character in CP866; translate the text, or run with --transliterate to write ss for it"));
+}
+
+// The writer's comments and header notes come along converted too: a
+// character the code page lacks becomes a close one, or '?', with a warning.
+TEST(Po2kvat, ConvertsTheTemplatesCommentsIntoTheCodePageWritten) {
+  ScratchFolder folder;
+  folder.write("note.txt", "; f\x81r M\x81ller \xAE" "Hallo\xAF\r\n[0001:010:010:001] \x9C" "5\r\nHi[End]\r\n");
+  folder.write("note.ref", referenceFor({{1, 10, 10, 1}}));
+  folder.write("ru.po", "msgctxt \"0001\"\nmsgid \"Hi\"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\"\n");
+  RunResult run =
+      po2kvat(folder, {"--template", "note.txt", "--template-charset", "CP850", "--charset", "CP866", "ru.po"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("\r\n; f?r M?ller <<Hallo>>\r\n[0001:010:010:001] ?5\r\n\x8F\xE0\xA8\xA2\xA5\xE2[End]"),
+            std::string::npos)
+      << run.output;
+  const std::string unheld = " has no character in CP866; the translated source has ";
+  EXPECT_EQ(run.errors, console("\nNOTE.TXT(1): warning: \xC3\xBC (U+00FC)" + unheld + "? (U+003F) there"
+                                "\nNOTE.TXT(1): warning: \xC3\xBC (U+00FC)" + unheld + "? (U+003F) there"
+                                "\nNOTE.TXT(1): warning: \xC2\xAB (U+00AB)" + unheld + "<< there"
+                                "\nNOTE.TXT(1): warning: \xC2\xBB (U+00BB)" + unheld + ">> there"
+                                "\nNOTE.TXT(2): warning: \xC2\xA3 (U+00A3)" + unheld + "? (U+003F) there"
+                                "\nru.po: 1 translated message."));
+}
+
+// Every character a code page cannot hold is told at once, with its place
+// and the close one iconv offers, which --transliterate writes instead.
+TEST(Po2kvat, TellsEveryCharacterTheCodePageCannotHold) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "msgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\n"
+                        "msgstr \"Zeile \xE2\x80\x99" "eins\xE2\x80\x99\\nZeile\xE2\x80\xAFzwei \xE2\x98\xBA\\n\"\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            console("\nde.po:3: text 0007: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
+                    "instead, or run with --transliterate"
+                    "\nde.po:3: text 0007: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
+                    "instead, or run with --transliterate"
+                    "\nde.po:3: text 0007: line 2, column 6: U+202F has no character in CP437; write a blank instead, "
+                    "or run with --transliterate"
+                    "\nde.po:3: text 0007: line 2, column 12: \xE2\x98\xBA (U+263A) has no character in CP437; write "
+                    "another character"));
+  folder.write("de.po", "msgctxt \"0007\"\nmsgid \"Line one\\nLine two\\n\"\n"
+                        "msgstr \"Zeile \xE2\x80\x99" "eins\xE2\x80\x99\\nZeile\xE2\x80\xAFzwei\\n\"\n");
+  RunResult replaced = po2kvat(folder, {"--template", "game.txt", "--transliterate", "de.po"});
+  EXPECT_EQ(replaced.status, 0) << replaced.errors;
+  EXPECT_NE(replaced.output.find("\r\nZeile 'eins'\r\nZeile zwei\r\n[End]"), std::string::npos);
+  EXPECT_EQ(replaced.errors,
+            console("\nde.po:3: text 0007: warning: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; "
+                    "written as ' (U+0027)"
+                    "\nde.po:3: text 0007: warning: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; "
+                    "written as ' (U+0027)"
+                    "\nde.po:3: text 0007: warning: line 2, column 6: U+202F has no character in CP437; written as a blank"
+                    "\nde.po: 1 translated message, 3 untranslated messages."));
+}
+
+// What a PO file's header or the command line says of a charset is not
+// taken on trust, nor in a form that would drop or approximate characters.
+TEST(Po2kvat, RefusesCharsetsThatWouldGarbleTheText) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                        "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Hauptmen\xC3\xBC\\n\"\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"de.po"},
+       "\nde.po: the header says ISO-8859-1, but the file is UTF-8; fix the header or convert it with msgconv"},
+      {{"--charset=", "de.po"}, "\npo2kvat: --charset names no code page; give one, such as CP437"},
+      {{"--charset", "CP437//TRANSLIT", "de.po"},
+       "\npo2kvat: --charset CP437//TRANSLIT: a code page's name has no '/' (iconv's //TRANSLIT or //IGNORE); "
+       "--transliterate writes close characters, and nothing is ever left out"},
+      {{"--template-charset", "CP850//IGNORE", "de.po"},
+       "\npo2kvat: --template-charset CP850//IGNORE: a code page's name has no '/' (iconv's //TRANSLIT or "
+       "//IGNORE); --transliterate writes close characters, and nothing is ever left out"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--template", "game.txt"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    RunResult run = po2kvat(folder, arguments);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.output, "") << c.message;
+    EXPECT_EQ(run.errors, console(c.message));
+  }
+}
+
+// A fuzzy entry that msgmerge guessed from another text is never taken; one
+// not taken is still held to its limits, so a reviewer sees its faults.
+TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "#, fuzzy\n#| msgctxt \"0007\"\n#| msgid \"Save game\"\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\n"
+                        "msgstr \"Speichern\\n\"\n\n"
+                        "#, fuzzy\nmsgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Hallo\\nda\\nWelt\"\n");
+  RunResult taken = po2kvat(folder, {"--template", "game.txt", "--use-fuzzy", "de.po"});
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_EQ(taken.errors,
+            console("\nde.po:11: text 0001 has 3 lines, at most 2"
+                    "\nde.po:6: text 0002: warning: the fuzzy translation is msgmerge's guess from text 0007 (#| msgctxt "
+                    "\"0007\"), which is never taken; the original is written until a translator checks the entry "
+                    "and takes out its fuzzy flag"));
+  folder.write("plain.po", "#, fuzzy\n#| msgid \"Save game\"\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\n"
+                           "msgstr \"Speichern\\n\"\n");
+  RunResult plain = po2kvat(folder, {"--template", "game.txt", "--use-fuzzy", "plain.po"});
+  EXPECT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_NE(plain.output.find("\r\nBye\r\n[End]"), std::string::npos);
+  EXPECT_EQ(plain.errors,
+            console("\nplain.po:5: text 0002: warning: the fuzzy translation is msgmerge's guess from an entry of no "
+                    "text (#| msgid without #| msgctxt), which is never taken; the original is written until a "
+                    "translator checks the entry and takes out its fuzzy flag"
+                    "\nplain.po: 0 translated messages, 1 fuzzy translation, 3 untranslated messages."));
+  RunResult held = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(held.status, 0);
+  EXPECT_NE(held.output.find("\r\nBye\r\n[End]"), std::string::npos);
+  EXPECT_EQ(held.errors, console("\nde.po:11: warning: fuzzy, so not taken: text 0001 has 3 lines, at most 2"
+                                 "\nde.po: 0 translated messages, 2 fuzzy translations, 2 untranslated messages."));
+}
+
+// A text every '%' of which begins a C directive is marked c-format, so that
+// msgfmt -c and po2kvat hold its translation's directives against it: a
+// pair swapped or a directive dropped would crash the program or print
+// garbage.
+TEST(PoTools, HoldFormatStringsAgainstTheirOriginal) {
+  ScratchFolder folder;
+  folder.write("fmt.txt", "[0001:040:040:001]\r\nYou own %d ships.[End]\r\n"
+                          "[0002:040:040:001]\r\nTax in %d is now %s%%.[End]\r\n"
+                          "[0003:040:040:001]\r\n50% off[End]\r\n");
+  folder.write("fmt.ref", referenceFor({{1, 40, 40, 1}, {2, 40, 40, 1}, {3, 40, 40, 1}}));
+  RunResult pot = kvat2po(folder, {"fmt.txt"});
+  ASSERT_EQ(pot.status, 0) << pot.errors;
+  EXPECT_NE(pot.output.find("#, c-format\nmsgctxt \"0001\""), std::string::npos) << pot.output;
+  EXPECT_NE(pot.output.find("#, c-format\nmsgctxt \"0002\""), std::string::npos) << pot.output;
+  EXPECT_NE(pot.output.find("#: fmt.txt:5\nmsgctxt \"0003\""), std::string::npos) << pot.output;
+  std::string translated = pot.output;
+  std::string dropped = "msgid \"You own %d ships.\"\nmsgstr \"\"";
+  translated.replace(translated.find(dropped), dropped.size(),
+                     "msgid \"You own %d ships.\"\nmsgstr \"Sie besitzen Schiffe.\"");
+  std::string swapped = "msgid \"Tax in %d is now %s%%.\"\nmsgstr \"\"";
+  translated.replace(translated.find(swapped), swapped.size(),
+                     "msgid \"Tax in %d is now %s%%.\"\nmsgstr \"Steuer in %s ist jetzt %d%%.\"");
+  folder.write("de.po", translated);
+  RunResult run = po2kvat(folder, {"--template", "fmt.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            console("\nde.po:21: text 0001: c-format: number of format specifications in 'msgid' and 'msgstr' does not "
+                    "match; give the translation the msgid's directives"
+                    "\nde.po:28: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 1 are "
+                    "not the same; give the translation the msgid's directives"
+                    "\nde.po:28: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 2 are "
+                    "not the same; give the translation the msgid's directives"));
+  EXPECT_NE(checkWithMsgfmt(folder, "de.po").status, 0);
+}
+
+// What a hostile or broken PO file holds is refused with the place and
+// the exact numbers, never cut short or taken silently.
+TEST(Po2kvat, RefusesWhatAHostilePoFileHolds) {
+  struct Case {
+    const char* what;
+    std::string po;
+    std::string message;
+  };
+  const std::string entry = "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr ";
+  const Case cases[] = {
+      {"an escaped NUL", entry + "\"Tsch\\0au\\n\"\n", "\nde.po:3: a NUL character in a string, which no text can hold; take it out"},
+      {"an octal NUL", entry + "\"Tsch\\000au\\n\"\n", "\nde.po:3: a NUL character in a string, which no text can hold; take it out"},
+      {"a hex NUL", entry + "\"\"\n\"Tsch\\x00!\\n\"\n", "\nde.po:4: a NUL character in a string, which no text can hold; take it out"},
+      {"two domains", "domain \"game\"\n" + entry + "\"Tschau\\n\"\n\ndomain \"menu\"\n" + entry + "\"Ade\\n\"\n",
+       "\nde.po: the file holds the entries of 2 domains (game, menu); give po2kvat one domain's file, as msgcat or "
+       "an editor makes it"},
+      {"a raw NUL", entry + "\"Tsch" + std::string(1, '\0') + "au\\n\"\n",
+       "\nde.po:3: a NUL character in a string, which no text can hold; take it out"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("de.po", c.po);
+    RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.output, "") << c.what;
+    EXPECT_EQ(run.errors, console(c.message)) << c.what;
+  }
+}
+
+// The counts are exact however far a translation goes past its limits, and
+// one longer than any text is refused before it is measured.
+TEST(Po2kvat, TellsExactCountsAndRefusesWhatNoTextCanBe) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  std::string lines;
+  for (int i = 0; i < 40000; ++i) lines += "\\n";
+  folder.write("de.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"" + lines + "\"\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, console("\nde.po:3: text 0002: the translation begins with a line feed and the msgid does not; "
+                                "take it out"
+                                "\nde.po:3: text 0002 has 40001 lines, at most 2 (its final line feed begins a line)"
+                                "\nde.po:3: text 0002 has 40000 characters with its line feeds, at most 12"));
+  folder.write("de.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"" + std::string(70000, 'x') + "\\n\"\n");
+  RunResult huge = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.errors,
+            console("\nde.po:3: text 0002: the translation has 70001 characters, more than a compiled file holds (65000)"));
+  // A header may allow more in a line than a source line holds: 200 holds.
+  folder.write("wide.txt", "[0001:999:250:002]\r\nWide[End]\r\n");
+  folder.write("wide.ref", referenceFor({{1, 999, 250, 2}}));
+  folder.write("wide.po", "msgctxt \"0001\"\nmsgid \"Wide\"\nmsgstr \"" + std::string(230, 'w') + "\"\n");
+  RunResult wide = po2kvat(folder, {"--template", "wide.txt", "wide.po"});
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_EQ(wide.errors, console("\nwide.po:3: line 1 of text 0001 has 230 characters, at most 200 (its header allows "
+                                 "250, more than a source line holds)"));
+}
+
+// The entries of a file's one domain are taken, whatever its name.
+TEST(Po2kvat, TakesTheEntriesOfAFilesOneDomain) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  folder.write("de.po", "domain \"game\"\nmsgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n");
+  RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("\r\nTschau\r\n[End]"), std::string::npos);
+  EXPECT_EQ(run.errors, console("\nde.po: 1 translated message, 3 untranslated messages."));
 }
 
 // The texts come in the code page the program displays, from whatever
@@ -386,7 +688,8 @@ TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
   }
   RunResult notInCp437 = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(notInCp437.status, 1);
-  EXPECT_EQ(notInCp437.errors, console("\nfr.po: text 0002: line 1: U+00C0 has no character in CP437"));
+  EXPECT_EQ(notInCp437.errors, console("\nfr.po:6: text 0002: line 1, column 1: \xC3\x80 (U+00C0) has no character in "
+                                                "CP437; write another character"));
   RunResult unknown = po2kvat(folder, {"--template", "game.txt", "--charset", "CP9999", "fr.po"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
@@ -454,19 +757,25 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
 }
 
-// kvat keeps the first 256 bytes of a line whole: a longer comment reaches
-// the translators cut there, and the writer is told.
-TEST(Kvat2po, TellsACommentCutToTheBytesALineKeeps) {
+// A comment or header line longer than kvat keeps of a line whole reaches
+// the translators whole, and comes back whole in the translated source.
+TEST(PoTools, CarryLongCommentsAndHeaderLinesWhole) {
   ScratchFolder folder;
   std::string note = "; ";
   for (int word = 0; note.size() < 300; ++word) note += "word" + std::to_string(word) + " ";
-  folder.write("notes.txt", note + "end\r\n[0001:010:010:001]\r\nOK[End]\r\n");
+  note += "end";
+  std::string header = "[0001:010:010:001] " + std::string(300, 'n') + " the end of the note";
+  folder.write("notes.txt", "\xEF\xBB\xBF" + note + "\r\n" + header + "\r\nOK[End]\r\n");
   folder.write("notes.ref", referenceFor({{1, 10, 10, 1}}));
   RunResult run = kvat2po(folder, {"notes.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, console("\nNOTES.TXT(1): warning: the comment above text 0001 is longer than 256 bytes; the "
-                                "PO file holds its first 256"));
-  EXPECT_NE(run.output.find("#. " + note.substr(0, 256) + "\n#. at most"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_NE(run.output.find("#. " + note + "\n#. at most"), std::string::npos) << run.output;
+  folder.write("de.po", "msgctxt \"0001\"\nmsgid \"OK\"\nmsgstr \"Gut\"\n");
+  RunResult translated = po2kvat(folder, {"--template", "notes.txt", "de.po"});
+  EXPECT_EQ(translated.status, 0) << translated.errors;
+  EXPECT_NE(translated.output.find("\r\n" + note + "\r\n" + header + "\r\nGut[End]\r\n"), std::string::npos)
+      << translated.output;
 }
 
 // gettext keeps U+0004 (CP437's diamond, 0x04) to join a msgctxt to its
@@ -659,15 +968,18 @@ TEST(PoTools, TellTheirUsage) {
   ScratchFolder folder;
   writeFixture(folder);
   const std::string kvat2poUsage =
-      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT] [-o FILE] NAME.TXT"
+      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT [--language LL]]"
+      "\n               [--no-c-format] [-o FILE] NAME.TXT"
       "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
       "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
       "\n       file in UTF-8, on the standard output unless -o names a file";
   const std::string po2kvatUsage =
-      "\nusage: po2kvat --template NAME.TXT [--charset CHARSET] [--use-fuzzy] [-o FILE] LANG.PO"
+      "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET] [--charset CHARSET]"
+      "\n               [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"
       "\n       writes a source of the texts of NAME.TXT with the translations of LANG.PO,"
       "\n       in CHARSET (default CP437), that compiles against NAME.REF; on the standard"
-      "\n       output unless -o names a file";
+      "\n       output unless -o names a file. NAME.TXT is read in --template-charset, else"
+      "\n       in the code page LANG.PO's header names, else in CHARSET";
   struct Case {
     std::string program;
     std::vector<std::string> arguments;

@@ -57,19 +57,22 @@ mkdir "$scratch/by-hand"
 cp "$project/texts/game.txt" "$project/texts/game.ref" "$scratch/by-hand/"
 (cd "$scratch/by-hand" && "$prefix/bin/kvat" game.txt >/dev/null) || fail "kvat by hand"
 
-# The translations as the program must get them, in code page 850: the length
-# word, then texts 1, 2 (empty) and 3. The French farewell is fuzzy, so it is
-# the English one unless fuzzy translations are taken.
+# The translations as the program must get them, in code page 850 (866 for
+# Russian): the length word, then texts 1, 2 (empty) and 3. The French
+# farewell is fuzzy, so it is the English one unless fuzzy translations are
+# taken; the Russian one is untranslated.
 expected=$scratch/expected
 mkdir "$expected"
 printf '\x20\x00Bereit?\nTaste dr\x81cken.\0\0Tsch\x81s.\0' >"$expected/de.cxt"
 printf '\x1b\x00\xb7 vous !\nUne touche.\0\0Bye.\0' >"$expected/fr.cxt"
 printf '\x21\x00\xb7 vous !\nUne touche.\0\0\xb7 bient\x93t.\0' >"$expected/fr-fuzzy.cxt"
+printf '\x1f\x00\x83\xae\xe2\xae\xa2\xeb?\n\x8d\xa0\xa6\xac\xa8\xe2\xa5 \xaa\xab\xa0\xa2\xa8\xe8\xe3.\0\0Bye.\0' >"$expected/ru.cxt"
 
 # The compiled translations in the build folder $1.
 check_translations() {
   cmp "$expected/de.cxt" "$1/game_translations/de/GAME.CXT" || fail "German GAME.CXT"
   cmp "$expected/fr.cxt" "$1/game_translations/fr/GAME.CXT" || fail "French GAME.CXT"
+  cmp "$expected/ru.cxt" "$1/game_translations/ru/GAME.CXT" || fail "Russian GAME.CXT, in code page 866"
   cmp "$expected/fr-fuzzy.cxt" "$1/preview_translations/fr/GAME.CXT" || fail "French GAME.CXT with fuzzy texts"
   grep -qF '<section id="t0003">' "$1/game_preview/game.txt.html" || fail "no page of game.txt's boxes"
 }
@@ -229,9 +232,9 @@ for generator in "Unix Makefiles" Ninja; do
       fail "the build of a translation with an error succeeded"
     fi
     cat "$scratch/bad-po.log"
-    grep -qxF "$project/broken/nl.po: text 0001: line 2 has 31 characters, at most 20" "$scratch/bad-po.log" ||
+    grep -qxF "$project/broken/nl.po:18: line 2 of text 0001 has 31 characters, at most 20" "$scratch/bad-po.log" ||
       fail "po2kvat's message is not in the output"
-    grep -qxF "$project/broken/nl.po:18: error: text 0001: line 2 has 31 characters, at most 20" \
+    grep -qxF "$project/broken/nl.po:18: error: line 2 of text 0001 has 31 characters, at most 20" \
       "$scratch/bad-po.log" || fail "po2kvat's error is not in the form editors link to, at the msgstr"
     grep -qxF "po2kvat could not write the texts of $project/broken/nl.po" "$scratch/bad-po.log" ||
       fail "the failure does not name the PO file"
