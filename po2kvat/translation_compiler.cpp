@@ -143,6 +143,8 @@ class BodyCheck final : public PassObserver, public DiagnosticSink {
   }
 
   void report(const Diagnostic& diagnostic) override {
+    // A translation's line of a header's shape is laid as text when it fits.
+    if (diagnostic.severity == Severity::warning) return;
     errorTold = true;
     switch (diagnostic.code) {
       case DiagnosticCode::lineTooLong: {
@@ -282,6 +284,7 @@ class SourceCheck final : public PassObserver, public DiagnosticSink {
   }
 
   void report(const Diagnostic& diagnostic) override {
+    if (diagnostic.severity == Severity::warning) return;
     if (diagnostic.code == DiagnosticCode::imageFull) {
       imageFull = true;
     } else {

@@ -128,7 +128,9 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
        "",
        "\n GAME.TXT(1): Error: Syntax error in line [abc]"
        "\n GAME.TXT(3): Error: in text 0001, line too long: Hello!"
+       "\n GAME.TXT(4): Warning: in text 0001, a header line inside the text: is its [End] missing?"
        "\n GAME.TXT(6): Error: in text 0003, too many lines."
+       "\n GAME.TXT(7): Warning: in text 0003, a header line inside the text: is its [End] missing?"
        "\n GAME.TXT(7): Error: illegal textnumber 2"
        "\n GAME.TXT(10): Error: NUL byte in line"},
       {"a text left open", {"game.txt"}, lines({"[0001:010:005:002]", "Hi[End]", "[0002:010:005:002]", "Bye"}), "",
