@@ -94,6 +94,8 @@ Diagnostic findingAt(const PassState& pass, DiagnosticCode code, const char* lin
   if (inAText(pass) || ofText) {
     diagnostic.textNumber = pass.header.textNumber;
     diagnostic.textLine = pass.textLines;
+    if (pass.reading != Reading::refused) diagnostic.header = pass.header;
+    diagnostic.headerLine = pass.headerLine;
   }
   return diagnostic;
 }
@@ -192,6 +194,8 @@ bool takeHeader(PassState& pass, const char* line, std::size_t length) {
                                     static_cast<int>(kNumberColumn) + 1);
   diagnostic.severity = Severity::fatal;
   diagnostic.textNumber = pass.header.textNumber;
+  diagnostic.header = pass.header;
+  diagnostic.headerLine = pass.lineNumber;
   if (verdict == HeaderVerdict::differs) {
     ReferenceRecord wanted = pass.table->expected(pass.header.textNumber);
     diagnostic.code = DiagnosticCode::headerDiffers;
@@ -414,7 +418,11 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
     return;
   }
   std::uint16_t end = pass.totalBytes;
-  if (!layByte(pass, 0)) reportImageFull(pass, line, read, columnOf(contentLength + 1), true);
+  // An abandoned text goes on to its closing line; the text that ends here
+  // takes its NUL.
+  if ((!failed || closing) && !layByte(pass, 0)) {
+    reportImageFull(pass, line, read, columnOf(contentLength + 1), true);
+  }
   finishText<kWatched>(pass, failed ? TextEnd::abandoned : TextEnd::closed, end);
   if (failed) {
     endOnError<kWatched>(pass, body, charsBefore, linesBefore);

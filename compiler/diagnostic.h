@@ -59,6 +59,11 @@ struct Diagnostic {
   long found = 0;               // see DiagnosticCode
   long allowed = 0;
   TextHeader expected = {};     // headerDiffers, missingText: what the record requires
+  // The header of the text it arises in, and the header's line (0: none);
+  // headerDiffers, numberOutOfRange: the header as written.
+  TextHeader header = {};
+  std::int64_t headerLine = 0;
+  int systemError = 0;  // fileUnopenable: the errno of the failed open; 0: unknown
 };
 
 // Takes the diagnostics of a run, in the order they are found.

@@ -1,13 +1,17 @@
 #include "compiler/driver.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "compiler/command_line.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/compilation_pass.h"
 #include "compiler/compiled_file.h"
 #include "compiler/error_log.h"
@@ -31,6 +35,11 @@ const ProgramAbout kKvat = {
     "\n       (Note: filename WITH extension '.TXT') "
     "\n       if success: FILENAME.CXT will be created..",
     "\n"
+    "\nOptions, before the source name: --diagnostics=gnu (FILE:LINE:COLUMN: error:"
+    "\nlines on the standard error, as compilers write them) or --diagnostics=json"
+    "\n(JSON Lines), --diagnostics=console (the default); --display-name=PATH, the"
+    "\nname those forms show for the source."
+    "\n"
     "\nFILENAME.REF, beside the source, is the reference file of the program that"
     "\nreads FILENAME.CXT: for each text number it says whether the text is required"
     "\nand the limits its header must declare. Errors go to the console and to the"
@@ -46,25 +55,87 @@ const ProgramAbout kKvat = {
 // the third character from the end).
 const NameRules kSourceNameRules = {"source name", true};
 
-// Reports a fatal finding about the file `name` in kvat's words.
-void reportFileFault(DiagnosticCode code, const char* name) {
+// Reports a fatal finding about the file `name` to `sink`.
+void reportFileFault(DiagnosticSink& sink, DiagnosticCode code, const char* name, int systemError = 0) {
   Diagnostic diagnostic{code, Severity::fatal};
   diagnostic.file = name;
-  printDiagnostic(diagnostic);
+  diagnostic.systemError = systemError;
+  sink.report(diagnostic);
+}
+
+// What kvat's command line asks for.
+struct KvatOptions {
+  DiagnosticStyle style = DiagnosticStyle::console;
+  const char* displayName = nullptr;  // null: the source name as typed
+  char* sourceName = nullptr;
+};
+
+// Reads the options before the source name, the last argument:
+// "--diagnostics" and "--display-name", each as --name=VALUE or --name
+// VALUE, up to a lone "--". A lone argument is always the source name, as
+// it always was. False for any other command line.
+bool readCommandLine(int argc, char** argv, KvatOptions& options) {
+  if (argc < 2) return false;
+  int source = argc - 1;
+  int i = 1;
+  while (i < source) {
+    std::string_view argument = argv[i++];
+    if (argument == "--") break;
+    std::size_t equals = argument.find('=');
+    std::string_view name = argument.substr(0, equals);
+    const char* value = nullptr;
+    if (equals != std::string_view::npos) {
+      value = argv[i - 1] + equals + 1;
+    } else if (i < source) {
+      value = argv[i++];
+    } else {
+      return false;
+    }
+    if (name == "--diagnostics") {
+      std::optional<DiagnosticStyle> style = diagnosticStyleNamed(value);
+      if (!style) return false;
+      options.style = *style;
+    } else if (name == "--display-name" && *value != '\0') {
+      options.displayName = value;
+    } else {
+      return false;
+    }
+  }
+  if (i != source) return false;
+  options.sourceName = argv[source];
+  return true;
+}
+
+// Ends a run; in the gnu style with its summary.
+int endStyledRun(int status, const StyledDiagnostics& findings, const char* sourceName) {
+  if (findings.style() == DiagnosticStyle::gnu) {
+    int errors = findings.errors();
+    // A failure told as a message, outside the sink, counts as well.
+    if (status != 0 && errors == 0) errors = 1;
+    std::string compiledName = sourceName;
+    compiledFileName(sourceName, compiledName.data());
+    std::string summary = gnuSummary(findings.names().shownSource, errors, findings.warnings(),
+                                     shownFileName(compiledName.c_str()).c_str(), status == 0);
+    consoleWrite(summary.data(), summary.size());
+  }
+  return endRun(status);
 }
 
 }  // namespace
 
 std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::span<std::uint8_t> image,
-                                                 ReferenceTable& table, FileIdentity& identity) {
+                                                 ReferenceTable& table, FileIdentity& identity,
+                                                 StyledDiagnostics* findings) {
+  DiagnosticNames consoleNames;
+  StyledDiagnostics console(DiagnosticStyle::console, consoleNames);
+  StyledDiagnostics& told = findings != nullptr ? *findings : console;
   OpenStream source(openFileForReading(sourceName));
   if (source == nullptr) {
-    reportFileFault(DiagnosticCode::fileUnopenable, sourceName);
+    reportFileFault(told, DiagnosticCode::fileUnopenable, sourceName, errno);
     return std::nullopt;
   }
   identity = identifyOpenFile(source.get());
-  KvatDiagnostics console;
-  if (!loadReferenceFile(table, sourceName, console)) return std::nullopt;
+  if (!loadReferenceFile(table, sourceName, told)) return std::nullopt;
   NameBuffer logName;
   if (!logName.reserve(std::strlen(sourceName))) {
     printMessage(kNotEnoughMemory, {});
@@ -73,22 +144,23 @@ std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::sp
   errorLogName(sourceName, logName.data());
   ErrorLog log;
   if (!createErrorLog(log, logName.data(), source.get())) {
-    reportFileFault(DiagnosticCode::fileUnopenable, logName.data());
+    reportFileFault(told, DiagnosticCode::fileUnopenable, logName.data(), errno);
     return std::nullopt;
   }
-  KvatDiagnostics findings(&log);
+  told.keepLog(&log);
   PassSetup setup;
   setup.sourceName = sourceName;
   setup.table = &table;
-  setup.sink = &findings;
+  setup.sink = &told;
   SourceReader reader;
   openSourceReader(reader, source.get());
   std::optional<std::uint16_t> laid = compileLines(reader, image, setup);
+  told.keepLog(nullptr);
   source.reset();
   if (!laid) {
     // The log keeps what it holds; one that could not be written whole is
     // told, since the errors it should hold are then lost.
-    if (!commitErrorLog(log)) reportFileFault(DiagnosticCode::logUnwritable, logName.data());
+    if (!commitErrorLog(log)) reportFileFault(told, DiagnosticCode::logUnwritable, logName.data());
     return std::nullopt;
   }
   discardErrorLog(log);
@@ -105,44 +177,58 @@ int runCompiler(int argc, char** argv) {
     RequestOutcome request = answerRequest(argv[1], kKvat);
     if (request != RequestOutcome::notAsked) return endRun(request == RequestOutcome::answered ? 0 : 1);
   }
-  printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
-  printMessage("\n", {});
-  if (argc != 2) {
+  KvatOptions options;
+  bool understood = readCommandLine(argc, argv, options);
+  bool styled = understood && options.style != DiagnosticStyle::console;
+  if (styled) {
+    // As compilers do: the diagnostics and the summary, nothing else.
+    beginStyledOutput(kKvat.name);
+  } else {
+    printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
+    printMessage("\n", {});
+  }
+  if (!understood) {
     printMessage("%s", {kKvat.usage});
     return endRun(1);
   }
+  // The name as typed, before the run upper-cases it.
+  std::string shown = options.displayName != nullptr ? options.displayName : options.sourceName;
   RunName runName;
-  runName.take(argv[1]);
+  runName.take(options.sourceName);
   char* sourceName = runName.name();
-  printMessage("\ncompiling: %s", {sourceName});
-  if (!runName.accept(kSourceNameRules)) return endRun(1);
+  StyledDiagnostics findings(options.style, {kKvat.name, sourceName, shown.c_str()});
+  auto end = [&](int status) { return endStyledRun(status, findings, sourceName); };
+  if (!styled) printMessage("\ncompiling: %s", {sourceName});
+  if (!runName.accept(kSourceNameRules)) return end(1);
 
   auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
-  if (image == nullptr) return endRun(1);
+  if (image == nullptr) return end(1);
   ReferenceTable* table = allocateReferenceTable();
-  if (table == nullptr) return endRun(1);
+  if (table == nullptr) return end(1);
 
   FileIdentity source;
-  std::optional<std::uint16_t> laid = compileWithErrorLog(sourceName, {image, kTextImageSize}, *table, source);
-  if (!laid) return endRun(1);
-  KvatDiagnostics console;
-  if (!checkAllTextsFound(*table, console)) return endRun(1);
+  std::optional<std::uint16_t> laid =
+      compileWithErrorLog(sourceName, {image, kTextImageSize}, *table, source, &findings);
+  if (!laid) return end(1);
+  if (!checkAllTextsFound(*table, findings)) return end(1);
   std::uint16_t byteCount = *laid;
 
   NameBuffer compiledName;
   if (!compiledName.reserve(std::strlen(sourceName))) {
     printMessage(kNotEnoughMemory, {});
-    return endRun(1);
+    return end(1);
   }
   compiledFileName(sourceName, compiledName.data());
-  printMessage("\n", {});
-  printMessage("\n", {});
-  printMessage("\nsuccessfully compiled, writing .CXT File: %s", {compiledName.data()});
-  printMessage("\n                              Textlength: %d bytes", {byteCount + 2});
-  printMessage("\n", {});
-  printMessage("\n", {});
+  if (!styled) {
+    printMessage("\n", {});
+    printMessage("\n", {});
+    printMessage("\nsuccessfully compiled, writing .CXT File: %s", {compiledName.data()});
+    printMessage("\n                              Textlength: %d bytes", {byteCount + 2});
+    printMessage("\n", {});
+    printMessage("\n", {});
+  }
   // A source name that leads to the file in the compiled file's place would
   // otherwise lose the source.
-  if (!writeCompiledFile(compiledName.data(), image, byteCount, &source)) return endRun(1);
-  return endRun(0);
+  if (!writeCompiledFile(compiledName.data(), image, byteCount, &source)) return end(1);
+  return end(0);
 }

@@ -1,6 +1,8 @@
 #include "compiler/message.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -27,6 +29,35 @@ void writeNumber(ByteSink sink, void* context, long long value, int width) {
 }
 
 void consoleSink(void*, const char* bytes, std::size_t size) { consoleWrite(bytes, size); }
+
+void appendSink(void* context, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(context)->append(bytes, size);
+}
+
+// After sendMessagesAsLines: the program that leads each message; null for
+// the console form.
+const char* linesProgram = nullptr;
+
+constexpr std::string_view kFatalWords = " FATAL Error:";
+
+// One console message as lines: the LF that leads each line of the console
+// form ends it instead, and a fatal error reads "PROGRAM: error: ...".
+std::string asLines(std::string_view message) {
+  std::string lines;
+  while (!message.empty()) {
+    if (message.front() == '\n') message.remove_prefix(1);
+    std::size_t end = message.find('\n');
+    std::string_view line = message.substr(0, end);
+    message = end == std::string_view::npos ? std::string_view() : message.substr(end);
+    if (line.starts_with(kFatalWords)) {
+      line.remove_prefix(kFatalWords.size());
+      while (line.starts_with(' ')) line.remove_prefix(1);
+      lines.append(linesProgram).append(": error: ");
+    }
+    lines.append(line).push_back('\n');
+  }
+  return lines;
+}
 
 // The pieces of one message gathered, so that the sink is called once for a
 // message of ordinary length rather than once per piece.
@@ -101,8 +132,21 @@ void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs
 }
 
 void printMessage(const char* format, MessageArgs args) {
-  formatMessage(consoleSink, nullptr, format, args);
+  if (linesProgram != nullptr) {
+    std::string message;
+    formatMessage(appendSink, &message, format, args);
+    std::string lines = asLines(message);
+    consoleWrite(lines.data(), lines.size());
+  } else {
+    formatMessage(consoleSink, nullptr, format, args);
+  }
   consoleEndMessage();
+}
+
+void sendMessagesAsLines(const char* program) {
+  linesProgram = program;
+  consoleUseStream(ConsoleStream::standardError);
+  consoleUsePlainLineFeeds();
 }
 
 void sendMessagesToStandardError() { consoleUseStream(ConsoleStream::standardError); }

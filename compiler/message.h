@@ -42,3 +42,9 @@ void printMessage(const char* format, MessageArgs args);
 // tool's main calls it first, so that the tool's standard output carries
 // only its product (a printed source, a skeleton, an answer to --help).
 void sendMessagesToStandardError();
+
+// Sends the messages of the rest of the run to the standard error as lines
+// ending in a plain LF: the LF that leads each line of a message ends it
+// instead, and a fatal error (" FATAL Error: WORDS") reads "PROGRAM: error:
+// WORDS", as build tools read them.
+void sendMessagesAsLines(const char* program);

@@ -11,6 +11,7 @@ constexpr std::size_t kConsoleBufferSize = 64 * 1024;
 char consoleBuffer[kConsoleBufferSize];
 std::size_t consoleFill = 0;
 bool consoleFailed = false;
+bool plainLineFeeds = false;
 ConsoleStream consoleStream = ConsoleStream::standardOutput;
 int terminalState = -1;  // -1: not asked yet
 
@@ -32,6 +33,8 @@ void consoleUseStream(ConsoleStream stream) {
   terminalState = -1;
 }
 
+void consoleUsePlainLineFeeds() { plainLineFeeds = true; }
+
 void consoleWrite(const char* bytes, std::size_t size) {
   const char* end = bytes + size;
   while (bytes < end) {
@@ -47,7 +50,7 @@ void consoleWrite(const char* bytes, std::size_t size) {
     if (bytes == lineFeed) {
       // Room for a CR LF pair keeps the translation in one piece.
       if (consoleFill + 2 > kConsoleBufferSize) drain();
-      if (kConsoleAddsCarriageReturn) consoleBuffer[consoleFill++] = '\r';
+      if (kConsoleAddsCarriageReturn && !plainLineFeeds) consoleBuffer[consoleFill++] = '\r';
       consoleBuffer[consoleFill++] = '\n';
       ++bytes;
     }

@@ -79,6 +79,11 @@ TEST(KvatCommandLine, HelpAndVersionAnswerWithStatusZero) {
       {"--help", 0,
        usage.substr(1) +
            "\n"
+           "\nOptions, before the source name: --diagnostics=gnu (FILE:LINE:COLUMN: error:"
+           "\nlines on the standard error, as compilers write them) or --diagnostics=json"
+           "\n(JSON Lines), --diagnostics=console (the default); --display-name=PATH, the"
+           "\nname those forms show for the source."
+           "\n"
            "\nFILENAME.REF, beside the source, is the reference file of the program that"
            "\nreads FILENAME.CXT: for each text number it says whether the text is required"
            "\nand the limits its header must declare. Errors go to the console and to the"

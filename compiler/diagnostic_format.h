@@ -1,0 +1,87 @@
+// The diagnostics in the forms other programs read: "gnu"
+// (FILE:LINE:COLUMN: error: MESSAGE, as compilers write them, for editors
+// and build tools) and "json" (JSON Lines, one object per diagnostic), with
+// the numbers in words shared by every program. kvat's own console form is
+// in kvat_diagnostics.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "compiler/diagnostic.h"
+#include "compiler/error_log.h"
+
+// The words of the limits of a text, for every program that tells of them.
+// The line's number in its text, the text's number, what it has, the limit.
+constexpr char kLineTooLongWords[] = "line %d of text %04d has %d characters, at most %d";
+// The text's number, its characters and line feeds, the budget.
+constexpr char kTextTooLongWords[] = "text %04d has %d characters with its line feeds, at most %d";
+// The text's number, the lines it begins, the limit.
+constexpr char kTooManyLinesWords[] = "text %04d has %d lines, at most %d";
+
+// Which form the diagnostics of a run take (--diagnostics=).
+enum class DiagnosticStyle : std::uint8_t {
+  console,  // the program's established form
+  gnu,      // FILE:LINE:COLUMN: error: MESSAGE lines on the standard error
+  json,     // JSON Lines on the standard error
+};
+
+// The style named by an option's value: "console", "gnu" or "json".
+std::optional<DiagnosticStyle> diagnosticStyleNamed(std::string_view value);
+
+// How a run names its files in these forms.
+struct DiagnosticNames {
+  const char* program = "kvat";  // leads a line about no file of its own
+  const char* runName = "";      // the source as the run names it (the diagnostics' `file`)
+  const char* shownSource = "";  // ... and as these forms show it: as typed, or --display-name
+};
+
+// A file the run derives from its source, named as the host finds it, or
+// as it would be created.
+std::string shownFileName(const char* file);
+
+// The words of a diagnostic with its numbers: the MESSAGE of both forms.
+std::string diagnosticMessage(const Diagnostic& diagnostic, const DiagnosticNames& names);
+
+// Appends `diagnostic` in `style` (gnu or json) to `out`: its line (LF
+// ended), and in gnu the lines of its notes after it.
+void renderDiagnostic(const Diagnostic& diagnostic, DiagnosticStyle style, const DiagnosticNames& names,
+                      std::string& out);
+
+// Appends `text` to `out` as a JSON string, quotes included: every byte
+// sequence that is not UTF-8 as U+FFFD.
+void appendJsonString(std::string_view text, std::string& out);
+
+// A sink for a run in any style: the console form through kvat's sink, the
+// others as lines on the console stream (the standard error, with plain
+// line feeds: see beginStyledOutput). Errors and warnings also go to the
+// log when one is kept. Counts what it is told.
+class StyledDiagnostics final : public DiagnosticSink {
+ public:
+  StyledDiagnostics(DiagnosticStyle style, const DiagnosticNames& names) : style_(style), names_(names) {}
+  void report(const Diagnostic& diagnostic) override;
+  void keepLog(ErrorLog* log) { log_ = log; }
+  DiagnosticStyle style() const { return style_; }
+  const DiagnosticNames& names() const { return names_; }
+  int errors() const { return errors_; }
+  int warnings() const { return warnings_; }
+
+ private:
+  DiagnosticStyle style_;
+  DiagnosticNames names_;
+  ErrorLog* log_ = nullptr;
+  int errors_ = 0;
+  int warnings_ = 0;
+  std::string line_;
+};
+
+// Sends the messages of the rest of the run to the standard error as lines
+// that end in a plain LF, each message a line led by `program` (see
+// sendMessagesAsLines): the gnu and json styles print nothing else.
+void beginStyledOutput(const char* program);
+
+// The gnu style's last line: "game.txt: 3 errors, 1 warning; GAME.CXT not
+// written". `errors` counts the failures told outside the sink too.
+std::string gnuSummary(const char* shownSource, int errors, int warnings, const char* product, bool written);
