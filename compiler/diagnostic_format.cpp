@@ -126,7 +126,9 @@ std::vector<Note> notesOf(const Diagnostic& d, const DiagnosticNames& names) {
     case DiagnosticCode::fileUnopenable: {
       std::string reference = names.runName;
       referenceFileName(names.runName, reference.data());
-      if (*names.runName != '\0' && std::strcmp(d.file, reference.c_str()) == 0) {
+      // The hint is for a source whose reference file is missing.
+      if (*names.runName != '\0' && std::strcmp(d.file, names.runName) != 0 &&
+          std::strcmp(d.file, reference.c_str()) == 0) {
         Note note{shownFile(d.file, names), 0, 0, -1, {}, true};
         appendFormatted(note.message, "kvatref %s makes one from the source", {names.shownSource});
         notes.push_back(note);
@@ -439,7 +441,23 @@ void StyledDiagnostics::report(const Diagnostic& diagnostic) {
   if (log_ != nullptr) logDiagnostic(*log_, diagnostic);
 }
 
-void beginStyledOutput(const char* program) { sendMessagesAsLines(program); }
+namespace {
+
+// A message of the program as a json object.
+void jsonMessageLine(const char* program, std::string_view words, bool fatal, std::string& out) {
+  out += "{\"file\":null,\"line\":null,\"column\":null,\"byteColumn\":null";
+  appendJsonField(out, "severity", fatal ? "error" : "note");
+  appendJsonField(out, "code", "message");
+  appendJsonField(out, "message", words);
+  appendJsonField(out, "program", program);
+  out += ",\"text\":null,\"notes\":[]}\n";
+}
+
+}  // namespace
+
+void beginStyledOutput(const char* program, DiagnosticStyle style) {
+  sendMessagesAsLines(program, style == DiagnosticStyle::json ? jsonMessageLine : nullptr);
+}
 
 std::string gnuSummary(const char* shownSource, int errors, int warnings, const char* product, bool written) {
   std::string summary = shownSource;
@@ -450,4 +468,16 @@ std::string gnuSummary(const char* shownSource, int errors, int warnings, const 
   if (errors == 0 && warnings == 0) summary += "no errors";
   appendFormatted(summary, written ? "; %s written\n" : "; %s not written\n", {product});
   return summary;
+}
+
+std::optional<DiagnosticStyle> startToolDiagnostics(const ToolOption& option, const ProgramAbout& program) {
+  if (!option.given) return DiagnosticStyle::console;
+  std::optional<DiagnosticStyle> style = diagnosticStyleNamed(option.value);
+  if (!style) {
+    printMessage("\n FATAL Error: --diagnostics takes console, gnu or json, not %s", {option.value});
+    printMessage("%s", {program.usage});
+    return std::nullopt;
+  }
+  if (*style != DiagnosticStyle::console) beginStyledOutput(program.name, *style);
+  return style;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/command_line.h"
 #include "compiler/diagnostic.h"
 #include "compiler/error_log.h"
 
@@ -78,9 +79,20 @@ class StyledDiagnostics final : public DiagnosticSink {
 };
 
 // Sends the messages of the rest of the run to the standard error as lines
-// that end in a plain LF, each message a line led by `program` (see
-// sendMessagesAsLines): the gnu and json styles print nothing else.
-void beginStyledOutput(const char* program);
+// that end in a plain LF (see sendMessagesAsLines): in the gnu style a fatal
+// one led by `program`, in the json style each line an object of its own
+// (code "message", severity "error" or "note", no file).
+void beginStyledOutput(const char* program, DiagnosticStyle style);
+
+// The options of a tool that reports on a file, to be given to
+// parseToolCommandLine after its own.
+constexpr ToolOption kDiagnosticsOption = {"--diagnostics", true};
+constexpr ToolOption kDisplayNameOption = {"--display-name", true};
+
+// The style a tool's --diagnostics option asks for (console when not
+// given), its messages sent as lines in the gnu and json styles; nothing
+// after the message and the usage when the value names no style.
+std::optional<DiagnosticStyle> startToolDiagnostics(const ToolOption& option, const ProgramAbout& program);
 
 // The gnu style's last line: "game.txt: 3 errors, 1 warning; GAME.CXT not
 // written". `errors` counts the failures told outside the sink too.

@@ -182,7 +182,7 @@ int runCompiler(int argc, char** argv) {
   bool styled = understood && options.style != DiagnosticStyle::console;
   if (styled) {
     // As compilers do: the diagnostics and the summary, nothing else.
-    beginStyledOutput(kKvat.name);
+    beginStyledOutput(kKvat.name, options.style);
   } else {
     printMessage("\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03", {});
     printMessage("\n", {});

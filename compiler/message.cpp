@@ -37,6 +37,7 @@ void appendSink(void* context, const char* bytes, std::size_t size) {
 // After sendMessagesAsLines: the program that leads each message; null for
 // the console form.
 const char* linesProgram = nullptr;
+MessageLineForm linesForm = nullptr;
 
 constexpr std::string_view kFatalWords = " FATAL Error:";
 
@@ -49,11 +50,16 @@ std::string asLines(std::string_view message) {
     std::size_t end = message.find('\n');
     std::string_view line = message.substr(0, end);
     message = end == std::string_view::npos ? std::string_view() : message.substr(end);
-    if (line.starts_with(kFatalWords)) {
+    bool fatal = line.starts_with(kFatalWords);
+    if (fatal) {
       line.remove_prefix(kFatalWords.size());
       while (line.starts_with(' ')) line.remove_prefix(1);
-      lines.append(linesProgram).append(": error: ");
     }
+    if (linesForm != nullptr) {
+      linesForm(linesProgram, line, fatal, lines);
+      continue;
+    }
+    if (fatal) lines.append(linesProgram).append(": error: ");
     lines.append(line).push_back('\n');
   }
   return lines;
@@ -143,8 +149,9 @@ void printMessage(const char* format, MessageArgs args) {
   consoleEndMessage();
 }
 
-void sendMessagesAsLines(const char* program) {
+void sendMessagesAsLines(const char* program, MessageLineForm form) {
   linesProgram = program;
+  linesForm = form;
   consoleUseStream(ConsoleStream::standardError);
   consoleUsePlainLineFeeds();
 }

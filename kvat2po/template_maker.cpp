@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
@@ -196,10 +197,14 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
 int runTemplateMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--charset", true}, {"--translation", true}, {"-o", true}};
+  ToolOption options[] = {{"--charset", true}, {"--translation", true}, {"-o", true}, kDiagnosticsOption,
+                          kDisplayNameOption};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvat2po, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options[3], kKvat2po);
+  if (!style) return endRun(1);
+  SourceDiagnostics diagnostics{*style, kKvat2po.name, options[4].given ? options[4].value : nullptr};
   if (commandLine.operandCount != 1) {
     printMessage(kKvat2po.usage, {});
     return endRun(1);
@@ -213,13 +218,15 @@ int runTemplateMaker(int argc, char** argv) {
   if (options[1].given && outputReplacesInput(outputName, translationTyped.c_str())) return endRun(1);
 
   SourceTexts source;
-  if (!readNamedSource(commandLine.operands[0], true, source)) return endRun(1);
+  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return endRun(1);
   std::string referenceName = commandLine.operands[0];
   referenceFileName(commandLine.operands[0], referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
-  if (options[1].given && !readNamedSource(translationName.data(), false, translation)) return endRun(1);
+  if (options[1].given && !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name})) {
+    return endRun(1);
+  }
 
   CatalogSources sources;
   sources.sourceName = commandLine.operands[0];

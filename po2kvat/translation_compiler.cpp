@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -419,10 +420,15 @@ void printStatistics(const char* poName, const TranslationStatistics& statistics
 int runTranslationCompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--template", true}, {"--charset", true}, {"--use-fuzzy", false}, {"-o", true}};
+  ToolOption options[] = {{"--template", true}, {"--charset", true}, {"--use-fuzzy", false}, {"-o", true},
+                          kDiagnosticsOption, kDisplayNameOption};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kPo2kvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options[4], kPo2kvat);
+  if (!style) return endRun(1);
+  // The template is the source the diagnostics of the pass name.
+  SourceDiagnostics diagnostics{*style, kPo2kvat.name, options[5].given ? options[5].value : nullptr};
   if (commandLine.operandCount != 1 || !options[0].given) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);
@@ -436,7 +442,7 @@ int runTranslationCompiler(int argc, char** argv) {
   }
 
   SourceTexts templateTexts;
-  if (!readNamedSource(templateName.data(), true, templateTexts)) return endRun(1);
+  if (!readNamedSource(templateName.data(), true, templateTexts, diagnostics)) return endRun(1);
   std::string referenceName = templateName;
   referenceFileName(templateName.c_str(), referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);

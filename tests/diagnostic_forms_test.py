@@ -4,7 +4,9 @@ the console lines, the gnu lines and the json fields, the json read back by
 Python's own parser. Every form ends with the same status and leaves the same
 files.
 
-usage: diagnostic_forms_test.py KVAT
+The tools that report on a file take the same forms.
+
+usage: diagnostic_forms_test.py KVAT KVATREF UNKVAT [KVAT2PO]
 """
 import json
 import os
@@ -170,6 +172,28 @@ CASES = [
 ]
 
 
+# program, arguments, files, status, the gnu lines or (for --diagnostics=json)
+# the json objects.
+TOOL_CASES = [
+    ("kvatref", ["--diagnostics=gnu", "game.txt"], {"game.txt": lines("[0001:005:005:002]", "toolong", "[End]")}, 1,
+     ["game.txt:2:6: error: line 1 of text 0001 has 7 characters, at most 5",
+      "game.txt:1:1: note: text 0001 declares its limits here: [0001:005:005:002]"]),
+    ("kvatref", ["--diagnostics=json", "--display-name=/src/game.txt", "game.txt"],
+     {"game.txt": lines("[0001:020:020:002]", "[0002:001:001:001]", "[End]")}, 0,
+     [{"file": "/src/game.txt", "line": 2, "column": 1, "severity": "warning", "code": "header-in-text", "text": 1},
+      # What the tool says of its work is an object of its own.
+      {"file": None, "severity": "note", "code": "message", "program": "kvatref",
+       "message": "GAME.REF written: 2 records for the texts of GAME.TXT"}]),
+    ("kvatref", ["--diagnostics=json", "--list", "game.ref"], {}, 1,
+     [{"file": "game.ref", "line": None, "code": "cannot-open", "notes": []}]),
+    ("unkvat", ["--diagnostics=gnu", "game.cxt"], {"game.cxt": b"\x02\x00x\x00", "game.ref": b"\x05\x00"}, 1,
+     ["game.ref: error: cannot read the file, or it ends short"]),
+    ("kvat2po", ["--diagnostics=json", "game.txt"],
+     {"game.txt": lines("[0001:005:005:002]", "toolong", "[End]"), "game.ref": reference([(1, 5, 5, 2)])}, 1,
+     [{"file": "game.txt", "line": 2, "column": 6, "code": "line-too-long", "found": 7, "allowed": 5}]),
+]
+
+
 def run(kvat, folder, arguments):
     done = subprocess.run([kvat] + arguments, cwd=folder, capture_output=True)
     return done.returncode, done.stdout, done.stderr
@@ -251,6 +275,26 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             code, out, _ = run(kvat, folder, arguments)
             check(f"usage for {arguments}", (code, b"usage: kvat FILENAME.TXT" in out), (1, True))
+
+    programs = dict(zip(["kvatref", "unkvat", "kvat2po"], [os.path.abspath(p) for p in sys.argv[2:]]))
+    for program, arguments, given, status, told in TOOL_CASES:
+        if program not in programs:
+            continue
+        what = f"{program} {' '.join(arguments)}"
+        with tempfile.TemporaryDirectory() as folder:
+            for name, content in given.items():
+                open(os.path.join(folder, name), "wb").write(content)
+            code, out, err = run(programs[program], folder, arguments)
+            check(f"{what}: status", code, status)
+            check(f"{what}: lines end in LF", b"\r" in err, False)
+            if "--diagnostics=gnu" in arguments:
+                check(f"{what}: gnu lines", err.decode("utf-8").split("\n"), told + [""])
+                continue
+            objects = [json.loads(line) for line in err.decode("utf-8").splitlines()]
+            check(f"{what}: json objects", len(objects), len(told))
+            for got, wanted in zip(objects, told):
+                for field, value in wanted.items():
+                    check(f"{what}: json {field}", got.get(field), value)
 
     for failure in failures:
         print(failure)

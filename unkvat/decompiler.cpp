@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/kvat_diagnostics.h"
 #include "compiler/name_buffer.h"
 #include "compiler/reference_file.h"
@@ -330,10 +332,12 @@ bool parseFirst(const char* text, int& value) {
 int runDecompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--no-ref", false}, {"--first", true}};
+  ToolOption options[] = {{"--no-ref", false}, {"--first", true}, kDiagnosticsOption, kDisplayNameOption};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kUnkvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options[2], kUnkvat);
+  if (!style) return endRun(1);
   bool noReference = options[0].given;
   bool firstGiven = options[1].given;
   int first = 0;
@@ -345,9 +349,12 @@ int runDecompiler(int argc, char** argv) {
     printMessage("%s", {kUnkvat.usage});
     return endRun(1);
   }
+  // The name as typed, before the run upper-cases it.
+  std::string shown = options[3].given ? options[3].value : commandLine.operands[0];
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
+  StyledDiagnostics findings(*style, {kUnkvat.name, name, shown.c_str()});
   if (!runName.accept(NameRules{"file name"})) return endRun(1);
   std::size_t length = std::strlen(name);
 
@@ -387,8 +394,7 @@ int runDecompiler(int argc, char** argv) {
     }
     ReferenceTable* table = allocateReferenceTable();
     if (table == nullptr) return endRun(1);
-    KvatDiagnostics console;
-    if (!loadReferenceFile(*table, name, console)) return endRun(1);
+    if (!loadReferenceFile(*table, name, findings)) return endRun(1);
     numbering.table = table;
   }
   auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));
