@@ -433,6 +433,7 @@ void StyledDiagnostics::report(const Diagnostic& diagnostic) {
   if (style_ == DiagnosticStyle::console) {
     printDiagnostic(diagnostic);
   } else {
+    finishMessageLines();
     line_.clear();
     renderDiagnostic(diagnostic, style_, names_, line_);
     consoleWrite(line_.data(), line_.size());

@@ -116,6 +116,7 @@ int endStyledRun(int status, const StyledDiagnostics& findings, const char* sour
     compiledFileName(sourceName, compiledName.data());
     std::string summary = gnuSummary(findings.names().shownSource, errors, findings.warnings(),
                                      shownFileName(compiledName.c_str()).c_str(), status == 0);
+    finishMessageLines();
     consoleWrite(summary.data(), summary.size());
   }
   return endRun(status);

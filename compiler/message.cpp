@@ -41,28 +41,48 @@ MessageLineForm linesForm = nullptr;
 
 constexpr std::string_view kFatalWords = " FATAL Error:";
 
-// One console message as lines: the LF that leads each line of the console
-// form ends it instead, and a fatal error reads "PROGRAM: error: ...".
-std::string asLines(std::string_view message) {
-  std::string lines;
+// The line being gathered: a console message may end its line in pieces
+// (the LF that leads the next line ends it).
+std::string openLine;
+bool lineOpen = false;
+
+// Writes the gathered line, if any, in the lines' form: a fatal error reads
+// "PROGRAM: error: ...". An empty line is left out.
+void closeLine() {
+  if (!lineOpen) return;
+  lineOpen = false;
+  std::string_view line = openLine;
+  if (line.empty()) return;
+  bool fatal = line.starts_with(kFatalWords);
+  if (fatal) {
+    line.remove_prefix(kFatalWords.size());
+    while (line.starts_with(' ')) line.remove_prefix(1);
+  }
+  std::string out;
+  if (linesForm != nullptr) {
+    linesForm(linesProgram, line, fatal, out);
+  } else {
+    if (fatal) out.append(linesProgram).append(": error: ");
+    out.append(line).push_back('\n');
+  }
+  consoleWrite(out.data(), out.size());
+  openLine.clear();
+}
+
+// Takes one console message into the lines: each LF ends the line before it.
+void gatherLines(std::string_view message) {
   while (!message.empty()) {
-    if (message.front() == '\n') message.remove_prefix(1);
-    std::size_t end = message.find('\n');
-    std::string_view line = message.substr(0, end);
-    message = end == std::string_view::npos ? std::string_view() : message.substr(end);
-    bool fatal = line.starts_with(kFatalWords);
-    if (fatal) {
-      line.remove_prefix(kFatalWords.size());
-      while (line.starts_with(' ')) line.remove_prefix(1);
-    }
-    if (linesForm != nullptr) {
-      linesForm(linesProgram, line, fatal, lines);
+    if (message.front() == '\n') {
+      closeLine();
+      message.remove_prefix(1);
+      lineOpen = true;
       continue;
     }
-    if (fatal) lines.append(linesProgram).append(": error: ");
-    lines.append(line).push_back('\n');
+    std::size_t end = message.find('\n');
+    openLine.append(message.substr(0, end));
+    lineOpen = true;
+    message = end == std::string_view::npos ? std::string_view() : message.substr(end);
   }
-  return lines;
 }
 
 // The pieces of one message gathered, so that the sink is called once for a
@@ -141,8 +161,7 @@ void printMessage(const char* format, MessageArgs args) {
   if (linesProgram != nullptr) {
     std::string message;
     formatMessage(appendSink, &message, format, args);
-    std::string lines = asLines(message);
-    consoleWrite(lines.data(), lines.size());
+    gatherLines(message);
   } else {
     formatMessage(consoleSink, nullptr, format, args);
   }
@@ -157,3 +176,7 @@ void sendMessagesAsLines(const char* program, MessageLineForm form) {
 }
 
 void sendMessagesToStandardError() { consoleUseStream(ConsoleStream::standardError); }
+
+void finishMessageLines() {
+  if (linesProgram != nullptr) closeLine();
+}

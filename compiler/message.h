@@ -55,3 +55,8 @@ using MessageLineForm = void (*)(const char* program, std::string_view words, bo
 // instead, and a fatal error (" FATAL Error: WORDS") reads "PROGRAM: error:
 // WORDS", as build tools read them; or each line in `form`, when given.
 void sendMessagesAsLines(const char* program, MessageLineForm form = nullptr);
+
+// Ends the line the messages as lines left open (a message may end its line
+// in pieces): before anything else is written to the console, and at the end
+// of the run.
+void finishMessageLines();
