@@ -1,7 +1,7 @@
 #include "compiler/diagnostic_format.h"
 
+#include <charconv>
 #include <cstring>
-#include <vector>
 
 #include "compiler/kvat_diagnostics.h"
 #include "compiler/message.h"
@@ -22,18 +22,52 @@ void appendFormatted(std::string& out, const char* format, MessageArgs args) {
 }
 
 // A file the run names, as these forms show it: the source as typed (or as
-// --display-name says), any other file as the host finds or creates it.
-std::string shownFile(const char* file, const DiagnosticNames& names) {
+// --display-name says), any other file as the host finds or creates it (in
+// `scratch`).
+std::string_view shownFile(const char* file, const DiagnosticNames& names, std::string& scratch) {
   if (file == nullptr || *file == '\0') return names.shownSource;
   if (std::strcmp(file, names.runName) == 0) return names.shownSource;
-  return shownFileName(file);
+  scratch = shownFileName(file);
+  return scratch;
 }
 
 // The reference file of the run's source, as shown.
 std::string shownReference(const DiagnosticNames& names) {
   std::string reference = names.runName;
   referenceFileName(names.runName, reference.data());
-  return shownFile(reference.c_str(), names);
+  std::string scratch;
+  return std::string(shownFile(reference.c_str(), names, scratch));
+}
+
+void appendNumber(std::string& out, std::int64_t value) {
+  char digits[24];
+  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end.ptr);
+}
+
+// A header's number or limit as the header line writes it: zero-filled to
+// `width`, a '-' counting toward it.
+void appendField(std::string& out, std::int64_t value, int width) {
+  char digits[24];
+  std::int64_t magnitude = value < 0 ? -value : value;
+  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, magnitude);
+  int length = static_cast<int>(end.ptr - digits) + (value < 0 ? 1 : 0);
+  if (value < 0) out += '-';
+  if (length < width) out.append(static_cast<std::size_t>(width - length), '0');
+  out.append(digits, end.ptr);
+}
+
+// A header line's four fields: [NNNN:AAA:BBB:CCC].
+void appendHeader(std::string& out, const TextHeader& h) {
+  out += '[';
+  appendField(out, h.textNumber, 4);
+  out += ':';
+  appendField(out, h.maxChars, 3);
+  out += ':';
+  appendField(out, h.maxLineLength, 3);
+  out += ':';
+  appendField(out, h.maxLines, 3);
+  out += ']';
 }
 
 // True when the diagnostic concerns one text, whose number it then gives.
@@ -88,57 +122,55 @@ const char* severityName(Severity severity) {
 // A note that belongs to a diagnostic: at a line of a file, or about a
 // file as a whole (a record of the reference file, or none).
 struct Note {
-  std::string file;
+  std::string_view file;
   std::int64_t line = 0;  // 0: none
   int column = 0;
   int record = -1;        // -1: none
-  std::string message;
   bool ofProgram = false;  // gnu: led by the program's name rather than the file's
 };
 
-std::string headerText(const TextHeader& h) {
-  std::string text;
-  appendFormatted(text, "[%04d:%03d:%03d:%03d]", {h.textNumber, h.maxChars, h.maxLineLength, h.maxLines});
-  return text;
-}
-
-std::vector<Note> notesOf(const Diagnostic& d, const DiagnosticNames& names) {
-  std::vector<Note> notes;
+// The note of `d`, if it has one: its place in `note`, its words in
+// `buffers.noteMessage`.
+bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, RenderBuffers& buffers) {
+  std::string& message = buffers.noteMessage;
+  message.clear();
+  const TextHeader* shown = &d.header;
   switch (d.code) {
     case DiagnosticCode::lineTooLong:
     case DiagnosticCode::textTooLong:
     case DiagnosticCode::tooManyLines:
-      if (d.headerLine > 0) {
-        Note note{names.shownSource, d.headerLine, 1, -1, {}, false};
-        appendFormatted(note.message, "text %04d declares its limits here: ", {d.textNumber});
-        note.message += headerText(d.header);
-        notes.push_back(note);
-      }
-      break;
+      if (d.headerLine <= 0) return false;
+      note = {names.shownSource, d.headerLine, 1, -1, false};
+      message += "text ";
+      appendField(message, d.textNumber, 4);
+      message += " declares its limits here: ";
+      appendHeader(message, *shown);
+      return true;
     case DiagnosticCode::headerDiffers:
-    case DiagnosticCode::missingText: {
-      Note note{shownReference(names), 0, 0, d.textNumber, {}, false};
-      appendFormatted(note.message, "record %d requires ", {d.textNumber});
-      note.message += headerText(d.expected);
-      notes.push_back(note);
-      break;
-    }
+    case DiagnosticCode::missingText:
+      buffers.noteFile = shownReference(names);
+      shown = &d.expected;
+      note = {buffers.noteFile, 0, 0, d.textNumber, false};
+      message += "record ";
+      appendNumber(message, d.textNumber);
+      message += " requires ";
+      appendHeader(message, *shown);
+      return true;
     case DiagnosticCode::fileUnopenable: {
       std::string reference = names.runName;
       referenceFileName(names.runName, reference.data());
       // The hint is for a source whose reference file is missing.
-      if (*names.runName != '\0' && std::strcmp(d.file, names.runName) != 0 &&
-          std::strcmp(d.file, reference.c_str()) == 0) {
-        Note note{shownFile(d.file, names), 0, 0, -1, {}, true};
-        appendFormatted(note.message, "kvatref %s makes one from the source", {names.shownSource});
-        notes.push_back(note);
+      if (*names.runName == '\0' || std::strcmp(d.file, names.runName) == 0 ||
+          std::strcmp(d.file, reference.c_str()) != 0) {
+        return false;
       }
-      break;
+      note = {shownFile(d.file, names, buffers.noteFile), 0, 0, -1, true};
+      appendFormatted(message, "kvatref %s makes one from the source", {names.shownSource});
+      return true;
     }
     default:
-      break;
+      return false;
   }
-  return notes;
 }
 
 // The first field of a header that differs from its record: the words.
@@ -187,8 +219,11 @@ std::optional<DiagnosticStyle> diagnosticStyleNamed(std::string_view value) {
   return std::nullopt;
 }
 
-std::string diagnosticMessage(const Diagnostic& d, const DiagnosticNames& names) {
-  std::string out;
+namespace {
+
+// Appends the words of `d` with its numbers to `out`.
+void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::string& out) {
+  std::string scratch;
   switch (d.code) {
     case DiagnosticCode::syntaxError: {
       std::string start = quotedStart(d.quoted);
@@ -227,7 +262,7 @@ std::string diagnosticMessage(const Diagnostic& d, const DiagnosticNames& names)
       appendHeaderDifference(d, names, out);
       break;
     case DiagnosticCode::fileUnopenable: {
-      std::string file = shownFile(d.file, names);
+      std::string file(shownFile(d.file, names, scratch));
       const char* reason = d.systemError != 0 ? std::strerror(d.systemError) : "cannot be opened";
       appendFormatted(out, "cannot open %s: %s", {file.c_str(), reason});
       break;
@@ -239,7 +274,7 @@ std::string diagnosticMessage(const Diagnostic& d, const DiagnosticNames& names)
       appendFormatted(out, "the file promises %d records, at most 2000", {d.found});
       break;
     case DiagnosticCode::logUnwritable: {
-      std::string file = shownFile(d.file, names);
+      std::string file(shownFile(d.file, names, scratch));
       appendFormatted(out, "cannot write %s whole", {file.c_str()});
       break;
     }
@@ -249,26 +284,37 @@ std::string diagnosticMessage(const Diagnostic& d, const DiagnosticNames& names)
       break;
     }
   }
+}
+
+}  // namespace
+
+std::string diagnosticMessage(const Diagnostic& d, const DiagnosticNames& names) {
+  std::string out;
+  appendMessage(d, names, out);
   return out;
 }
 
 namespace {
 
 // Where a gnu line begins: FILE:LINE:COLUMN, FILE, or the program.
-void appendGnuPlace(std::string& out, const std::string& file, std::int64_t line, int column) {
+void appendGnuPlace(std::string& out, std::string_view file, std::int64_t line, int column) {
   out += file;
   if (line > 0) {
-    appendFormatted(out, ":%d", {line});
-    if (column > 0) appendFormatted(out, ":%d", {column});
+    out += ':';
+    appendNumber(out, line);
+    if (column > 0) {
+      out += ':';
+      appendNumber(out, column);
+    }
   }
   out += ": ";
 }
 
 // The file a diagnostic is told at in the gnu form: a line of the source, a
 // binary file, or the program for a file it could not open or write.
-std::string gnuFile(const Diagnostic& d, const DiagnosticNames& names) {
+std::string_view gnuFile(const Diagnostic& d, const DiagnosticNames& names, std::string& scratch) {
   if (d.code == DiagnosticCode::fileUnopenable || d.code == DiagnosticCode::logUnwritable) return names.program;
-  return shownFile(d.file, names);
+  return shownFile(d.file, names, scratch);
 }
 
 void appendJsonNumberOrNull(std::string& out, const char* field, std::int64_t value, bool present) {
@@ -276,7 +322,7 @@ void appendJsonNumberOrNull(std::string& out, const char* field, std::int64_t va
   out += field;
   out += "\":";
   if (present) {
-    appendFormatted(out, "%d", {value});
+    appendNumber(out, value);
   } else {
     out += "null";
   }
@@ -289,7 +335,7 @@ void appendJsonField(std::string& out, const char* field, std::string_view text)
   appendJsonString(text, out);
 }
 
-void appendJsonNote(std::string& out, const Note& note) {
+void appendJsonNote(std::string& out, const Note& note, std::string_view message) {
   out += "{\"file\":";
   appendJsonString(note.file, out);
   appendJsonNumberOrNull(out, "line", note.line, note.line > 0);
@@ -297,7 +343,7 @@ void appendJsonNote(std::string& out, const Note& note) {
   appendJsonNumberOrNull(out, "byteColumn", note.column, note.line > 0);
   if (note.record >= 0) appendJsonNumberOrNull(out, "record", note.record, true);
   out += ",\"severity\":\"note\"";
-  appendJsonField(out, "message", note.message);
+  appendJsonField(out, "message", message);
   out += "}";
 }
 
@@ -337,25 +383,29 @@ void appendJsonNumbers(std::string& out, const Diagnostic& d) {
 
 }  // namespace
 
-void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const DiagnosticNames& names, std::string& out) {
-  std::string message = diagnosticMessage(d, names);
-  std::vector<Note> notes = notesOf(d, names);
+void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const DiagnosticNames& names, std::string& out,
+                      RenderBuffers& buffers) {
+  Note note;
+  bool noted = noteOf(d, names, note, buffers);
   if (style == DiagnosticStyle::gnu) {
-    appendGnuPlace(out, gnuFile(d, names), d.line, d.column);
+    appendGnuPlace(out, gnuFile(d, names, buffers.file), d.line, d.column);
     out += severityName(d.severity);
     out += ": ";
-    out += message;
+    appendMessage(d, names, out);
     out += '\n';
-    for (const Note& note : notes) {
-      appendGnuPlace(out, note.ofProgram ? std::string(names.program) : note.file, note.line, note.column);
+    if (noted) {
+      appendGnuPlace(out, note.ofProgram ? std::string_view(names.program) : note.file, note.line, note.column);
       out += "note: ";
-      out += note.message;
+      out += buffers.noteMessage;
       out += '\n';
     }
     return;
   }
+  std::string& message = buffers.message;
+  message.clear();
+  appendMessage(d, names, message);
   out += "{\"file\":";
-  appendJsonString(shownFile(d.file, names), out);
+  appendJsonString(shownFile(d.file, names, buffers.file), out);
   bool placed = d.line > 0;
   appendJsonNumberOrNull(out, "line", d.line, placed);
   appendJsonNumberOrNull(out, "column", d.column, placed && d.column > 0);
@@ -366,11 +416,13 @@ void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const Diagnost
   appendJsonNumberOrNull(out, "text", d.textNumber, concernsText(d));
   appendJsonNumbers(out, d);
   out += ",\"notes\":[";
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (i > 0) out += ',';
-    appendJsonNote(out, notes[i]);
-  }
+  if (noted) appendJsonNote(out, note, buffers.noteMessage);
   out += "]}\n";
+}
+
+void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const DiagnosticNames& names, std::string& out) {
+  RenderBuffers buffers;
+  renderDiagnostic(d, style, names, out, buffers);
 }
 
 void appendJsonString(std::string_view text, std::string& out) {
@@ -435,7 +487,7 @@ void StyledDiagnostics::report(const Diagnostic& diagnostic) {
   } else {
     finishMessageLines();
     line_.clear();
-    renderDiagnostic(diagnostic, style_, names_, line_);
+    renderDiagnostic(diagnostic, style_, names_, line_, buffers_);
     consoleWrite(line_.data(), line_.size());
     consoleEndMessage();
   }

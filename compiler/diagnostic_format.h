@@ -46,8 +46,19 @@ std::string shownFileName(const char* file);
 // The words of a diagnostic with its numbers: the MESSAGE of both forms.
 std::string diagnosticMessage(const Diagnostic& diagnostic, const DiagnosticNames& names);
 
+// The buffers a renderer reuses from one diagnostic to the next, so that a
+// run of many diagnostics allocates once.
+struct RenderBuffers {
+  std::string message;
+  std::string file;
+  std::string noteFile;
+  std::string noteMessage;
+};
+
 // Appends `diagnostic` in `style` (gnu or json) to `out`: its line (LF
 // ended), and in gnu the lines of its notes after it.
+void renderDiagnostic(const Diagnostic& diagnostic, DiagnosticStyle style, const DiagnosticNames& names,
+                      std::string& out, RenderBuffers& buffers);
 void renderDiagnostic(const Diagnostic& diagnostic, DiagnosticStyle style, const DiagnosticNames& names,
                       std::string& out);
 
@@ -76,6 +87,7 @@ class StyledDiagnostics final : public DiagnosticSink {
   int errors_ = 0;
   int warnings_ = 0;
   std::string line_;
+  RenderBuffers buffers_;
 };
 
 // Sends the messages of the rest of the run to the standard error as lines
