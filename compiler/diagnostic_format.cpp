@@ -1,6 +1,5 @@
 #include "compiler/diagnostic_format.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "compiler/kvat_diagnostics.h"
@@ -39,35 +38,49 @@ std::string shownReference(const DiagnosticNames& names) {
   return std::string(shownFile(reference.c_str(), names, scratch));
 }
 
-void appendNumber(std::string& out, std::int64_t value) {
-  char digits[24];
-  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, end.ptr);
+// Writes the decimal digits of `value` into `text`, zero-filled to
+// `width` (a '-' counting toward it); returns the end.
+char* writeDecimal(char* text, std::int64_t value, int width) {
+  char digits[20];
+  int count = 0;
+  auto magnitude = static_cast<std::uint64_t>(value < 0 ? 0 - static_cast<std::uint64_t>(value) : value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) {
+    *text++ = '-';
+    --width;
+  }
+  for (int shown = count; shown < width; ++shown) *text++ = '0';
+  while (count > 0) *text++ = digits[--count];
+  return text;
 }
 
-// A header's number or limit as the header line writes it: zero-filled to
-// `width`, a '-' counting toward it.
+void appendNumber(std::string& out, std::int64_t value) {
+  char text[24];
+  out.append(text, writeDecimal(text, value, 0));
+}
+
 void appendField(std::string& out, std::int64_t value, int width) {
-  char digits[24];
-  std::int64_t magnitude = value < 0 ? -value : value;
-  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, magnitude);
-  int length = static_cast<int>(end.ptr - digits) + (value < 0 ? 1 : 0);
-  if (value < 0) out += '-';
-  if (length < width) out.append(static_cast<std::size_t>(width - length), '0');
-  out.append(digits, end.ptr);
+  char text[24];
+  out.append(text, writeDecimal(text, value, width));
 }
 
 // A header line's four fields: [NNNN:AAA:BBB:CCC].
 void appendHeader(std::string& out, const TextHeader& h) {
-  out += '[';
-  appendField(out, h.textNumber, 4);
-  out += ':';
-  appendField(out, h.maxChars, 3);
-  out += ':';
-  appendField(out, h.maxLineLength, 3);
-  out += ':';
-  appendField(out, h.maxLines, 3);
-  out += ']';
+  char text[96];
+  char* p = text;
+  *p++ = '[';
+  p = writeDecimal(p, h.textNumber, 4);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxChars, 3);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxLineLength, 3);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxLines, 3);
+  *p++ = ']';
+  out.append(text, p);
 }
 
 // True when the diagnostic concerns one text, whose number it then gives.
@@ -298,16 +311,20 @@ namespace {
 
 // Where a gnu line begins: FILE:LINE:COLUMN, FILE, or the program.
 void appendGnuPlace(std::string& out, std::string_view file, std::int64_t line, int column) {
-  out += file;
+  char text[64];
+  char* p = text;
   if (line > 0) {
-    out += ':';
-    appendNumber(out, line);
+    *p++ = ':';
+    p = writeDecimal(p, line, 0);
     if (column > 0) {
-      out += ':';
-      appendNumber(out, column);
+      *p++ = ':';
+      p = writeDecimal(p, column, 0);
     }
   }
-  out += ": ";
+  *p++ = ':';
+  *p++ = ' ';
+  out += file;
+  out.append(text, p);
 }
 
 // The file a diagnostic is told at in the gnu form: a line of the source, a

@@ -37,6 +37,18 @@ void consoleUsePlainLineFeeds() { plainLineFeeds = true; }
 
 void consoleWrite(const char* bytes, std::size_t size) {
   const char* end = bytes + size;
+  if (plainLineFeeds || !kConsoleAddsCarriageReturn) {
+    // Nothing to add: the bytes go in as they are.
+    while (bytes < end) {
+      if (consoleFill == kConsoleBufferSize) drain();
+      std::size_t span = static_cast<std::size_t>(end - bytes);
+      if (span > kConsoleBufferSize - consoleFill) span = kConsoleBufferSize - consoleFill;
+      std::memcpy(consoleBuffer + consoleFill, bytes, span);
+      consoleFill += span;
+      bytes += span;
+    }
+    return;
+  }
   while (bytes < end) {
     // The bytes up to the next LF go in one copy, as many as there is room for.
     const void* lineFeed = std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes));
