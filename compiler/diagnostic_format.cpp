@@ -499,7 +499,10 @@ void StyledDiagnostics::report(const Diagnostic& diagnostic) {
   } else {
     ++errors_;
   }
-  if (style_ == DiagnosticStyle::console) {
+  if (style_ == DiagnosticStyle::console && names_.openFailureReason &&
+      diagnostic.code == DiagnosticCode::fileUnopenable && diagnostic.systemError != 0) {
+    printMessage("\n FATAL Error: unable to open %s: %s", {diagnostic.file, std::strerror(diagnostic.systemError)});
+  } else if (style_ == DiagnosticStyle::console) {
     printDiagnostic(diagnostic);
   } else {
     finishMessageLines();

@@ -37,6 +37,9 @@ struct DiagnosticNames {
   const char* program = "kvat";  // leads a line about no file of its own
   const char* runName = "";      // the source as the run names it (the diagnostics' `file`)
   const char* shownSource = "";  // ... and as these forms show it: as typed, or --display-name
+  // In the console form, a file that could not be opened is told with the
+  // system's reason (the tools' own form; kvat's words stay as they are).
+  bool openFailureReason = false;
 };
 
 // A file the run derives from its source, named as the host finds it, or

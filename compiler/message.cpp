@@ -36,7 +36,8 @@ void appendSink(void* context, const char* bytes, std::size_t size) {
 
 // After sendMessagesAsLines: the program that leads each message; null for
 // the console form.
-const char* linesProgram = nullptr;
+bool asLines = false;
+const char* linesProgram = nullptr;  // null: the words as they are
 MessageLineForm linesForm = nullptr;
 
 constexpr std::string_view kFatalWords = " FATAL Error:";
@@ -54,7 +55,7 @@ void closeLine() {
   std::string_view line = openLine;
   if (line.empty()) return;
   bool fatal = line.starts_with(kFatalWords);
-  if (fatal) {
+  if (fatal && linesProgram != nullptr) {
     line.remove_prefix(kFatalWords.size());
     while (line.starts_with(' ')) line.remove_prefix(1);
   }
@@ -62,7 +63,7 @@ void closeLine() {
   if (linesForm != nullptr) {
     linesForm(linesProgram, line, fatal, out);
   } else {
-    if (fatal) out.append(linesProgram).append(": error: ");
+    if (fatal && linesProgram != nullptr) out.append(linesProgram).append(": error: ");
     out.append(line).push_back('\n');
   }
   consoleWrite(out.data(), out.size());
@@ -158,7 +159,7 @@ void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs
 }
 
 void printMessage(const char* format, MessageArgs args) {
-  if (linesProgram != nullptr) {
+  if (asLines) {
     std::string message;
     formatMessage(appendSink, &message, format, args);
     gatherLines(message);
@@ -169,6 +170,7 @@ void printMessage(const char* format, MessageArgs args) {
 }
 
 void sendMessagesAsLines(const char* program, MessageLineForm form) {
+  asLines = true;
   linesProgram = program;
   linesForm = form;
   consoleUseStream(ConsoleStream::standardError);
@@ -178,5 +180,5 @@ void sendMessagesAsLines(const char* program, MessageLineForm form) {
 void sendMessagesToStandardError() { consoleUseStream(ConsoleStream::standardError); }
 
 void finishMessageLines() {
-  if (linesProgram != nullptr) closeLine();
+  if (asLines) closeLine();
 }

@@ -52,8 +52,10 @@ using MessageLineForm = void (*)(const char* program, std::string_view words, bo
 
 // Sends the messages of the rest of the run to the standard error as lines
 // ending in a plain LF: the LF that leads each line of a message ends it
-// instead, and a fatal error (" FATAL Error: WORDS") reads "PROGRAM: error:
-// WORDS", as build tools read them; or each line in `form`, when given.
+// instead, and no empty line is left. With a `program`, a fatal error ("
+// FATAL Error: WORDS") reads "PROGRAM: error: WORDS", as build tools read
+// them; null keeps the words as they are (the tools' own form). With a
+// `form`, each line is written in it.
 void sendMessagesAsLines(const char* program, MessageLineForm form = nullptr);
 
 // Ends the line the messages as lines left open (a message may end its line

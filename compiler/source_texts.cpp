@@ -90,7 +90,7 @@ bool readNamedSource(char* name, bool withReference, SourceTexts& texts, const S
   RunName runName;
   runName.take(name);
   if (!runName.accept(NameRules{})) return false;
-  StyledDiagnostics findings(diagnostics.style, {diagnostics.program, runName.name(), shown.c_str()});
+  StyledDiagnostics findings(diagnostics.style, {diagnostics.program, runName.name(), shown.c_str(), true});
   return readSourceTexts(runName.name(), withReference, texts, &findings);
 }
 

@@ -174,7 +174,7 @@ int runReferenceMaker(int argc, char** argv) {
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
-  StyledDiagnostics findings(*style, {kKvatref.name, name, shown.c_str()});
+  StyledDiagnostics findings(*style, {kKvatref.name, name, shown.c_str(), true});
   // A source is named as kvat takes it; its output is never the source.
   NameRules rules = {"source name", true, "\n FATAL Error: %s would be overwritten by the compiled file kvat makes of it",
                      "REF"};

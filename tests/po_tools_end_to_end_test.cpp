@@ -13,6 +13,7 @@
 namespace {
 
 using test_support::console;
+using test_support::toolLines;
 using test_support::referenceFor;
 using test_support::RunResult;
 using test_support::runTool;
@@ -193,7 +194,7 @@ TEST(PoTools, AnUntranslatedTemplateCompilesIntoTheTemplatesOwnFile) {
     EXPECT_EQ(check.status, 0) << c.source << check.errors;
     RunResult back = po2kvat(folder, {"--template", c.source, "source.pot"});
     ASSERT_EQ(back.status, 0) << c.source << back.errors;
-    EXPECT_EQ(back.errors, console(c.statistics));
+    EXPECT_EQ(back.errors, toolLines(c.statistics));
     std::string reference = folder.read(c.reference);
     EXPECT_EQ(compiled(back.output, reference), compiled(folder.read(c.source), reference)) << c.source;
     EXPECT_NE(compiled(back.output, reference), "");
@@ -217,7 +218,7 @@ TEST(PoTools, ATranslatedSourceComesBackAsItsOwnCompiledFile) {
 
   RunResult back = po2kvat(folder, {"--template", "game.txt", "de.po"});
   ASSERT_EQ(back.status, 0) << back.errors;
-  EXPECT_EQ(back.errors, console("\nde.po: 4 translated messages."));
+  EXPECT_EQ(back.errors, toolLines("\nde.po: 4 translated messages."));
   EXPECT_EQ(compiled(back.output, kReference), compiled(kTranslated, kReference));
   EXPECT_NE(compiled(back.output, kReference), "");
 }
@@ -254,12 +255,12 @@ TEST(PoTools, AChangedTextGivesItsNewOriginalWhetherThePoFileIsMergedOrNot) {
     expectedNew.replace(expectedNew.find("Zeile eins\nZeile zwei"), 21, "Line one\nLine 2");
     RunResult original = po2kvat(folder, {"--template", "game.txt", "de.po"});
     ASSERT_EQ(original.status, 0) << original.errors;
-    EXPECT_EQ(original.errors, console(messages)) << merge;
+    EXPECT_EQ(original.errors, toolLines(messages)) << merge;
     EXPECT_EQ(compiled(original.output, kReference), compiled(expectedNew, kReference)) << merge;
 
     RunResult fuzzy = po2kvat(folder, {"--use-fuzzy", "--template", "game.txt", "de.po"});
     ASSERT_EQ(fuzzy.status, 0) << fuzzy.errors;
-    EXPECT_EQ(fuzzy.errors, console(messages)) << merge;
+    EXPECT_EQ(fuzzy.errors, toolLines(messages)) << merge;
     EXPECT_EQ(compiled(fuzzy.output, kReference), compiled(kTranslated, kReference)) << merge;
   }
 }
@@ -280,7 +281,7 @@ TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "-o", "out.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nde.po: text 0001: line 2 has 21 characters, at most 12"
+  EXPECT_EQ(run.errors, toolLines("\nde.po: text 0001: line 2 has 21 characters, at most 12"
                                 "\nde.po: text 0002: 3 lines, at most 2"
                                 "\nde.po: text 0005: line 1: U+20AC has no character in CP437"
                                 "\nde.po: text 0007: line 1 ends in a blank, which kvat drops"));
@@ -319,7 +320,7 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
     RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
     EXPECT_EQ(run.status, 1) << c.translation;
     EXPECT_EQ(run.output, "") << c.translation;
-    EXPECT_EQ(run.errors, console(c.message)) << c.translation;
+    EXPECT_EQ(run.errors, toolLines(c.message)) << c.translation;
   }
 }
 
@@ -331,7 +332,7 @@ TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
                "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Guten Tag du\\nsch\xC3\xB6ne Welt!\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\nde.po: text 0001: 25 characters with the line feeds, at most 22"));
+  EXPECT_EQ(run.errors, toolLines("\nde.po: text 0001: 25 characters with the line feeds, at most 22"));
 }
 
 // What the PO file holds beyond the template's texts is left out with a
@@ -351,7 +352,7 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
-            console("\nde.po: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
+            toolLines("\nde.po: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
                     "\nde.po: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: the entry \"no context\" has no msgctxt, so it names no text; it is left out"
                     "\nde.po: text 0005: warning: an entry with plural forms, which a text cannot take; it is left out"
@@ -383,10 +384,10 @@ TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
   }
   RunResult notInCp437 = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(notInCp437.status, 1);
-  EXPECT_EQ(notInCp437.errors, console("\nfr.po: text 0002: line 1: U+00C0 has no character in CP437"));
+  EXPECT_EQ(notInCp437.errors, toolLines("\nfr.po: text 0002: line 1: U+00C0 has no character in CP437"));
   RunResult unknown = po2kvat(folder, {"--template", "game.txt", "--charset", "CP9999", "fr.po"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
+  EXPECT_EQ(unknown.errors, toolLines("\n FATAL Error: unknown charset CP9999"));
 }
 
 // The PO file's own faults are told in gettext's words, with its lines.
@@ -397,17 +398,17 @@ TEST(Po2kvat, TellsTheFaultsOfThePoFileItself) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nde.po:4: end-of-line within string"));
+  EXPECT_EQ(run.errors, toolLines("\nde.po:4: end-of-line within string"));
   // The library gives no line for the first of two definitions: none is
   // claimed.
   folder.write("twice.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n\n"
                            "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Ade\\n\"\n");
   RunResult twice = po2kvat(folder, {"--template", "game.txt", "twice.po"});
   EXPECT_EQ(twice.status, 1);
-  EXPECT_EQ(twice.errors, console("\ntwice.po:6: duplicate message definition"));
+  EXPECT_EQ(twice.errors, toolLines("\ntwice.po:6: duplicate message definition"));
   RunResult missing = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.errors, console("\nfr.po: cannot open the file for reading"));
+  EXPECT_EQ(missing.errors, toolLines("\nfr.po: cannot open the file for reading"));
 }
 
 TEST(Kvat2po, ReportsTheErrorsKvatFindsInTheSourceAndWritesNothing) {
@@ -423,7 +424,10 @@ TEST(Kvat2po, ReportsTheErrorsKvatFindsInTheSourceAndWritesNothing) {
   ASSERT_EQ(kvat.status, 1);
   std::size_t firstError = kvat.output.find(console("\n ERRORS.TXT("));
   ASSERT_NE(firstError, std::string::npos) << kvat.output;
-  EXPECT_EQ(run.errors, kvat.output.substr(firstError));
+  // kvat's words, each a line of the tool's own.
+  std::string said = kvat.output.substr(firstError);
+  std::erase(said, '\r');
+  EXPECT_EQ(run.errors, toolLines(said));
 }
 
 TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
@@ -433,7 +437,7 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   RunResult run = kvat2po(folder, {"--charset", "CP1252", "game.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nGAME.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
+  EXPECT_EQ(run.errors, toolLines("\nGAME.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
   std::string commented = kTemplate;
   commented.replace(commented.find("; two lines"), 1, "\x81");
   folder.write("commented.txt", commented);
@@ -441,14 +445,14 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   RunResult comment = kvat2po(folder, {"--charset", "CP1252", "commented.txt"});
   EXPECT_EQ(comment.status, 1);
   EXPECT_EQ(comment.errors,
-            console("\nCOMMENTED.TXT(4): comment above text 0001: byte 0x81 has no character in CP1252"
+            toolLines("\nCOMMENTED.TXT(4): comment above text 0001: byte 0x81 has no character in CP1252"
                     "\nCOMMENTED.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
   RunResult latin = kvat2po(folder, {"--charset=CP850", "game.txt"});
   EXPECT_EQ(latin.status, 0);
   EXPECT_NE(latin.output.find("msgid \"Grüße \""), std::string::npos);
   RunResult unknown = kvat2po(folder, {"--charset", "CP9999", "game.txt"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
+  EXPECT_EQ(unknown.errors, toolLines("\n FATAL Error: unknown charset CP9999"));
 }
 
 // kvat keeps the first 256 bytes of a line whole: a longer comment reaches
@@ -461,7 +465,7 @@ TEST(Kvat2po, TellsACommentCutToTheBytesALineKeeps) {
   folder.write("notes.ref", referenceFor({{1, 10, 10, 1}}));
   RunResult run = kvat2po(folder, {"notes.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, console("\nNOTES.TXT(1): warning: the comment above text 0001 is longer than 256 bytes; the "
+  EXPECT_EQ(run.errors, toolLines("\nNOTES.TXT(1): warning: the comment above text 0001 is longer than 256 bytes; the "
                                 "PO file holds its first 256"));
   EXPECT_NE(run.output.find("#. " + note.substr(0, 256) + "\n#. at most"), std::string::npos) << run.output;
 }
@@ -491,7 +495,7 @@ TEST(Kvat2po, RefusesTheCharacterPoFilesKeepForTheirContexts) {
   for (const Case& c : cases) {
     RunResult run = kvat2po(folder, c.arguments);
     EXPECT_EQ(run.status, 1) << c.message;
-    EXPECT_EQ(run.errors, console(c.message));
+    EXPECT_EQ(run.errors, toolLines(c.message));
     EXPECT_FALSE(folder.exists("out.pot")) << c.message;
   }
 }
@@ -512,7 +516,7 @@ TEST(Kvat2po, TellsWhatAPoFileCannotTakeOfATranslation) {
   RunResult run = kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
-            console("\nDE/GAME.TXT: text 0002: warning: empty, which a PO file cannot tell from untranslated; the "
+            toolLines("\nDE/GAME.TXT: text 0002: warning: empty, which a PO file cannot tell from untranslated; the "
                     "entry stays untranslated"
                     "\nDE/GAME.TXT: text 0007: warning: starts or ends in a line feed where the original does not, "
                     "or the other way round; the entry is marked fuzzy"
@@ -562,7 +566,7 @@ TEST(PoTools, OutputFilesReplaceLinksAndNeverTheFilesRead) {
   for (const Case& c : cases) {
     RunResult run = runTool(c.program, c.arguments, folder.path());
     EXPECT_EQ(run.status, 1) << c.message;
-    EXPECT_EQ(run.errors, console(c.message));
+    EXPECT_EQ(run.errors, toolLines(c.message));
   }
   EXPECT_EQ(folder.read("game.txt"), kTemplate);
   EXPECT_EQ(folder.read("game.ref"), kReference);
@@ -627,7 +631,7 @@ TEST(PoTools, TellTheirUsage) {
     RunResult run = runTool(c.program, c.arguments, folder.path());
     EXPECT_EQ(run.status, 1) << c.usage;
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, console(c.usage));
+    EXPECT_EQ(run.errors, toolLines(c.usage));
   }
   for (const std::string& program : {std::string(KVAT2PO_PROGRAM), std::string(PO2KVAT_PROGRAM)}) {
     RunResult help = runTool(program, {"--help"}, folder.path());

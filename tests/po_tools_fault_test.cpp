@@ -15,7 +15,7 @@
 
 namespace {
 
-using test_support::console;
+using test_support::toolLines;
 using test_support::kExampleReference;
 using test_support::kExampleSource;
 using test_support::RunResult;
@@ -106,7 +106,7 @@ TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
   folder.write("out.txt", "the old file");
   RunResult run = underFault(folder, {"--fsize", "10"}, PO2KVAT_PROGRAM,
                              {"--template", "game.txt", "-o", "out.txt", "de.po"});
-  EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file out.txt"));
+  EXPECT_EQ(run.errors, toolLines("\n FATAL Error: can't write file out.txt"));
 }
 
 // In a folder that takes no new file an output file could only be written
@@ -131,7 +131,7 @@ TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
                                std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(run.status, 1) << arguments[0];
-    EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file out.txt")) << arguments[0];
+    EXPECT_EQ(run.errors, toolLines("\n FATAL Error: unable to open file out.txt")) << arguments[0];
     EXPECT_EQ(folder.read("out.txt"), "the old file") << arguments[0];
     EXPECT_EQ(folder.entries(), before) << arguments[0];
   }

@@ -1,5 +1,6 @@
 #include "unkvat/decompiler.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -354,7 +355,7 @@ int runDecompiler(int argc, char** argv) {
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
-  StyledDiagnostics findings(*style, {kUnkvat.name, name, shown.c_str()});
+  StyledDiagnostics findings(*style, {kUnkvat.name, name, shown.c_str(), true});
   if (!runName.accept(NameRules{"file name"})) return endRun(1);
   std::size_t length = std::strlen(name);
 
@@ -368,7 +369,10 @@ int runDecompiler(int argc, char** argv) {
   }
   std::FILE* file = openFileForReading(name);
   if (file == nullptr) {
-    printMessage("\n FATAL Error: unable to open %s", {name});
+    Diagnostic failed{DiagnosticCode::fileUnopenable, Severity::fatal};
+    failed.file = name;
+    failed.systemError = errno;
+    findings.report(failed);
     return endRun(1);
   }
   std::size_t size = std::fread(bytes, 1, kLargestCompiledFile + 1, file);
