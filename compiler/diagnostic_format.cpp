@@ -42,19 +42,20 @@ std::string shownReference(const DiagnosticNames& names) {
 // `width` (a '-' counting toward it); returns the end.
 char* writeDecimal(char* text, std::int64_t value, int width) {
   char digits[20];
-  int count = 0;
+  char* end = digits + sizeof digits;
+  char* first = end;
   auto magnitude = static_cast<std::uint64_t>(value < 0 ? 0 - static_cast<std::uint64_t>(value) : value);
   do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) {
     *text++ = '-';
     --width;
   }
-  for (int shown = count; shown < width; ++shown) *text++ = '0';
-  while (count > 0) *text++ = digits[--count];
-  return text;
+  for (auto shown = end - first; shown < width; ++shown) *text++ = '0';
+  std::memcpy(text, first, static_cast<std::size_t>(end - first));
+  return text + (end - first);
 }
 
 void appendNumber(std::string& out, std::int64_t value) {
@@ -146,14 +147,19 @@ struct Note {
 // `buffers.noteMessage`.
 bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, RenderBuffers& buffers) {
   std::string& message = buffers.noteMessage;
-  message.clear();
   const TextHeader* shown = &d.header;
+  std::int64_t heldFor = buffers.noteHeaderLine;
+  buffers.noteHeaderLine = 0;
   switch (d.code) {
     case DiagnosticCode::lineTooLong:
     case DiagnosticCode::textTooLong:
     case DiagnosticCode::tooManyLines:
       if (d.headerLine <= 0) return false;
       note = {names.shownSource, d.headerLine, 1, -1, false};
+      buffers.noteHeaderLine = d.headerLine;
+      // The errors of one text share the note of its header.
+      if (heldFor == d.headerLine) return true;
+      message.clear();
       message += "text ";
       appendField(message, d.textNumber, 4);
       message += " declares its limits here: ";
@@ -161,6 +167,7 @@ bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, Rende
       return true;
     case DiagnosticCode::headerDiffers:
     case DiagnosticCode::missingText:
+      message.clear();
       buffers.noteFile = shownReference(names);
       shown = &d.expected;
       note = {buffers.noteFile, 0, 0, d.textNumber, false};
@@ -177,6 +184,7 @@ bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, Rende
           std::strcmp(d.file, reference.c_str()) != 0) {
         return false;
       }
+      message.clear();
       note = {shownFile(d.file, names, buffers.noteFile), 0, 0, -1, true};
       appendFormatted(message, "kvatref %s makes one from the source", {names.shownSource});
       return true;
@@ -310,8 +318,9 @@ std::string diagnosticMessage(const Diagnostic& d, const DiagnosticNames& names)
 namespace {
 
 // Where a gnu line begins: FILE:LINE:COLUMN, FILE, or the program.
-void appendGnuPlace(std::string& out, std::string_view file, std::int64_t line, int column) {
-  char text[64];
+void appendGnuPlace(std::string& out, std::string_view file, std::int64_t line, int column,
+                    std::string_view kind) {
+  char text[96];
   char* p = text;
   if (line > 0) {
     *p++ = ':';
@@ -323,6 +332,8 @@ void appendGnuPlace(std::string& out, std::string_view file, std::int64_t line, 
   }
   *p++ = ':';
   *p++ = ' ';
+  std::memcpy(p, kind.data(), kind.size());
+  p += kind.size();
   out += file;
   out.append(text, p);
 }
@@ -405,14 +416,13 @@ void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const Diagnost
   Note note;
   bool noted = noteOf(d, names, note, buffers);
   if (style == DiagnosticStyle::gnu) {
-    appendGnuPlace(out, gnuFile(d, names, buffers.file), d.line, d.column);
-    out += severityName(d.severity);
-    out += ": ";
+    appendGnuPlace(out, gnuFile(d, names, buffers.file), d.line, d.column,
+                   d.severity == Severity::warning ? "warning: " : "error: ");
     appendMessage(d, names, out);
     out += '\n';
     if (noted) {
-      appendGnuPlace(out, note.ofProgram ? std::string_view(names.program) : note.file, note.line, note.column);
-      out += "note: ";
+      appendGnuPlace(out, note.ofProgram ? std::string_view(names.program) : note.file, note.line, note.column,
+                     "note: ");
       out += buffers.noteMessage;
       out += '\n';
     }

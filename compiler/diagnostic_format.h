@@ -56,6 +56,7 @@ struct RenderBuffers {
   std::string file;
   std::string noteFile;
   std::string noteMessage;
+  std::int64_t noteHeaderLine = 0;  // the header line noteMessage names; 0: none
 };
 
 // Appends `diagnostic` in `style` (gnu or json) to `out`: its line (LF
