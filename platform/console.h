@@ -17,8 +17,8 @@ void consoleClaimStandardStreams();
 // before goes out first, to the stream it was queued for.
 void consoleUseStream(ConsoleStream stream);
 
-// From now on every LF reaches the stream as it is, with no CR added (a
-// host whose text mode ends lines in CR LF still does so).
+// From now on every LF reaches the current stream as it is, with no CR
+// added, on every host.
 void consoleUsePlainLineFeeds();
 
 // Queues bytes as console text: every LF reaches the stream as CR LF, on

@@ -33,7 +33,11 @@ void consoleUseStream(ConsoleStream stream) {
   terminalState = -1;
 }
 
-void consoleUsePlainLineFeeds() { plainLineFeeds = true; }
+void consoleUsePlainLineFeeds() {
+  drain();
+  plainLineFeeds = true;
+  writeStreamUntranslated(consoleStream);
+}
 
 void consoleWrite(const char* bytes, std::size_t size) {
   const char* end = bytes + size;
