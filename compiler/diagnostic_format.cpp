@@ -44,7 +44,8 @@ char* writeDecimal(char* text, std::int64_t value, int width) {
   char digits[20];
   char* end = digits + sizeof digits;
   char* first = end;
-  auto magnitude = static_cast<std::uint64_t>(value < 0 ? 0 - static_cast<std::uint64_t>(value) : value);
+  auto magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) magnitude = 0 - magnitude;
   do {
     *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
