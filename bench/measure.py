@@ -233,6 +233,7 @@ def main():
         b = build.key
         commands.append(Command(b + "_kvat_full", [build.kvat, "FULL.TXT"], 0))
         commands.append(Command(b + "_kvat_errors", [build.kvat, "ERRORS.TXT"], 1))
+        commands.append(Command(b + "_kvat_errors_gnu", [build.kvat, "--diagnostics=gnu", "ERRORS.TXT"], 1))
         commands.append(Command(b + "_kvat_huge", [build.kvat, "HUGE.TXT"], 0))
         if build.tools:
             commands.append(Command(b + "_kvatref_huge", [build.kvatref, "--force", "ROUND.TXT"], 0))
@@ -298,6 +299,9 @@ def main():
             huge <= 1.25 * ms("wc_huge"), b + "_kvat_huge")
         row(f"errors ({messages} messages)", f"kvat full {full:.2f} ms", "≤ 2", errors / full, errors <= 2 * full,
             b + "_kvat_errors")
+        gnu = ms(b + "_kvat_errors_gnu")
+        rows.append(f"| errors, `--diagnostics=gnu` | {label} | {gnu:.2f} ms | kvat errors {errors:.2f} ms, "
+                    f"console form | {gnu / errors:.2f} | ≤ 1.1 | | {'yes' if gnu <= 1.1 * errors else 'NO'} |")
 
         if build.tools:
             kvatref, unkvat = ms(b + "_kvatref_huge"), ms(b + "_unkvat_huge")

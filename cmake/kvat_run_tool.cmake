@@ -3,7 +3,9 @@
 #   cmake [-DPO=<LANG.PO>] -P kvat_run_tool.cmake -- <program> <argument>...
 #
 # What the tool says goes to the build's output (po2kvat's summary of a PO
-# file, its warnings); a tool that fails fails the build after its messages.
+# file, its warnings; with --diagnostics=gnu the template's errors as
+# FILE:LINE:COLUMN lines and its own as "PROGRAM: error: ..."); a tool that
+# fails fails the build after its messages.
 # With PO, the full name po2kvat was given the PO file under, each of
 # po2kvat's messages about it follows also in the form editors and IDEs link
 # to: "<LANG.PO>:<line>: error: text <number>: <message>" (or "warning:";
@@ -108,8 +110,6 @@ if(DEFINED PO AND NOT output STREQUAL "")
       elseif(failed AND placed MATCHES "^([0-9]+): (.*)$")
         string(APPEND editor_lines "${PO}:${CMAKE_MATCH_1}: error: ${CMAKE_MATCH_2}\n")
       endif()
-    elseif(failed AND line MATCHES "^ FATAL Error: (.*)$")
-      string(APPEND editor_lines "${PO}: error: ${CMAKE_MATCH_1}\n")
     endif()
   endwhile()
   if(NOT editor_lines STREQUAL "")

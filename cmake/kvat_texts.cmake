@@ -88,11 +88,12 @@ endfunction()
 # kvat writes beside its source, so it runs on copies in
 # ${CMAKE_CURRENT_BINARY_DIR}/<target>/, in the source's folder relative to
 # ${CMAKE_CURRENT_SOURCE_DIR}; the source tree stays as it is. A source is
-# compiled again when it, its reference file or kvat itself changes. When
-# kvat fails, the build fails with kvat's messages, each error also in the
-# form editors link to its line ("<source>:<line>: error: <message>", the
-# source the writer edits), and a last line that names that source; kvat's
-# log NAME.CER stays beside the copy.
+# compiled again when it, its reference file or kvat itself changes. kvat's
+# diagnostics are in the form editors link to ("<source>:<line>:<column>:
+# error: <message>", naming the source the writer edits by its absolute
+# path), as compilers write them. When kvat fails, the build fails after
+# them with a last line that names that source; kvat's log NAME.CER stays
+# beside the copy.
 #
 # The compiled files' full names, in the order of SOURCES, are the target's
 # property KVAT_COMPILED_TEXTS and, with OUTPUT_VARIABLE, that variable in

@@ -146,7 +146,7 @@ function(kvat_add_translations target)
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${work_folder}"
       COMMAND "${CMAKE_COMMAND}" -E copy "${reference_path}" "${work_folder}/${reference_copy_name}"
       COMMAND "${CMAKE_COMMAND}" "-DPO=${po_path}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::po2kvat>"
-              --template "${source_path}"
+              --diagnostics=gnu --template "${source_path}"
               ${translation_options} --charset "${po_charset}" -o "${work_folder}/${source_name}" "${po_path}"
       COMMAND "${CMAKE_COMMAND}" "-DKVAT=$<TARGET_FILE:kvat::kvat>" "-DSOURCE=${source_name}"
               "-DFOLDER=${work_folder}" "-DORIGINAL=${work_folder}/${source_name}" -P "${run_compiler}"
@@ -182,8 +182,8 @@ function(kvat_add_translations target)
   cmake_path(RELATIVE_PATH source_path BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
              OUTPUT_VARIABLE template_reference)
   add_custom_target(${target}-pot
-    COMMAND "${CMAKE_COMMAND}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::kvat2po>" ${tool_options}
-            -o "${pot_path}" "${template_reference}"
+    COMMAND "${CMAKE_COMMAND}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::kvat2po>" --diagnostics=gnu
+            "--display-name=${source_path}" ${tool_options} -o "${pot_path}" "${template_reference}"
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     COMMENT "Writing the template ${pot_path}"
     VERBATIM)

@@ -1,6 +1,7 @@
 #include "compiler/compilation_pass.h"
 
 #include <cstring>
+#include <utility>
 
 #include "compiler/line_reader.h"
 #include "compiler/reference_table.h"
@@ -23,6 +24,22 @@ static_assert(kCondensedTailLength >= kEndMarkLength);
 // made twice, and kvat's own pass calls no observer, so it tests for none.
 class NoObserver final : public PassObserver {};
 
+// Where the pass stands in the source.
+enum class Reading : std::uint8_t {
+  outside,    // between texts
+  open,       // in a text whose lines are laid
+  abandoned,  // in a text an error ended: its lines are checked, not laid
+  refused,    // after a header the numbering refused: its lines are skipped
+};
+
+// A finding told when its text ends, with the first characters of its line
+// (what a message quotes).
+struct HeldFinding {
+  std::optional<Diagnostic> diagnostic;
+  char quoted[kMaxSourceLine];
+  std::size_t quotedLength;
+};
+
 struct PassState {
   const char* sourceName;
   PassObserver* observer;
@@ -35,7 +52,8 @@ struct PassState {
   std::int16_t previousNumber = -1;
   std::int64_t lineNumber = 1;
   bool errorSeen = false;
-  bool inText = false;
+  long errorsTold = 0;  // errors of the pass so far, those held back included
+  Reading reading = Reading::outside;
   TextHeader header = {};
   int lineLimit = 0;  // the longest line of the current text
   int charBudget = 0;
@@ -43,13 +61,24 @@ struct PassState {
   int textLines = 0;
   std::int64_t headerLine = 0;
   std::uint16_t textBegin = 0;
+  // The budget and the lines are each told once per text, when it ends, with
+  // what the whole text holds.
+  bool budgetPassed = false;
+  bool linesPassed = false;
+  HeldFinding heldBudget = {};
+  HeldFinding heldLines = {};
 };
 
 std::uint16_t capacityOf(const PassState& pass) { return static_cast<std::uint16_t>(pass.image.size()); }
 
+bool inAText(const PassState& pass) { return pass.reading == Reading::open || pass.reading == Reading::abandoned; }
+
 // Hands one finding to the sink; an error marks the pass failed.
 void report(PassState& pass, const Diagnostic& diagnostic) {
-  pass.errorSeen = true;
+  if (diagnostic.severity != Severity::warning) {
+    pass.errorSeen = true;
+    ++pass.errorsTold;
+  }
   pass.sink.report(diagnostic);
 }
 
@@ -62,11 +91,50 @@ Diagnostic findingAt(const PassState& pass, DiagnosticCode code, const char* lin
   diagnostic.line = pass.lineNumber;
   diagnostic.column = column;
   diagnostic.quoted = line != nullptr ? std::string_view(line, length) : std::string_view();
-  if (pass.inText || ofText) {
+  if (inAText(pass) || ofText) {
     diagnostic.textNumber = pass.header.textNumber;
     diagnostic.textLine = pass.textLines;
+    if (pass.reading != Reading::refused) diagnostic.header = pass.header;
+    diagnostic.headerLine = pass.headerLine;
   }
   return diagnostic;
+}
+
+// Holds back the budget's or the lines' finding at the current line (column
+// `column`, `textLine` of its text) until the text ends.
+void holdLimitFinding(PassState& pass, DiagnosticCode code, const char* line, std::size_t length, int column,
+                      int textLine) {
+  HeldFinding& held = code == DiagnosticCode::textTooLong ? pass.heldBudget : pass.heldLines;
+  held.quotedLength = length < sizeof held.quoted ? length : sizeof held.quoted;
+  if (held.quotedLength > 0) std::memcpy(held.quoted, line, held.quotedLength);
+  Diagnostic diagnostic = findingAt(pass, code, held.quoted, held.quotedLength, column, true);
+  diagnostic.textLine = textLine;
+  diagnostic.allowed = code == DiagnosticCode::textTooLong ? pass.charBudget : pass.header.maxLines;
+  held.diagnostic = diagnostic;
+  pass.errorSeen = true;
+  ++pass.errorsTold;
+}
+
+// Tells the findings held back for the text that ends, in the order of their
+// lines, with what the whole text holds.
+void tellHeldFindings(PassState& pass) {
+  HeldFinding* first = &pass.heldBudget;
+  HeldFinding* second = &pass.heldLines;
+  if (first->diagnostic) first->diagnostic->found = pass.textChars;
+  if (second->diagnostic) second->diagnostic->found = pass.textLines;
+  if (first->diagnostic && second->diagnostic && second->diagnostic->line < first->diagnostic->line) {
+    std::swap(first, second);
+  }
+  for (HeldFinding* held : {first, second}) {
+    if (held->diagnostic) pass.sink.report(*held->diagnostic);
+    held->diagnostic.reset();
+  }
+}
+
+// The current text, open or abandoned, ends here.
+void leaveText(PassState& pass) {
+  tellHeldFindings(pass);
+  pass.reading = Reading::outside;
 }
 
 void reportImageFull(PassState& pass, const char* line, std::size_t length, int column, bool ofText = false) {
@@ -126,6 +194,8 @@ bool takeHeader(PassState& pass, const char* line, std::size_t length) {
                                     static_cast<int>(kNumberColumn) + 1);
   diagnostic.severity = Severity::fatal;
   diagnostic.textNumber = pass.header.textNumber;
+  diagnostic.header = pass.header;
+  diagnostic.headerLine = pass.lineNumber;
   if (verdict == HeaderVerdict::differs) {
     ReferenceRecord wanted = pass.table->expected(pass.header.textNumber);
     diagnostic.code = DiagnosticCode::headerDiffers;
@@ -139,7 +209,7 @@ bool takeHeader(PassState& pass, const char* line, std::size_t length) {
 // Opens the text of `header`, whose bytes begin where the image stands.
 void openText(PassState& pass, const TextHeader& header) {
   pass.header = header;
-  pass.inText = true;
+  pass.reading = Reading::open;
   pass.textLines = 1;
   pass.textChars = 0;
   pass.charBudget = charBudget(header);
@@ -147,6 +217,21 @@ void openText(PassState& pass, const TextHeader& header) {
   pass.lineLimit = header.maxLineLength < kMaxSourceLine ? header.maxLineLength : kMaxSourceLine;
   pass.headerLine = pass.lineNumber;
   pass.textBegin = pass.totalBytes;
+  pass.budgetPassed = false;
+  pass.linesPassed = false;
+}
+
+// True for a line of a header's shape, whatever follows its columns: it
+// ends any text before it.
+bool isHeaderLine(const char* line, std::size_t length) {
+  return length > 0 && line[0] == '[' && hasHeaderColumns(line, length);
+}
+
+// The warning of a header line inside the current text.
+void warnOfHeaderInText(PassState& pass, const char* line, std::size_t length) {
+  Diagnostic diagnostic = findingAt(pass, DiagnosticCode::headerInText, line, length, 1, true);
+  diagnostic.severity = Severity::warning;
+  report(pass, diagnostic);
 }
 
 // Handles a header line outside a text. False when the pass must end (the
@@ -165,6 +250,14 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
       diagnostic.found = number;
       diagnostic.allowed = pass.previousNumber + 1;
       report(pass, diagnostic);
+      // The lines of a refused header are its text's, up to its end: the
+      // lone "[End]" is its own line.
+      if (isHeaderLine(line, written)) {
+        pass.reading = Reading::refused;
+        pass.header = {number, 0, 0, 0};
+        pass.headerLine = pass.lineNumber;
+        pass.textLines = 1;
+      }
       return true;
     }
     for (int skipped = 1; skipped < gap; ++skipped) {
@@ -199,36 +292,73 @@ bool processOutsideLine(PassState& pass, const char* line, std::size_t length) {
 }
 
 // The column of the `count`-th character of a line (from 1): a line longer
-// than the reader keeps is counted as it stands in the source.
+// than reader keeps is counted as it stands in the source.
 int columnOf(std::size_t count) { return static_cast<int>(count); }
 
+// A body line as the limits see it.
+struct BodyContent {
+  std::size_t trimmed;        // the line without trailing blanks
+  std::size_t content;        // ... and without a closing "[End]"
+  std::size_t characters;     // the content's characters as they stand in the source
+  bool carriesEnd;            // the line ends with "[End]"
+};
+
+BodyContent measureBody(const PassState& pass, const char* line, std::size_t length) {
+  BodyContent body{length, length, length, false};
+  while (body.trimmed > 0 && line[body.trimmed - 1] == ' ') --body.trimmed;
+  body.content = body.trimmed;
+  if (body.trimmed >= kEndMarkLength &&
+      std::memcmp(line + body.trimmed - kEndMarkLength, kEndMark, kEndMarkLength) == 0) {
+    body.content = body.trimmed - kEndMarkLength;
+    body.carriesEnd = true;
+  }
+  // A line longer than the reader keeps has the length it told of it.
+  body.characters = body.content;
+  if (body.trimmed > kKeptLineLength) body.characters += pass.reader->condensedLength - body.trimmed;
+  return body;
+}
+
 // Counts one character or line feed of the current text against its budget;
-// false (reported, text abandoned) when the budget is broken. `column`: where
+// false (held back, text ended) when the budget is broken. `column`: where
 // that character stands.
 bool countTextChar(PassState& pass, const char* line, std::size_t length, int column) {
   ++pass.textChars;
   if (pass.textChars <= pass.charBudget) return true;
-  Diagnostic diagnostic = findingAt(pass, DiagnosticCode::textTooLong, line, length, column, true);
-  diagnostic.found = pass.textChars;
-  diagnostic.allowed = pass.charBudget;
-  report(pass, diagnostic);
-  pass.inText = false;
+  pass.budgetPassed = true;
+  holdLimitFinding(pass, DiagnosticCode::textTooLong, line, length, column, pass.textLines);
   return false;
+}
+
+// An error at the current line ended the open text: on the line with its
+// "[End]" the text ends there; otherwise it is abandoned. The whole line is
+// counted against the limits, which it passes unsaid: its error is told.
+template <bool kWatched>
+void endOnError(PassState& pass, const BodyContent& body, int charsBefore, int linesBefore) {
+  pass.textChars = charsBefore + static_cast<int>(body.characters);
+  pass.textLines = linesBefore;
+  if (!body.carriesEnd) {
+    ++pass.textChars;
+    ++pass.textLines;
+  }
+  if (pass.textChars > pass.charBudget) pass.budgetPassed = true;
+  if (pass.textLines > pass.header.maxLines) pass.linesPassed = true;
+  if (body.carriesEnd) {
+    leaveText(pass);
+  } else {
+    pass.reading = Reading::abandoned;
+  }
 }
 
 template <bool kWatched>
 void processBodyLine(PassState& pass, const char* line, std::size_t length) {
   std::size_t read = length;
-  while (length > 0 && line[length - 1] == ' ') --length;
-  std::size_t contentLength = length;
-  bool closing = false;
-  if (length >= kEndMarkLength && std::memcmp(line + length - kEndMarkLength, kEndMark, kEndMarkLength) == 0) {
-    contentLength = length - kEndMarkLength;
-    closing = true;
-  }
-  // A line longer than the reader keeps has the length it told of it.
-  std::size_t lineChars = contentLength;
-  if (length > kKeptLineLength) lineChars += pass.reader->condensedLength - length;
+  BodyContent body = measureBody(pass, line, length);
+  length = body.trimmed;
+  std::size_t contentLength = body.content;
+  std::size_t lineChars = body.characters;
+  bool closing = body.carriesEnd;
+  int charsBefore = pass.textChars;
+  int linesBefore = pass.textLines;
   if constexpr (kWatched) {
     pass.observer->bodyLine(
         BodyLineSeen{pass.header.textNumber, pass.textLines, {pass.lineNumber, line, read}, lineChars});
@@ -239,11 +369,11 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
     diagnostic.found = static_cast<long>(lineChars);
     diagnostic.allowed = pass.lineLimit;
     report(pass, diagnostic);
-    pass.inText = false;
     finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
+    endOnError<kWatched>(pass, body, charsBefore, linesBefore);
     return;
   }
-  if (closing) pass.inText = false;
+  bool failed = false;
   // The characters that neither meet the end of the image nor break the
   // budget go in one copy; the one after them, if any, meets a limit.
   std::size_t clear = contentLength;
@@ -256,43 +386,95 @@ void processBodyLine(PassState& pass, const char* line, std::size_t length) {
   pass.totalBytes = static_cast<std::uint16_t>(pass.totalBytes + clear);
   pass.textChars += static_cast<int>(clear);
   if (clear < contentLength) {
-    closing = false;
+    failed = true;
     if (layByte(pass, static_cast<std::uint8_t>(line[clear]))) {
       // Breaks the budget: the character stays laid.
       countTextChar(pass, line, read, columnOf(clear + 1));
     } else {
       reportImageFull(pass, line, read, columnOf(clear + 1), true);
-      pass.inText = false;
     }
   }
-  if (pass.inText) {
+  if (!failed && !closing) {
     // The line feed stands one past the line's last character.
     int lineFeedColumn = columnOf(lineChars + 1);
     if (!layByte(pass, '\n')) {
       reportImageFull(pass, line, read, lineFeedColumn);
-      pass.inText = false;
       finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
+      endOnError<kWatched>(pass, body, charsBefore, linesBefore);
       return;
     }
     if (!countTextChar(pass, line, read, lineFeedColumn)) {
       finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
+      endOnError<kWatched>(pass, body, charsBefore, linesBefore);
       return;
     }
     ++pass.textLines;
     if (pass.textLines > pass.header.maxLines) {
-      Diagnostic diagnostic = findingAt(pass, DiagnosticCode::tooManyLines, line, read, lineFeedColumn, true);
-      diagnostic.textLine = pass.textLines - 1;
-      diagnostic.found = pass.textLines;
-      diagnostic.allowed = pass.header.maxLines;
-      report(pass, diagnostic);
-      pass.inText = false;
+      pass.linesPassed = true;
+      holdLimitFinding(pass, DiagnosticCode::tooManyLines, line, read, lineFeedColumn, pass.textLines - 1);
       finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
+      endOnError<kWatched>(pass, body, charsBefore, linesBefore);
     }
     return;
   }
   std::uint16_t end = pass.totalBytes;
-  if (!layByte(pass, 0)) reportImageFull(pass, line, read, columnOf(contentLength + 1), true);
-  finishText<kWatched>(pass, closing ? TextEnd::closed : TextEnd::abandoned, end);
+  // An abandoned text goes on to its closing line; the text that ends here
+  // takes its NUL.
+  if ((!failed || closing) && !layByte(pass, 0)) {
+    reportImageFull(pass, line, read, columnOf(contentLength + 1), true);
+  }
+  finishText<kWatched>(pass, failed ? TextEnd::abandoned : TextEnd::closed, end);
+  if (failed) {
+    endOnError<kWatched>(pass, body, charsBefore, linesBefore);
+  } else {
+    leaveText(pass);
+  }
+}
+
+// A line of an abandoned text (not a header): checked against its text's
+// limits, never laid; its "[End]" closes the text.
+template <bool kWatched>
+void processAbandonedLine(PassState& pass, const char* line, std::size_t length) {
+  if constexpr (kWatched) pass.observer->comment(LineSeen{pass.lineNumber, line, length});
+  BodyContent body = measureBody(pass, line, length);
+  if (pass.reading == Reading::abandoned) {
+    bool told = false;
+    if (static_cast<long>(body.content) > pass.lineLimit) {
+      Diagnostic diagnostic =
+          findingAt(pass, DiagnosticCode::lineTooLong, line, body.trimmed, pass.lineLimit + 1, true);
+      diagnostic.found = static_cast<long>(body.characters);
+      diagnostic.allowed = pass.lineLimit;
+      report(pass, diagnostic);
+      told = true;
+    }
+    int before = pass.textChars;
+    int textLine = pass.textLines;
+    pass.textChars += static_cast<int>(body.characters);
+    if (!pass.budgetPassed && pass.textChars > pass.charBudget) {
+      pass.budgetPassed = true;
+      if (!told) {
+        holdLimitFinding(pass, DiagnosticCode::textTooLong, line, length, pass.charBudget - before + 1, textLine);
+      }
+      told = true;
+    }
+    if (!body.carriesEnd) {
+      int lineFeedColumn = columnOf(body.characters + 1);
+      ++pass.textChars;
+      ++pass.textLines;
+      if (!pass.budgetPassed && pass.textChars > pass.charBudget) {
+        pass.budgetPassed = true;
+        if (!told) holdLimitFinding(pass, DiagnosticCode::textTooLong, line, length, lineFeedColumn, textLine);
+        told = true;
+      }
+      if (!pass.linesPassed && pass.textLines > pass.header.maxLines) {
+        pass.linesPassed = true;
+        if (!told) holdLimitFinding(pass, DiagnosticCode::tooManyLines, line, length, lineFeedColumn, textLine);
+      }
+    }
+  } else if (!body.carriesEnd) {
+    ++pass.textLines;
+  }
+  if (body.carriesEnd) leaveText(pass);
 }
 
 // Handles one line. False when the pass must end at once.
@@ -304,15 +486,42 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
     const void* nul = std::memchr(line, '\0', length);
     int column = columnOf(static_cast<std::size_t>(static_cast<const char*>(nul) - line) + 1);
     report(pass, findingAt(pass, DiagnosticCode::nulInLine, line, length, column));
-    if (pass.inText) {
-      pass.inText = false;
+    if (pass.reading == Reading::outside) return true;
+    BodyContent body = measureBody(pass, line, length);
+    if (pass.reading == Reading::open) {
       finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
+      endOnError<kWatched>(pass, body, pass.textChars, pass.textLines);
+    } else if (body.carriesEnd) {
+      leaveText(pass);
+    } else {
+      ++pass.textLines;
     }
     return true;
   }
-  if (!pass.inText) return processOutsideLine<kWatched>(pass, line, length);
-  processBodyLine<kWatched>(pass, line, length);
-  return true;
+  if (pass.reading == Reading::outside) return processOutsideLine<kWatched>(pass, line, length);
+  if (!isHeaderLine(line, length)) {
+    if (pass.reading == Reading::open) {
+      processBodyLine<kWatched>(pass, line, length);
+    } else {
+      processAbandonedLine<kWatched>(pass, line, length);
+    }
+    return true;
+  }
+  // A header line inside a text: its [End] may be missing. In an open text
+  // the line is laid when it fits; otherwise it is the next text's header.
+  // The findings of the text before it come first.
+  if (pass.reading == Reading::open) {
+    warnOfHeaderInText(pass, line, length);
+    long errorsBefore = pass.errorsTold;
+    processBodyLine<kWatched>(pass, line, length);
+    if (pass.errorsTold == errorsBefore || pass.singleText) return true;
+    if (pass.reading != Reading::outside) leaveText(pass);
+  } else {
+    tellHeldFindings(pass);
+    warnOfHeaderInText(pass, line, length);
+    pass.reading = Reading::outside;
+  }
+  return processHeader<kWatched>(pass, line, length);
 }
 
 // The line loop. False when a header ended the pass at once.
@@ -322,7 +531,11 @@ bool readLines(PassState& pass, SourceReader& reader) {
     bool holdsNul = reader.lineMayHoldNul && std::memchr(reader.line, '\0', reader.lineLength) != nullptr;
     if (!processLine<kWatched>(pass, reader.line, reader.lineLength, holdsNul)) return false;
     ++pass.lineNumber;
-    if (kWatched && pass.singleText && !pass.inText) break;
+    if (kWatched && pass.singleText && pass.reading != Reading::open) {
+      // One text's pass ends with the text, at its [End] or its first error.
+      leaveText(pass);
+      break;
+    }
   }
   return true;
 }
@@ -331,11 +544,14 @@ bool readLines(PassState& pass, SourceReader& reader) {
 // whatever follows the image.
 template <bool kWatched>
 void endOfSource(PassState& pass) {
-  if (!pass.inText) return;
-  Diagnostic diagnostic = findingAt(pass, DiagnosticCode::noEndMark, nullptr, 0, 1);
+  if (pass.reading == Reading::outside) return;
+  bool open = pass.reading == Reading::open;
+  tellHeldFindings(pass);
+  Diagnostic diagnostic = findingAt(pass, DiagnosticCode::noEndMark, nullptr, 0, 1, true);
   diagnostic.line = pass.headerLine;
   report(pass, diagnostic);
-  finishText<kWatched>(pass, TextEnd::open, pass.totalBytes);
+  if (open) finishText<kWatched>(pass, TextEnd::open, pass.totalBytes);
+  pass.reading = Reading::outside;
 }
 
 // Runs the pass over `reader` once it is set up; `kWatched` when it has an

@@ -210,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PassErrorRecords,
     testing::Values(
         ErrorCase{"SyntaxError", lines({"; c", "[oops"}), DiagnosticCode::syntaxError, 2, 1, 0, 0, 0, 0, "[oops"},
-        ErrorCase{"IllegalTextNumber", lines({"[0005:010:010:002]", "a[End]", "[0004:010:010:002]"}),
+        ErrorCase{"IllegalTextNumber", lines({"[0005:010:010:002]", "a[End]", "[0004:010:010:002]", "b[End]"}),
                   DiagnosticCode::illegalTextNumber, 3, 1, 4, 0, 4, 6, "[0004:010:010:002]"},
-        ErrorCase{"LineTooLong", lines({"[0012:080:040:004]", "short", std::string(45, 'x') + "  "}),
+        ErrorCase{"LineTooLong", lines({"[0012:080:040:004]", "short", std::string(45, 'x') + "  ", "[End]"}),
                   DiagnosticCode::lineTooLong, 3, 41, 12, 2, 45, 40, std::string(45, 'x')},
         // "abcd", its line feed and "efg" make 8 where 5 + 2 are allowed: the
         // eighth is the "g".
@@ -221,9 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The line feed after "b" begins a third line.
         ErrorCase{"TooManyLines", lines({"[0007:050:010:002]", "a", "b", "c[End]"}), DiagnosticCode::tooManyLines, 3,
                   2, 7, 2, 3, 2, "b"},
-        ErrorCase{"LineLongerThanAnyHeaderAllows", lines({"[0012:999:999:004]", std::string(201, 'x')}),
+        ErrorCase{"LineLongerThanAnyHeaderAllows", lines({"[0012:999:999:004]", std::string(201, 'x'), "[End]"}),
                   DiagnosticCode::lineTooLong, 2, 201, 12, 1, 201, 200, std::string(201, 'x')},
-        ErrorCase{"ALongLineIsMeasuredWhole", lines({"[0012:999:040:004]", std::string(70000, 'x') + "   "}),
+        ErrorCase{"ALongLineIsMeasuredWhole", lines({"[0012:999:040:004]", std::string(70000, 'x') + "   ", "[End]"}),
                   DiagnosticCode::lineTooLong, 2, 41, 12, 1, 70000, 40, std::string(200, 'x')},
         // A long line is measured as a short one is: without the [End] it
         // closes with, and with the bytes of one it only seems to close with.
@@ -231,13 +231,100 @@ INSTANTIATE_TEST_SUITE_P(
                   lines({"[0012:999:999:004]", std::string(300, 'x') + "[End]  "}), DiagnosticCode::lineTooLong, 2,
                   201, 12, 1, 300, 200, std::string(200, 'x')},
         ErrorCase{"ALongLineThatOnlySeemsToCloseIsMeasuredWhole",
-                  lines({"[0012:999:999:004]", std::string(252, 'x') + "[End" + std::string(70000, ' ') + "]"}),
+                  lines({"[0012:999:999:004]", std::string(252, 'x') + "[End" + std::string(70000, ' ') + "]", "[End]"}),
                   DiagnosticCode::lineTooLong, 2, 201, 12, 1, 252 + 4 + 70000 + 1, 200, std::string(200, 'x')},
         ErrorCase{"NoEndMarkIsToldAtTheHeader", lines({"[0001:010:010:002]", "a[End]", "[0002:010:010:002]", "b"}),
                   DiagnosticCode::noEndMark, 3, 1, 2, 2, 0, 0, ""},
-        ErrorCase{"NulInLine", std::string("[0001:010:010:002]\na\0b\n", 23), DiagnosticCode::nulInLine, 2, 2, 1, 1,
+        ErrorCase{"NulInLine", std::string("[0001:010:010:002]\na\0b\n[End]\n", 29), DiagnosticCode::nulInLine, 2, 2, 1, 1,
                   0, 0, std::string("a\0b", 3)}),
     [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
+
+// What a fault of a source is told as.
+struct Told {
+  DiagnosticCode code;
+  Severity severity;
+  std::int64_t line;
+  int column;
+  long found;
+  bool operator==(const Told&) const = default;
+};
+
+void PrintTo(const Told& t, std::ostream* out) {
+  *out << "code " << static_cast<int>(t.code) << " severity " << static_cast<int>(t.severity) << " at " << t.line
+       << ":" << t.column << " found " << t.found;
+}
+
+struct FaultCase {
+  const char* name;
+  std::string source;
+  std::vector<Told> told;  // in the order told
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class EachFault : public PassHooksTest, public testing::WithParamInterface<FaultCase> {};
+
+// A source with N faults in N texts or N lines gives N errors: no cascade
+// from the lines after an error, and every line of an abandoned text
+// checked.
+TEST_P(EachFault, IsToldOnceAndNoFaultIsLeftUnsaid) {
+  const FaultCase& c = GetParam();
+  Seen seen;
+  std::optional<std::uint16_t> laid = compileInMemory(c.source, seen);
+  bool anError = false;
+  std::vector<Told> told;
+  for (const Finding& f : seen.findings) {
+    told.push_back({f.code, f.severity, f.line, f.column, f.found});
+    anError = anError || f.severity != Severity::warning;
+  }
+  EXPECT_EQ(told, c.told);
+  EXPECT_EQ(laid.has_value(), !anError) << "a warning changes no status";
+}
+
+constexpr Severity kError = Severity::error;
+constexpr Severity kWarning = Severity::warning;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EachFault,
+    testing::Values(
+        FaultCase{"TwoOverLongLinesOfOneText", lines({"[0001:020:005:004]", "abcdefg", "hijklmn", "ok[End]"}),
+                  {{DiagnosticCode::lineTooLong, kError, 2, 6, 7}, {DiagnosticCode::lineTooLong, kError, 3, 6, 7}}},
+        // 13 allowed; the whole text counts 6 + 3 + 4 characters and 3 line
+        // feeds: the budget is first passed at the "c" of "abcd".
+        FaultCase{"AnOverLongLineAndTheBudgetPassedLater",
+                  lines({"[0001:010:004:003]", "abcdef", "abc", "abcd", "[End]"}),
+                  {{DiagnosticCode::lineTooLong, kError, 2, 5, 6}, {DiagnosticCode::textTooLong, kError, 4, 3, 16}}},
+        FaultCase{"AnOverLongLineAndALineTooManyLater", lines({"[0001:050:003:002]", "abcd", "ab", "c[End]"}),
+                  {{DiagnosticCode::lineTooLong, kError, 2, 4, 4}, {DiagnosticCode::tooManyLines, kError, 3, 3, 3}}},
+        FaultCase{"TheLinesOfAnAbandonedTextAreNoSyntaxErrorsAndItsEndNoText",
+                  lines({"[0001:009:005:005]", "toolong", "[x]", "[End]", "[0002:005:005:002]", "two[End]"}),
+                  {{DiagnosticCode::lineTooLong, kError, 2, 6, 7}}},
+        FaultCase{"ANulInAnAbandonedText", std::string("[0001:005:005:003]\ntoolong\na\0b\n[End]\n", 37),
+                  {{DiagnosticCode::lineTooLong, kError, 2, 6, 7}, {DiagnosticCode::nulInLine, kError, 3, 2, 0}}},
+        FaultCase{"AForgottenEndThatFitsIsLaidWithAWarning",
+                  lines({"[0001:020:020:002]", "[0002:005:005:001]", "[End]"}),
+                  {{DiagnosticCode::headerInText, kWarning, 2, 1, 0}}},
+        FaultCase{"AForgottenEndThatBreaksTheLimitsOpensTheNextText",
+                  lines({"[0001:020:010:002]", "Hello", "[0002:010:005:001]", "Bye[End]"}),
+                  {{DiagnosticCode::headerInText, kWarning, 3, 1, 0}, {DiagnosticCode::lineTooLong, kError, 3, 11, 18}}},
+        FaultCase{"AHeaderEndsAnAbandonedTextWithAWarning",
+                  lines({"[0001:005:005:002]", "toolong", "[0002:005:005:002]", "two[End]"}),
+                  {{DiagnosticCode::lineTooLong, kError, 2, 6, 7}, {DiagnosticCode::headerInText, kWarning, 3, 1, 0}}},
+        FaultCase{"TheLinesOfARefusedHeaderAreItsOwn",
+                  lines({"[0005:005:005:002]", "a[End]", "[0004:005:005:002]", "not checked at all", "[x]", "[End]",
+                         "[0006:005:005:002]", "six[End]"}),
+                  {{DiagnosticCode::illegalTextNumber, kError, 3, 1, 4}}},
+        FaultCase{"AnAbandonedTextAtTheEndOfTheSource", lines({"[0001:009:005:005]", "toolong", "more"}),
+                  {{DiagnosticCode::lineTooLong, kError, 2, 6, 7}, {DiagnosticCode::noEndMark, kError, 1, 1, 0}}},
+        FaultCase{"ARefusedHeaderAtTheEndOfTheSource", lines({"[0005:005:005:002]", "a[End]", "[0004:005:005:002]"}),
+                  {{DiagnosticCode::illegalTextNumber, kError, 3, 1, 4}, {DiagnosticCode::noEndMark, kError, 3, 1, 0}}},
+        FaultCase{"OneFaultInEachOfThreeTexts",
+                  lines({"[0001:005:005:002]", "toolong", "[End]", "[0002:003:005:002]", "ab", "cd", "[End]",
+                         "[0003:050:010:001]", "a", "b[End]"}),
+                  {{DiagnosticCode::lineTooLong, kError, 2, 6, 7},
+                   {DiagnosticCode::textTooLong, kError, 6, 3, 6},
+                   {DiagnosticCode::tooManyLines, kError, 9, 2, 2}}}),
+    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
 // A text checked alone: the errors carry what the whole text needs.
 TEST(CompileText, ErrorsOfTheBudgetAndTheLinesCarryWhatTheWholeTextNeeds) {

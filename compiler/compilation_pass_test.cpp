@@ -110,10 +110,12 @@ TEST_F(CompilationPassTest, AnEndMarkInOtherLetterCaseIsText) {
   EXPECT_EQ(outcome.image, bytes("x[END]\n\0", 8));
 }
 
-TEST_F(CompilationPassTest, AHeaderInsideATextIsABodyLine) {
+TEST_F(CompilationPassTest, AHeaderInsideATextThatFitsItIsABodyLineWithAWarning) {
   PassOutcome outcome = compile(lines({"[0001:040:020:002]", "[0002:040:020:002]", "[End]"}),
                                 referenceFor({{1, 40, 20, 2}}));
   EXPECT_EQ(outcome.image, bytes("[0002:040:020:002]\n\0", 20));
+  EXPECT_EQ(outcome.log,
+            "\r\n NAME.TXT (2) Warning: in text 0001, a header line inside the text: is its [End] missing?");
 }
 
 TEST_F(CompilationPassTest, ALastLineWithoutLineFeedIsReadLikeAnyOther) {
@@ -204,23 +206,24 @@ INSTANTIATE_TEST_SUITE_P(
                   lines({"[0004:005:005:001]", "a[End]", "[0004:005:005:001]", "b[End]", "[0003:005:005:001]",
                          "[0006:005:005:001]", "c[End]"}),
                   {{4, 5, 5, 1}, {6, 5, 5, 1}},
+                  // A refused header's lines are its text's, up to the next header.
                   "\r\n NAME.TXT (3) Error: illegal textnumber 4"
-                  "\r\n NAME.TXT (5) Error: illegal textnumber 3"},
-        ErrorCase{"AnEndLineAfterAnErrorIsTextZero",
+                  "\r\n NAME.TXT (5) Error: illegal textnumber 3"
+                  "\r\n NAME.TXT (6) Warning: in text 0003, a header line inside the text: is its [End] missing?"},
+        ErrorCase{"TheEndLineOfAnAbandonedTextClosesItUnsaid",
                   lines({"[0001:005:003:001]", "toolong", "[End]"}),
                   {{1, 5, 3, 1}},
-                  "\r\n NAME.TXT (2) Error: in text 0001, line too long: toolong"
-                  "\r\n NAME.TXT (3) Error: illegal textnumber 0"},
+                  "\r\n NAME.TXT (2) Error: in text 0001, line too long: toolong"},
         ErrorCase{"LineLengthCountsContentNotTrailingBlanksButTabsAndInnerBlanks",
                   lines({"[0001:050:003:005]", "abc   ", "abc\t", "[0002:050:003:005]", "abc [End]"}),
                   {{1, 50, 3, 5}, {2, 50, 3, 5}},
                   "\r\n NAME.TXT (3) Error: in text 0001, line too long: abc\t"
+                  "\r\n NAME.TXT (4) Warning: in text 0001, a header line inside the text: is its [End] missing?"
                   "\r\n NAME.TXT (5) Error: in text 0002, line too long: abc [End]"},
         ErrorCase{"OneLineTooManyWhenTheEndStandsAlone",
                   lines({"[0001:010:010:001]", "one[End]", "[0002:010:010:001]", "one", "[End]"}),
                   {{1, 10, 10, 1}, {2, 10, 10, 1}},
-                  "\r\n NAME.TXT (4) Error: in text 0002, too many lines."
-                  "\r\n NAME.TXT (5) Error: illegal textnumber 0"},
+                  "\r\n NAME.TXT (4) Error: in text 0002, too many lines."},
         ErrorCase{"TheBudgetIsCharactersPlusLines",
                   // 3 + 2 allowed: "ab" LF "c" fits; "ab" LF "cd" LF breaks it at the
                   // second LF, "abcd" LF "e" at the "e", "abcde" LF at the LF.
@@ -228,7 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
                          "[0003:003:005:002]", "abcd", "e[End]", "[0004:003:005:002]", "abcde", "x[End]"}),
                   {{1, 3, 5, 2}, {2, 3, 5, 2}, {3, 3, 5, 2}, {4, 3, 5, 2}},
                   "\r\n NAME.TXT (6) Error: in text 0002, Text too long"
-                  "\r\n NAME.TXT (7) Error: illegal textnumber 0"
                   "\r\n NAME.TXT (10) Error: in text 0003, Text too long"
                   "\r\n NAME.TXT (12) Error: in text 0004, Text too long"},
         ErrorCase{"NoTextLineIsLongerThan200WhateverTheHeaderAllows",
@@ -238,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "\r\n"),
                   {{1, 999, 300, 3}, {2, 999, 300, 3}, {3, 999, 300, 3}, {4, 999, 300, 3}},
                   "\r\n NAME.TXT (2) Error: in text 0001, line too long: " + std::string(200, 'a') +
+                      "\r\n NAME.TXT (3) Warning: in text 0001, a header line inside the text: is its [End] missing?"
                       "\r\n NAME.TXT (4) Error: in text 0002, line too long: " + std::string(200, 'b') +
-                      "\r\n NAME.TXT (5) Error: illegal textnumber 0"
                       "\r\n NAME.TXT (7) Error: in text 0003, line too long: " + std::string(200, 'c') +
                       "\r\n NAME.TXT (9) Error: in text 0004, line too long: ee" + std::string(198, ' ')},
         ErrorCase{"AMessageQuotesTheFirst200CharactersOfALine",
@@ -248,10 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "\r\n NAME.TXT (1) Error: Syntax error in line [" + std::string(199, 'q') +
                       "\r\n NAME.TXT (2) Error: Syntax error in line [x]"},
         ErrorCase{"AnOpenTextIsReportedAtItsHeaderAfterTheOtherErrors",
-                  // A header inside a text is a line of it.
+                  // A header inside a text that fits it is a line of it.
                   lines({"[x]", "[0001:010:010:002]", "done[End]", "[0002:040:020:003]", "open", "[0003:010:010:002]"}),
                   {{1, 10, 10, 2}, {2, 40, 20, 3}},
                   "\r\n NAME.TXT (1) Error: Syntax error in line [x]"
+                  "\r\n NAME.TXT (6) Warning: in text 0002, a header line inside the text: is its [End] missing?"
                   "\r\n NAME.TXT (4) Error: in text 0002, no [End] before the end of the source"},
         ErrorCase{"TheOnlyTextLeftOpen",
                   "[0001:010:010:002]\nopen[End ]",
@@ -294,11 +297,9 @@ TEST_F(CompilationPassTest, AFullImageIsReportedForTheCharacterAndForTheClosingN
             "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)"
             "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)");
   // A line feed that does not fit is reported once, and no closing NUL is
-  // tried after it.
+  // tried after it: the text is abandoned up to its [End].
   outcome = compile(lines({"[0001:009:009:002]", "abcdefg", "[End]"}), referenceFor({{1, 9, 9, 2}}), 7);
-  EXPECT_EQ(outcome.log,
-            "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)"
-            "\r\n NAME.TXT (3) Error: illegal textnumber 0");
+  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)");
   // Empty texts that do not fit are reported once, at the header.
   outcome = compile(lines({"[0001:009:009:001]", "a[End]", "[0009:009:009:001]", "[End]"}),
                     referenceFor({{1, 9, 9, 1}, {9, 9, 9, 1}}), 4);

@@ -13,19 +13,25 @@
 enum class Severity : std::uint8_t {
   fatal,  // the run cannot go on: the pass or the program ends
   error,  // the source is wrong here; the pass goes on, but nothing is written
+  warning,  // the source may not say what its writer meant; it changes no status and no file
 };
 
 // What was found. The pass's own codes come first.
 enum class DiagnosticCode : std::uint8_t {
-  // Errors of the pass; each abandons the text it arises in.
+  // Errors of the pass. An error on a body line abandons its text unless the
+  // line carries the text's "[End]"; the lines of an abandoned text up to its
+  // closing line or the next header are checked, and never laid.
   syntaxError,        // outside a text, a line that begins with "[" and is no header
   imageFull,          // a byte that no longer fits the image
   illegalTextNumber,  // a header number not above the one before
   lineTooLong,        // found: the line's characters; allowed: maxLineLength, or 200 when less
-  textTooLong,        // found: characters and line feeds laid; allowed: maxChars + maxLines
-  tooManyLines,       // found: lines begun; allowed: maxLines
+  textTooLong,        // found: characters and line feeds of the whole text; allowed: maxChars + maxLines;
+                      // told when the text ends, at the line where the budget was first passed
+  tooManyLines,       // found: lines the whole text begins; allowed: maxLines; told as textTooLong
   nulInLine,          // a NUL byte in the line
-  noEndMark,          // a text still open at the end of the source; line: its header's
+  noEndMark,          // a text still open or abandoned at the end of the source; line: its header's
+  // Warnings of the pass.
+  headerInText,  // a header line inside an open or abandoned text: a forgotten "[End]"?
   // Fatal findings of the pass.
   numberOutOfRange,  // a header's number below 0 or above 1999
   headerDiffers,     // a header that its record contradicts; expected: the record
@@ -53,6 +59,11 @@ struct Diagnostic {
   long found = 0;               // see DiagnosticCode
   long allowed = 0;
   TextHeader expected = {};     // headerDiffers, missingText: what the record requires
+  // The header of the text it arises in, and the header's line (0: none);
+  // headerDiffers, numberOutOfRange: the header as written.
+  TextHeader header = {};
+  std::int64_t headerLine = 0;
+  int systemError = 0;  // fileUnopenable: the errno of the failed open; 0: unknown
 };
 
 // Takes the diagnostics of a run, in the order they are found.

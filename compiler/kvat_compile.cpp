@@ -1,36 +1,40 @@
 #include "compiler/kvat_compile.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "compiler/compilation_pass.h"
 #include "compiler/error_log.h"
-#include "compiler/kvat_diagnostics.h"
 #include "compiler/line_reader.h"
 #include "compiler/message.h"
-#include "platform/name_buffer.h"
 #include "compiler/reference_file.h"
+#include "platform/name_buffer.h"
 
 namespace {
 
-// Reports a fatal finding about the file `name` in kvat's words.
-void reportFileFault(DiagnosticCode code, const char* name) {
+// Reports a fatal finding about the file `name` to `sink`.
+void reportFileFault(DiagnosticSink& sink, DiagnosticCode code, const char* name, int systemError = 0) {
   Diagnostic diagnostic{code, Severity::fatal};
   diagnostic.file = name;
-  printDiagnostic(diagnostic);
+  diagnostic.systemError = systemError;
+  sink.report(diagnostic);
 }
 
 }  // namespace
 
 std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::span<std::uint8_t> image,
-                                                 ReferenceTable& table, FileIdentity& identity) {
+                                                 ReferenceTable& table, FileIdentity& identity,
+                                                 StyledDiagnostics* findings) {
+  DiagnosticNames consoleNames;
+  StyledDiagnostics console(DiagnosticStyle::console, consoleNames);
+  StyledDiagnostics& told = findings != nullptr ? *findings : console;
   OpenStream source(openFileForReading(sourceName));
   if (source == nullptr) {
-    reportFileFault(DiagnosticCode::fileUnopenable, sourceName);
+    reportFileFault(told, DiagnosticCode::fileUnopenable, sourceName, errno);
     return std::nullopt;
   }
   identity = identifyOpenFile(source.get());
-  KvatDiagnostics console;
-  if (!loadReferenceFile(table, sourceName, console)) return std::nullopt;
+  if (!loadReferenceFile(table, sourceName, told)) return std::nullopt;
   NameBuffer logName;
   if (!logName.reserve(std::strlen(sourceName))) {
     printMessage(kNotEnoughMemory, {});
@@ -39,22 +43,23 @@ std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::sp
   errorLogName(sourceName, logName.data());
   ErrorLog log;
   if (!createErrorLog(log, logName.data(), source.get())) {
-    reportFileFault(DiagnosticCode::fileUnopenable, logName.data());
+    reportFileFault(told, DiagnosticCode::fileUnopenable, logName.data(), errno);
     return std::nullopt;
   }
-  KvatDiagnostics findings(&log);
+  told.keepLog(&log);
   PassSetup setup;
   setup.sourceName = sourceName;
   setup.table = &table;
-  setup.sink = &findings;
+  setup.sink = &told;
   SourceReader reader;
   openSourceReader(reader, source.get());
   std::optional<std::uint16_t> laid = compileLines(reader, image, setup);
+  told.keepLog(nullptr);
   source.reset();
   if (!laid) {
     // The log keeps what it holds; one that could not be written whole is
     // told, since the errors it should hold are then lost.
-    if (!commitErrorLog(log)) reportFileFault(DiagnosticCode::logUnwritable, logName.data());
+    if (!commitErrorLog(log)) reportFileFault(told, DiagnosticCode::logUnwritable, logName.data());
     return std::nullopt;
   }
   discardErrorLog(log);

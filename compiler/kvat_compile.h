@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "compiler/diagnostic_format.h"
 #include "compiler/reference_table.h"
 #include "platform/files.h"
 
@@ -14,7 +15,8 @@
 // (an empty `table` takes the file's records), as kvat does, keeping
 // NAME.CER: a new log is begun beside it, put in its place after an error,
 // and dropped (the old one removed) after a clean pass. Every finding is
-// told in kvat's words; the identity of the source goes to `identity`.
-// Returns the bytes laid; nothing after a finding.
+// told to `findings` (null: in kvat's console words); the identity of the
+// source goes to `identity`. Returns the bytes laid; nothing after a finding.
 std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::span<std::uint8_t> image,
-                                                 ReferenceTable& table, FileIdentity& identity);
+                                                 ReferenceTable& table, FileIdentity& identity,
+                                                 StyledDiagnostics* findings = nullptr);

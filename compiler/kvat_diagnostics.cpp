@@ -51,6 +51,10 @@ Wording wordingOf(DiagnosticCode code) {
     case DiagnosticCode::noEndMark:
       return {"\n %s(%d): Error: in text %04d, no [End] before the end of the source",
               "\r\n %s (%d) Error: in text %04d, no [End] before the end of the source", Arguments::fileLineText};
+    case DiagnosticCode::headerInText:
+      return {"\n %s(%d): Warning: in text %04d, a header line inside the text: is its [End] missing?",
+              "\r\n %s (%d) Warning: in text %04d, a header line inside the text: is its [End] missing?",
+              Arguments::fileLineText};
     case DiagnosticCode::numberOutOfRange:
       return {"\n %s(%d): FATAL Error: text number %d out of range (0 to 1999)", nullptr, Arguments::fileLineText};
     case DiagnosticCode::headerDiffers:
@@ -126,7 +130,7 @@ void render(const char* format, Arguments arguments, const Diagnostic& diagnosti
 void formatDiagnostic(const Diagnostic& diagnostic, DiagnosticForm form, ByteSink sink, void* context) {
   Wording wording = wordingOf(diagnostic.code);
   const char* format = form == DiagnosticForm::console ? wording.consoleForm : wording.logForm;
-  if (format == nullptr || (form == DiagnosticForm::log && diagnostic.severity != Severity::error)) return;
+  if (format == nullptr || (form == DiagnosticForm::log && diagnostic.severity == Severity::fatal)) return;
   render(format, wording.arguments, diagnostic,
          [sink, context](const char* text, MessageArgs args) { formatMessage(sink, context, text, args); });
 }
@@ -139,7 +143,7 @@ void printDiagnostic(const Diagnostic& diagnostic) {
 
 void logDiagnostic(ErrorLog& log, const Diagnostic& diagnostic) {
   Wording wording = wordingOf(diagnostic.code);
-  if (wording.logForm == nullptr || diagnostic.severity != Severity::error) return;
+  if (wording.logForm == nullptr || diagnostic.severity == Severity::fatal) return;
   render(wording.logForm, wording.arguments, diagnostic,
          [&log](const char* format, MessageArgs args) { writeLogEntry(log, format, args); });
 }

@@ -12,7 +12,7 @@
 // Which of kvat's forms.
 enum class DiagnosticForm : std::uint8_t {
   console,  // "\n NAME.TXT(12): Error: ...", every diagnostic
-  log,      // "\r\n NAME.TXT (12) Error: ...", errors only
+  log,      // "\r\n NAME.TXT (12) Error: ...", errors and warnings
 };
 
 // Writes `diagnostic` in `form` to `sink`; nothing when the form has none
@@ -22,11 +22,12 @@ void formatDiagnostic(const Diagnostic& diagnostic, DiagnosticForm form, ByteSin
 // Prints `diagnostic` in the console form.
 void printDiagnostic(const Diagnostic& diagnostic);
 
-// Appends the log form of an error to `log`; a fatal finding has none.
+// Appends the log form of an error or a warning to `log`; a fatal finding
+// has none.
 void logDiagnostic(ErrorLog& log, const Diagnostic& diagnostic);
 
-// kvat's sink: every diagnostic on the console, and every error also in the
-// log when one is kept.
+// kvat's sink: every diagnostic on the console, and every error and warning
+// also in the log when one is kept.
 class KvatDiagnostics final : public DiagnosticSink {
  public:
   explicit KvatDiagnostics(ErrorLog* log = nullptr) : log_(log) {}

@@ -1,6 +1,8 @@
 #include "compiler/message.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -27,6 +29,62 @@ void writeNumber(ByteSink sink, void* context, long long value, int width) {
 }
 
 void consoleSink(void*, const char* bytes, std::size_t size) { consoleWrite(bytes, size); }
+
+void appendSink(void* context, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(context)->append(bytes, size);
+}
+
+// After sendMessagesAsLines: the program that leads each message; null for
+// the console form.
+bool asLines = false;
+const char* linesProgram = nullptr;  // null: the words as they are
+MessageLineForm linesForm = nullptr;
+
+constexpr std::string_view kFatalWords = " FATAL Error:";
+
+// The line being gathered: a console message may end its line in pieces
+// (the LF that leads the next line ends it).
+std::string openLine;
+bool lineOpen = false;
+
+// Writes the gathered line, if any, in the lines' form: a fatal error reads
+// "PROGRAM: error: ...". An empty line is left out.
+void closeLine() {
+  if (!lineOpen) return;
+  lineOpen = false;
+  std::string_view line = openLine;
+  if (line.empty()) return;
+  bool fatal = line.starts_with(kFatalWords);
+  if (fatal && linesProgram != nullptr) {
+    line.remove_prefix(kFatalWords.size());
+    while (line.starts_with(' ')) line.remove_prefix(1);
+  }
+  std::string out;
+  if (linesForm != nullptr) {
+    linesForm(linesProgram, line, fatal, out);
+  } else {
+    if (fatal && linesProgram != nullptr) out.append(linesProgram).append(": error: ");
+    out.append(line).push_back('\n');
+  }
+  consoleWrite(out.data(), out.size());
+  openLine.clear();
+}
+
+// Takes one console message into the lines: each LF ends the line before it.
+void gatherLines(std::string_view message) {
+  while (!message.empty()) {
+    if (message.front() == '\n') {
+      closeLine();
+      message.remove_prefix(1);
+      lineOpen = true;
+      continue;
+    }
+    std::size_t end = message.find('\n');
+    openLine.append(message.substr(0, end));
+    lineOpen = true;
+    message = end == std::string_view::npos ? std::string_view() : message.substr(end);
+  }
+}
 
 // formatMessage's work, one piece at a time.
 void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs args) {
@@ -92,8 +150,26 @@ void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs
 }
 
 void printMessage(const char* format, MessageArgs args) {
-  formatMessage(consoleSink, nullptr, format, args);
+  if (asLines) {
+    std::string message;
+    formatMessage(appendSink, &message, format, args);
+    gatherLines(message);
+  } else {
+    formatMessage(consoleSink, nullptr, format, args);
+  }
   consoleEndMessage();
 }
 
+void sendMessagesAsLines(const char* program, MessageLineForm form) {
+  asLines = true;
+  linesProgram = program;
+  linesForm = form;
+  consoleUseStream(ConsoleStream::standardError);
+  consoleUsePlainLineFeeds();
+}
+
 void sendMessagesToStandardError() { consoleUseStream(ConsoleStream::standardError); }
+
+void finishMessageLines() {
+  if (asLines) closeLine();
+}

@@ -5,6 +5,8 @@
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 // The message of every program of the compiler that finds no memory for a
 // buffer of its run.
@@ -73,3 +75,21 @@ void printMessage(const char* format, MessageArgs args);
 // tool's main calls it first, so that the tool's standard output carries
 // only its product (a printed source, a skeleton, an answer to --help).
 void sendMessagesToStandardError();
+
+// Writes one line of a message to `out` in a form of its own, LF ended:
+// `words` without the line end, `fatal` for a fatal error (whose words then
+// follow " FATAL Error: ").
+using MessageLineForm = void (*)(const char* program, std::string_view words, bool fatal, std::string& out);
+
+// Sends the messages of the rest of the run to the standard error as lines
+// ending in a plain LF: the LF that leads each line of a message ends it
+// instead, and no empty line is left. With a `program`, a fatal error ("
+// FATAL Error: WORDS") reads "PROGRAM: error: WORDS", as build tools read
+// them; null keeps the words as they are (the tools' own form). With a
+// `form`, each line is written in it.
+void sendMessagesAsLines(const char* program, MessageLineForm form = nullptr);
+
+// Ends the line the messages as lines left open (a message may end its line
+// in pieces): before anything else is written to the console, and at the end
+// of the run.
+void finishMessageLines();

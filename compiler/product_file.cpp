@@ -58,6 +58,8 @@ bool Product::write(const char* name, const char* bytes, std::size_t size) {
 }
 
 bool Product::place() {
+  // Every message of the run written first, the line still gathered too.
+  finishMessageLines();
   if (!consoleFlush()) return false;
   if (!pending_) return true;
   pending_ = false;

@@ -1,6 +1,7 @@
 #include "compiler/reference_file.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -20,8 +21,10 @@ std::int16_t fromLittleEndian(std::int16_t value) {
 }
 
 // Tells `sink` of a fatal finding about the file `name`.
-void reportFileFault(DiagnosticSink& sink, DiagnosticCode code, const char* name, long found = 0) {
+void reportFileFault(DiagnosticSink& sink, DiagnosticCode code, const char* name, long found = 0,
+                     int systemError = 0) {
   Diagnostic diagnostic{code, Severity::fatal};
+  diagnostic.systemError = systemError;
   diagnostic.file = name;
   diagnostic.found = found;
   sink.report(diagnostic);
@@ -71,7 +74,7 @@ bool loadReferenceFile(ReferenceTable& table, const char* sourceName, Diagnostic
   referenceFileName(sourceName, name.data());
   OpenStream file(openFileForReading(name.data()));
   if (file == nullptr) {
-    reportFileFault(sink, DiagnosticCode::fileUnopenable, name.data());
+    reportFileFault(sink, DiagnosticCode::fileUnopenable, name.data(), 0, errno);
     return false;
   }
   return readTable(table, file.get(), name.data(), sink, recordCount);

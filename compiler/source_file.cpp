@@ -1,5 +1,7 @@
 #include "compiler/source_file.h"
 
+#include <cerrno>
+
 #include "compiler/line_reader.h"
 #include "compiler/reference_file.h"
 
@@ -8,6 +10,7 @@ std::optional<std::uint16_t> compileSourceFile(std::span<std::uint8_t> image, co
   OpenStream source(openFileForReading(setup.sourceName));
   if (source == nullptr) {
     Diagnostic diagnostic{DiagnosticCode::fileUnopenable, Severity::fatal};
+    diagnostic.systemError = errno;
     diagnostic.file = setup.sourceName;
     setup.sink->report(diagnostic);
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "compiler/compilation_pass.h"
 #include "compiler/line_reader.h"
@@ -130,7 +131,7 @@ bool restoreCutLines(const char* sourceName, SourceTexts& texts) {
 
 }  // namespace
 
-bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts) {
+bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts, DiagnosticSink* sink) {
   texts = SourceTexts{};
   texts.image.assign(kTextImageSize, 0);
   Collector collector(texts);
@@ -139,11 +140,11 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   setup.sourceName = sourceName;
   setup.table = withReference ? &texts.table : nullptr;
   setup.observer = &collector;
-  setup.sink = &console;
+  setup.sink = sink != nullptr ? sink : &console;
   std::optional<std::uint16_t> size =
       compileSourceFile(texts.image, setup, withReference ? ReferenceFile::loaded : ReferenceFile::ignored);
   if (!size) return false;
-  if (withReference && !checkAllTextsFound(texts.table, console)) return false;
+  if (withReference && !checkAllTextsFound(texts.table, *setup.sink)) return false;
   texts.imageSize = *size;
   if (texts.linesCut && !restoreCutLines(sourceName, texts)) {
     printMessage("\n FATAL Error: can't read %s again for its long lines", {sourceName});
@@ -154,11 +155,14 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   return true;
 }
 
-bool readNamedSource(char* name, bool withReference, SourceTexts& texts) {
+bool readNamedSource(char* name, bool withReference, SourceTexts& texts, const SourceDiagnostics& diagnostics) {
+  // The name as typed, before the run upper-cases it.
+  std::string shown = diagnostics.displayName != nullptr ? diagnostics.displayName : name;
   RunName runName;
   runName.take(name);
   if (!runName.accept(NameRules{})) return false;
-  return readSourceTexts(runName.name(), withReference, texts);
+  StyledDiagnostics findings(diagnostics.style, {diagnostics.program, runName.name(), shown.c_str(), true});
+  return readSourceTexts(runName.name(), withReference, texts, &findings);
 }
 
 const SourceText* findSourceText(const SourceTexts& texts, int number) {

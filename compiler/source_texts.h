@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/diagnostic_format.h"
 #include "compiler/reference_table.h"
 
 // One text that stands under a header line of the source.
@@ -33,13 +34,24 @@ struct SourceTexts {
 // text found; without, with any header of a number below 2000 taken.
 // Nothing is written (no NAME.CER). The comments above each header and the
 // header lines are whole, however long. False after the errors were
-// reported in kvat's words.
-bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts);
+// reported in kvat's words, or to `sink` when given.
+bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts,
+                     DiagnosticSink* sink = nullptr);
+
+// How a tool tells the findings of the source it reads.
+struct SourceDiagnostics {
+  DiagnosticStyle style = DiagnosticStyle::console;
+  const char* program = "kvat";
+  const char* displayName = nullptr;  // null: the name as typed
+};
+
 
 // The same for a source named on the command line: `name` (as typed) is
 // upper-cased in place, as kvat does, and looked up in the spelling typed
-// first. A name too short to derive NAME.REF from is refused.
-bool readNamedSource(char* name, bool withReference, SourceTexts& texts);
+// first. A name too short to derive NAME.REF from is refused. The findings
+// are told as `diagnostics` says.
+bool readNamedSource(char* name, bool withReference, SourceTexts& texts,
+                     const SourceDiagnostics& diagnostics = {});
 
 // Finds the text of `number`; nullptr when the source has none under a
 // header.

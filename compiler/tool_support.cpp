@@ -90,7 +90,10 @@ const char* shownName(const char* name) {
   return length > kShownNameLength ? name + length - kShownNameLength : name;
 }
 
-int endRun(int status) { return consoleFlush() ? status : 1; }
+int endRun(int status) {
+  finishMessageLines();
+  return consoleFlush() ? status : 1;
+}
 
 int runWithinMemory(ProgramRun run, int argc, char** argv) {
   try {

@@ -92,7 +92,8 @@ struct Compiled {
   const std::uint8_t* image;
 };
 
-// Gathers the texts of the source written; any finding fails the run.
+// Gathers the texts of the source written; any error fails the run (a
+// translated line of a header's shape is laid, with a warning).
 class Collector final : public PassObserver, public DiagnosticSink {
  public:
   explicit Collector(Compiled& compiled) : compiled_(compiled) {}
@@ -102,7 +103,9 @@ class Collector final : public PassObserver, public DiagnosticSink {
                                  std::string(reinterpret_cast<const char*>(compiled_.image) + seen.begin,
                                              seen.end - seen.begin));
   }
-  void report(const Diagnostic&) override { fail("the source written has an error"); }
+  void report(const Diagnostic& diagnostic) override {
+    if (diagnostic.severity != Severity::warning) fail("the source written has an error");
+  }
 
  private:
   Compiled& compiled_;

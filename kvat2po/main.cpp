@@ -2,9 +2,9 @@
 #include "compiler/tool_support.h"
 #include "kvat2po/template_maker.h"
 
-// The tool's messages go to the standard error; its standard output carries
-// only the PO file.
+// The tool's messages go to the standard error, each a line ending in LF; its
+// standard output carries only the PO file.
 int main(int argc, char** argv) {
-  sendMessagesToStandardError();
+  sendMessagesAsLines(nullptr);
   return runWithinMemory(runTemplateMaker, argc, argv);
 }

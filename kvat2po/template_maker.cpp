@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <optional>
 
 #include "compiler/charset.h"
 #include "compiler/command_line.h"
@@ -286,50 +287,63 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
 int runTemplateMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {
-      {"--charset", true}, {"--translation", true}, {"-o", true}, {"--no-c-format", false}, {"--language", true}};
+  ToolOption options[] = {{"--charset", true},   {"--translation", true}, {"-o", true},
+                          {"--no-c-format", false}, {"--language", true},  kDiagnosticsOption,
+                          kDisplayNameOption};
+  ToolOption& charsetOption = options[0];
+  ToolOption& translationOption = options[1];
+  ToolOption& outputOption = options[2];
+  ToolOption& noFormatOption = options[3];
+  ToolOption& languageOption = options[4];
+  ToolOption& diagnosticsOption = options[5];
+  ToolOption& displayNameOption = options[6];
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvat2po, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(diagnosticsOption, kKvat2po);
+  if (!style) return endRun(1);
+  SourceDiagnostics diagnostics{*style, kKvat2po.name, displayNameOption.given ? displayNameOption.value : nullptr};
   if (commandLine.operandCount != 1) {
     printMessage(kKvat2po.usage, {});
     return endRun(1);
   }
-  const char* charset = options[0].given ? options[0].value : kDefaultCharset;
+  const char* charset = charsetOption.given ? charsetOption.value : kDefaultCharset;
   if (charsetNameFault(charset) != CharsetNameFault::none) {
     printMessage("\nkvat2po: --charset \"%s\" names no code page: give one such as CP437, without iconv's "
                  "suffixes (//TRANSLIT, //IGNORE)",
                  {quotedText(charset, 40).c_str()});
     return endRun(1);
   }
-  const char* outputName = productFileName(options[2].given ? options[2].value : nullptr);
+  const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
-  std::string translationTyped = options[1].given ? options[1].value : "";
+  std::string translationTyped = translationOption.given ? translationOption.value : "";
   // Nothing is written over what the run reads.
   if (outputReplacesInput(outputName, sourceTyped.c_str())) return endRun(1);
-  if (options[1].given && outputReplacesInput(outputName, translationTyped.c_str())) return endRun(1);
+  if (translationOption.given && outputReplacesInput(outputName, translationTyped.c_str())) return endRun(1);
 
   SourceTexts source;
-  if (!readNamedSource(commandLine.operands[0], true, source)) return endRun(1);
+  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return endRun(1);
   std::string referenceName = commandLine.operands[0];
   referenceFileName(commandLine.operands[0], referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
-  if (options[1].given && !readNamedSource(translationName.data(), false, translation)) return endRun(1);
+  if (translationOption.given && !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name})) {
+    return endRun(1);
+  }
 
   CatalogSources sources;
   sources.sourceName = commandLine.operands[0];
   sources.sourceReference = sourceTyped.c_str();
   sources.source = &source;
-  if (options[1].given) {
+  if (translationOption.given) {
     sources.translationName = translationName.c_str();
     sources.translation = &translation;
   }
   sources.charset = charset;
   sources.productName = outputName;
-  if (options[3].given) sources.formatMarking = FormatMarking::none;
-  if (options[4].given) sources.language = options[4].value;
+  if (noFormatOption.given) sources.formatMarking = FormatMarking::none;
+  if (languageOption.given) sources.language = languageOption.value;
   sources.creationDate = creationDateNow();
   std::string text;
   if (!makeCatalog(sources, text)) return endRun(1);

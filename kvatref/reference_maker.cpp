@@ -1,9 +1,12 @@
 #include "kvatref/reference_maker.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/kvat_diagnostics.h"
 #include "platform/name_buffer.h"
 #include "compiler/reference_file.h"
@@ -68,13 +71,14 @@ bool holdsAnyText(const ReferenceRecord& record, int position) {
 
 }  // namespace
 
-int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image, FileIdentity* source) {
+int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image, FileIdentity* source,
+                      DiagnosticSink* sink) {
   Recorder recorder(table);
   KvatDiagnostics console;
   PassSetup setup;
   setup.sourceName = sourceName;
   setup.observer = &recorder;
-  setup.sink = &console;
+  setup.sink = sink != nullptr ? sink : &console;
   if (!compileSourceFile({image, kTextImageSize}, setup, ReferenceFile::ignored, source)) return -1;
   return recorder.highestHeader() + 1;
 }
@@ -143,19 +147,24 @@ ReferenceVerdict judgeReference(const ReferenceTable& table, int count) {
 int runReferenceMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--list", false}, {"--force", false}};
+  ToolOption options[] = {{"--list", false}, {"--force", false}, kDiagnosticsOption, kDisplayNameOption};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatref, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
   bool list = options[0].given;
   bool force = options[1].given;
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options[2], kKvatref);
+  if (!style) return endRun(1);
   if (commandLine.operandCount != 1 || (list && force)) {
     printMessage("%s", {kKvatref.usage});
     return endRun(1);
   }
+  // The name as typed, before the run upper-cases it.
+  std::string shown = options[3].given ? options[3].value : commandLine.operands[0];
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
+  StyledDiagnostics findings(*style, {kKvatref.name, name, shown.c_str(), true});
   // A source is named as kvat takes it; its output is never the source.
   NameRules rules = {"source name", true, "\n FATAL Error: %s would be overwritten by the compiled file kvat makes of it",
                      "REF"};
@@ -174,9 +183,9 @@ int runReferenceMaker(int argc, char** argv) {
 
   if (list) {
     int count = 0;
-    KvatDiagnostics console;
-    if (!loadReferenceFile(table, name, console, &count)) return endRun(1);
-    if (!consoleFlush()) return 1;
+    if (!loadReferenceFile(table, name, findings, &count)) return endRun(1);
+    finishMessageLines();
+  if (!consoleFlush()) return 1;
     static PrintedOutput output;
     writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);
     if (!finishPrintedOutput(output)) {
@@ -200,7 +209,7 @@ int runReferenceMaker(int argc, char** argv) {
   auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
   if (image == nullptr) return endRun(1);
   FileIdentity source;
-  int count = collectReferences(name, table, image, &source);
+  int count = collectReferences(name, table, image, &source, &findings);
   if (count < 0) return endRun(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});

@@ -2,6 +2,8 @@
 // as the skeleton of a source.
 #pragma once
 
+#include "compiler/diagnostic.h"
+
 #include <cstdint>
 
 #include "compiler/message.h"
@@ -14,10 +16,10 @@
 // record with the number 0. Returns the record count of a reference file
 // that requires exactly those texts (the highest header's number + 1; 0
 // without a header), or -1 after the source's errors were reported on the
-// console. No error log is written. The identity of the source read goes to
-// `source` when it is not nullptr.
+// console (or to `sink`, when given). No error log is written. The identity
+// of the source read goes to `source` when it is not nullptr.
 int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image,
-                      FileIdentity* source = nullptr);
+                      FileIdentity* source = nullptr, DiagnosticSink* sink = nullptr);
 
 // Writes the first `count` records of `table` as the reference file `name`,
 // replacing a file of that name whole, never the file whose identity is

@@ -2,9 +2,9 @@
 #include "compiler/tool_support.h"
 #include "kvatview/viewer.h"
 
-// The tool's messages go to the standard error; its standard output carries
-// only the preview.
+// The tool's messages go to the standard error, each a line ending in LF; its
+// standard output carries only the preview.
 int main(int argc, char** argv) {
-  sendMessagesToStandardError();
+  sendMessagesAsLines(nullptr);
   return runWithinMemory(runViewer, argc, argv);
 }

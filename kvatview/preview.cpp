@@ -30,7 +30,7 @@ void appendBytes(void* context, const char* bytes, std::size_t size) {
 
 // Gathers what the pass sees and finds into a Preview: each text with the
 // comment lines above it and its lines; after an error that abandoned a
-// text, the lines up to its "[End]" as lines the pass no longer checked.
+// text, the lines up to its closing line as lines the pass holds to no limit of it.
 class Gatherer final : public PassObserver, public DiagnosticSink {
  public:
   Gatherer(Preview& preview, bool printing) : preview_(preview), printing_(printing) {}
@@ -107,8 +107,8 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
         diagnostic.code == DiagnosticCode::tooManyRecords) {
       unread_ = true;
     }
-    // A line outside a text that the pass refuses (an "[End]" of its own
-    // after an error among them) ends the lines of an abandoned text.
+    // A line outside a text that the pass refuses ends the lines of an
+    // abandoned text.
     if (diagnostic.textLine == 0) tailOpen_ = false;
     PreviewText* text = textOf(diagnostic);
     if (text != nullptr) {
@@ -268,7 +268,7 @@ const char* endNote(TextEnd how) {
     case TextEnd::open: return "no [End]: the text runs to the end of the source";
     case TextEnd::abandoned: break;
   }
-  return "the pass stopped at its first error; the lines after it are not checked";
+  return "an error abandoned the text: nothing of it is laid, and the lines after the error are read for their own faults only";
 }
 
 std::string budgetWords(const PreviewText& text) {

@@ -34,7 +34,7 @@ const TextCase kTextCases[] = {
      "  ┆ok  ┆\n"
      "  └────┘\n"
      "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 22 characters with line feeds\n"
-     "  (the pass stopped at its first error; the lines after it are not checked)\n"
+     "  (an error abandoned the text: nothing of it is laid, and the lines after the error are read for their own faults only)\n"
      "  ! S.TXT(2): Error: in text 0001, line too long: abcdefg\n"},
     {"TooManyLines",
      "[0001:020:005:002]\none\ntwo\nthree[End]\n",
@@ -47,7 +47,7 @@ const TextCase kTextCases[] = {
      "  └─────┘\n"
      "  ▶three\n"
      "  budget ████████░░░░░░░░░░░░ 8 of 22 characters with line feeds\n"
-     "  (the pass stopped at its first error; the lines after it are not checked)\n"
+     "  (an error abandoned the text: nothing of it is laid, and the lines after the error are read for their own faults only)\n"
      "  ! S.TXT(3): Error: in text 0001, too many lines.\n"},
     {"Empty",
      "[0001:000:010:001]\n[End]\n",
@@ -148,9 +148,12 @@ TEST(Preview, TakesTheLinesAfterAnErrorUpToTheEndOfTheTextAsUnchecked) {
   EXPECT_EQ(first[2].content, "last");
   EXPECT_FALSE(first[2].checked);
   EXPECT_EQ(preview.texts[1].comments, std::vector<std::string>{"A comment."});
-  // An "[End]" of its own after the error is refused by the pass, and ends
-  // the text all the same: the comment after it is no line of it.
-  EXPECT_EQ(preview.texts[1].original.lines.size(), 1u);
+  // An "[End]" of its own after the error closes the abandoned text, as a
+  // line of it that holds nothing: the comment after it is no line of it.
+  const std::vector<PreviewLine>& second = preview.texts[1].original.lines;
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[1].content, "");
+  EXPECT_FALSE(second[1].checked);
 }
 
 TEST(Preview, IsCleanWhenEveryTextFits) {

@@ -17,8 +17,12 @@ void consoleClaimStandardStreams();
 // before goes out first, to the stream it was queued for.
 void consoleUseStream(ConsoleStream stream);
 
+// From now on every LF reaches the current stream as it is, with no CR
+// added, on every host.
+void consoleUsePlainLineFeeds();
+
 // Queues bytes as console text: every LF reaches the stream as CR LF, on
-// every host.
+// every host (see consoleUsePlainLineFeeds).
 void consoleWrite(const char* bytes, std::size_t size);
 
 // Marks the end of one message. On a terminal the message is shown now;

@@ -11,6 +11,7 @@ constexpr std::size_t kConsoleBufferSize = 64 * 1024;
 char consoleBuffer[kConsoleBufferSize];
 std::size_t consoleFill = 0;
 bool consoleFailed = false;
+bool plainLineFeeds = false;
 ConsoleStream consoleStream = ConsoleStream::standardOutput;
 int terminalState = -1;  // -1: not asked yet
 
@@ -32,8 +33,26 @@ void consoleUseStream(ConsoleStream stream) {
   terminalState = -1;
 }
 
+void consoleUsePlainLineFeeds() {
+  drain();
+  plainLineFeeds = true;
+  writeStreamUntranslated(consoleStream);
+}
+
 void consoleWrite(const char* bytes, std::size_t size) {
   const char* end = bytes + size;
+  if (plainLineFeeds || !kConsoleAddsCarriageReturn) {
+    // Nothing to add: the bytes go in as they are.
+    while (bytes < end) {
+      if (consoleFill == kConsoleBufferSize) drain();
+      std::size_t span = static_cast<std::size_t>(end - bytes);
+      if (span > kConsoleBufferSize - consoleFill) span = kConsoleBufferSize - consoleFill;
+      std::memcpy(consoleBuffer + consoleFill, bytes, span);
+      consoleFill += span;
+      bytes += span;
+    }
+    return;
+  }
   while (bytes < end) {
     // The bytes up to the next LF go in one copy, as many as there is room for.
     const void* lineFeed = std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes));
@@ -47,7 +66,7 @@ void consoleWrite(const char* bytes, std::size_t size) {
     if (bytes == lineFeed) {
       // Room for a CR LF pair keeps the translation in one piece.
       if (consoleFill + 2 > kConsoleBufferSize) drain();
-      if (kConsoleAddsCarriageReturn) consoleBuffer[consoleFill++] = '\r';
+      if (kConsoleAddsCarriageReturn && !plainLineFeeds) consoleBuffer[consoleFill++] = '\r';
       consoleBuffer[consoleFill++] = '\n';
       ++bytes;
     }

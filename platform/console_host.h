@@ -14,6 +14,10 @@ extern const bool kConsoleAddsCarriageReturn;
 // was missing when the program started.
 bool writeStandardStream(ConsoleStream stream, const char* bytes, std::size_t size);
 
+// Makes the host write `stream`'s bytes as they are, each LF without a CR
+// (a text mode that adds one is left).
+void writeStreamUntranslated(ConsoleStream stream);
+
 // True when `stream` is a terminal.
 bool standardStreamIsTerminal(ConsoleStream stream);
 

@@ -31,6 +31,9 @@ bool writeStandardStream(ConsoleStream stream, const char* bytes, std::size_t si
   return true;
 }
 
+// No POSIX host translates line ends.
+void writeStreamUntranslated(ConsoleStream) {}
+
 bool standardStreamIsTerminal(ConsoleStream stream) { return ::isatty(descriptor(stream)) == 1; }
 
 void claimStandardStreams() {

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <fcntl.h>
 #include <io.h>
 
 #include "platform/console_host.h"
@@ -15,6 +16,12 @@ std::FILE* streamOf(ConsoleStream stream) { return stream == ConsoleStream::stan
 bool writeStandardStream(ConsoleStream stream, const char* bytes, std::size_t size) {
   std::FILE* file = streamOf(stream);
   return std::fwrite(bytes, 1, size, file) == size && std::fflush(file) == 0;
+}
+
+void writeStreamUntranslated(ConsoleStream stream) {
+  std::FILE* file = streamOf(stream);
+  std::fflush(file);
+  _setmode(_fileno(file), _O_BINARY);
 }
 
 bool standardStreamIsTerminal(ConsoleStream stream) { return _isatty(_fileno(streamOf(stream))) != 0; }

@@ -2,9 +2,9 @@
 #include "compiler/tool_support.h"
 #include "po2kvat/translation_compiler.h"
 
-// The tool's messages go to the standard error; its standard output carries
-// only the source it writes.
+// The tool's messages go to the standard error, each a line ending in LF; its
+// standard output carries only the source it writes.
 int main(int argc, char** argv) {
-  sendMessagesToStandardError();
+  sendMessagesAsLines(nullptr);
   return runWithinMemory(runTranslationCompiler, argc, argv);
 }

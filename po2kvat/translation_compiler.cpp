@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,8 @@ class BodyCheck final : public PassObserver, public DiagnosticSink {
   }
 
   void report(const Diagnostic& diagnostic) override {
+    // A translation's line of a header's shape is laid as text when it fits.
+    if (diagnostic.severity == Severity::warning) return;
     switch (diagnostic.code) {
       case DiagnosticCode::lineTooLong:
       case DiagnosticCode::textTooLong:
@@ -497,6 +500,7 @@ class SourceCheck final : public PassObserver, public DiagnosticSink {
   }
 
   void report(const Diagnostic& diagnostic) override {
+    if (diagnostic.severity == Severity::warning) return;
     if (diagnostic.code == DiagnosticCode::imageFull) {
       imageFull = true;
     } else {
@@ -812,21 +816,34 @@ bool charsetOptionTaken(const ToolOption& option) {
 int runTranslationCompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--template", true},  {"--charset", true},       {"--use-fuzzy", false},
-                          {"-o", true},          {"--template-charset", true}, {"--transliterate", false}};
+  ToolOption options[] = {{"--template", true},       {"--charset", true},       {"--use-fuzzy", false},
+                          {"-o", true},               {"--template-charset", true}, {"--transliterate", false},
+                          kDiagnosticsOption,         kDisplayNameOption};
+  ToolOption& templateOption = options[0];
+  ToolOption& charsetOption = options[1];
+  ToolOption& useFuzzyOption = options[2];
+  ToolOption& outputOption = options[3];
+  ToolOption& templateCharsetOption = options[4];
+  ToolOption& transliterateOption = options[5];
+  ToolOption& diagnosticsOption = options[6];
+  ToolOption& displayNameOption = options[7];
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kPo2kvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
-  if (commandLine.operandCount != 1 || !options[0].given) {
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(diagnosticsOption, kPo2kvat);
+  if (!style) return endRun(1);
+  // The template is the source the diagnostics of the pass name.
+  SourceDiagnostics diagnostics{*style, kPo2kvat.name, displayNameOption.given ? displayNameOption.value : nullptr};
+  if (commandLine.operandCount != 1 || !templateOption.given) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);
   }
-  if (!charsetOptionTaken(options[1]) || !charsetOptionTaken(options[4])) return endRun(1);
+  if (!charsetOptionTaken(charsetOption) || !charsetOptionTaken(templateCharsetOption)) return endRun(1);
   // "-" is the standard input, as for gettext's tools; a file named "-" is "./-".
   const char* poFile = std::strcmp(commandLine.operands[0], "-") == 0 ? nullptr : commandLine.operands[0];
   const char* poName = poFile != nullptr ? poFile : kStandardInputName;
-  const char* outputName = productFileName(options[3].given ? options[3].value : nullptr);
-  std::string templateName = options[0].value;
+  const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
+  std::string templateName = templateOption.value;
   // Nothing is written over what the run reads.
   if ((poFile != nullptr && outputReplacesInput(outputName, poFile)) ||
       outputReplacesInput(outputName, templateName.c_str())) {
@@ -834,7 +851,7 @@ int runTranslationCompiler(int argc, char** argv) {
   }
 
   SourceTexts templateTexts;
-  if (!readNamedSource(templateName.data(), true, templateTexts)) return endRun(1);
+  if (!readNamedSource(templateName.data(), true, templateTexts, diagnostics)) return endRun(1);
   std::string referenceName = templateName;
   referenceFileName(templateName.c_str(), referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
@@ -844,10 +861,10 @@ int runTranslationCompiler(int argc, char** argv) {
   TranslationOptions translationOptions;
   translationOptions.poName = poName;
   translationOptions.templateName = templateName.c_str();
-  translationOptions.charset = options[1].given ? options[1].value : kDefaultCharset;
-  translationOptions.templateCharset = options[4].given ? options[4].value : nullptr;
-  translationOptions.useFuzzy = options[2].given;
-  translationOptions.transliterate = options[5].given;
+  translationOptions.charset = charsetOption.given ? charsetOption.value : kDefaultCharset;
+  translationOptions.templateCharset = templateCharsetOption.given ? templateCharsetOption.value : nullptr;
+  translationOptions.useFuzzy = useFuzzyOption.given;
+  translationOptions.transliterate = transliterateOption.given;
   Translation translation;
   if (!translateCatalog(templateTexts, catalog, translationOptions, translation)) return endRun(1);
   Product product;

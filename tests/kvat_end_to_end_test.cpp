@@ -79,6 +79,11 @@ TEST(KvatCommandLine, HelpAndVersionAnswerWithStatusZero) {
       {"--help", 0,
        usage.substr(1) +
            "\n"
+           "\nOptions, before the source name: --diagnostics=gnu (FILE:LINE:COLUMN: error:"
+           "\nlines on the standard error, as compilers write them) or --diagnostics=json"
+           "\n(JSON Lines), --diagnostics=console (the default); --display-name=PATH, the"
+           "\nname those forms show for the source."
+           "\n"
            "\nFILENAME.REF, beside the source, is the reference file of the program that"
            "\nreads FILENAME.CXT: for each text number it says whether the text is required"
            "\nand the limits its header must declare. Errors go to the console and to the"
@@ -209,6 +214,22 @@ TEST(KvatRun, NamesWithFoldersOfAnyLengthWork) {
   EXPECT_EQ(folder.read(deep + "PROJECT1.CXT"), kExampleCompiled);
 }
 
+TEST(KvatRun, AWarningChangesNoStatusAndNoFile) {
+  // A header line that fits the text it stands in is laid as its text.
+  ScratchFolder folder;
+  folder.write("game.txt", lines({"[0001:020:020:002]", "[0002:001:001:001]", "[End]"}));
+  folder.write("game.ref", referenceFor({{1, 20, 20, 2}}));
+  RunResult run = kvat(folder, {"game.txt"});
+  EXPECT_EQ(run.status, 0);
+  std::string clean = success("GAME.TXT", "GAME.CXT", 22);
+  std::string warned = compiling("GAME.TXT") +
+                       "\n GAME.TXT(2): Warning: in text 0001, a header line inside the text: is its [End] missing?" +
+                       clean.substr(compiling("GAME.TXT").size());
+  EXPECT_EQ(run.output, console(warned));
+  EXPECT_EQ(folder.read("GAME.CXT"), std::string("\x14\0[0002:001:001:001]\n\0", 22));
+  EXPECT_FALSE(folder.exists("GAME.CER")) << "a clean pass removes the log";
+}
+
 TEST(KvatRun, ErrorsArePrintedAndLoggedAndNothingIsCompiled) {
   ScratchFolder folder;
   folder.write("game.txt", lines({"[abc]", "[0001:010:005:002]", "Hello!", "[0003:003:003:002]", "B", "y",
@@ -220,13 +241,19 @@ TEST(KvatRun, ErrorsArePrintedAndLoggedAndNothingIsCompiled) {
   EXPECT_EQ(run.output, console(compiling("GAME.TXT") +
                                 "\n GAME.TXT(1): Error: Syntax error in line [abc]"
                                 "\n GAME.TXT(3): Error: in text 0001, line too long: Hello!"
+                                "\n GAME.TXT(4): Warning: in text 0001, a header line inside the text: is its [End] missing?"
                                 "\n GAME.TXT(6): Error: in text 0003, too many lines."
-                                "\n GAME.TXT(7): Error: illegal textnumber 2"));
+                                "\n GAME.TXT(7): Warning: in text 0003, a header line inside the text: is its [End] missing?"
+                                "\n GAME.TXT(7): Error: illegal textnumber 2"
+                                "\n GAME.TXT(7): Error: in text 0002, no [End] before the end of the source"));
   EXPECT_EQ(folder.read("GAME.CER"), kLogBanner +
                                          "\r\n GAME.TXT (1) Error: Syntax error in line [abc]"
                                          "\r\n GAME.TXT (3) Error: in text 0001, line too long: Hello!"
+                                         "\r\n GAME.TXT (4) Warning: in text 0001, a header line inside the text: is its [End] missing?"
                                          "\r\n GAME.TXT (6) Error: in text 0003, too many lines."
-                                         "\r\n GAME.TXT (7) Error: illegal textnumber 2");
+                                         "\r\n GAME.TXT (7) Warning: in text 0003, a header line inside the text: is its [End] missing?"
+                                         "\r\n GAME.TXT (7) Error: illegal textnumber 2"
+                                         "\r\n GAME.TXT (7) Error: in text 0002, no [End] before the end of the source");
   EXPECT_EQ(folder.read("GAME.CXT"), "old compiled file");
 }
 

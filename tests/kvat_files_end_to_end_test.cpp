@@ -24,6 +24,7 @@
 namespace {
 
 using test_support::console;
+using test_support::toolLines;
 using test_support::kConsoleBanner;
 using test_support::kExampleCompiled;
 using test_support::kExampleReference;
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceInPlace{"KvatCompiledFile", "GAME.CXT", KVAT_PROGRAM, {"game.txt"}, kExampleSource,
                                   success() + console("\n FATAL Error: unable to open file GAME.CXT")},
                     SourceInPlace{"KvatrefReferenceFile", "game.ref", KVATREF_PROGRAM, {"--force", "game.txt"},
-                                  kExampleSource, console("\n FATAL Error: unable to open file GAME.REF")}),
+                                  kExampleSource, toolLines("\n FATAL Error: unable to open file GAME.REF")}),
     [](const testing::TestParamInfo<SourceInPlace>& param) { return std::string(param.param.name); });
 
 // A source that is a FIFO is read once: the compiled file is told from it by
@@ -541,7 +542,7 @@ const StickyCase kStickyCases[] = {
     {"CompiledFile", "GAME.CXT", KVAT_PROGRAM, {"game.txt"}, kExampleSource, true, 1,
      success() + console("\n FATAL Error: unable to open file GAME.CXT"), "planted"},
     {"ReferenceFile", "game.ref", KVATREF_PROGRAM, {"--force", "game.txt"}, kExampleSource, true, 1,
-     console("\n FATAL Error: unable to open file GAME.REF"), "planted"},
+     toolLines("\n FATAL Error: unable to open file GAME.REF"), "planted"},
     {"CallersOwnCompiledFile", "GAME.CXT", KVAT_PROGRAM, {"game.txt"}, kExampleSource, false, 0, success(),
      kExampleCompiled},
 };

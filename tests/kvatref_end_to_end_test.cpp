@@ -13,6 +13,7 @@
 namespace {
 
 using test_support::console;
+using test_support::toolLines;
 using test_support::kExampleReference;
 using test_support::kExampleSource;
 using test_support::lines;
@@ -41,7 +42,7 @@ TEST(Kvatref, WritesTheReferenceFileTheSourceDeclares) {
   folder.write("game.txt", kExampleSource);
   RunResult run = kvatref(folder, {"game.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, console("\nGAME.REF written: 4 records for the texts of GAME.TXT"));
+  EXPECT_EQ(run.errors, toolLines("\nGAME.REF written: 4 records for the texts of GAME.TXT"));
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(folder.read("GAME.REF"), kExampleReference);
   EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.txt", "GAME.REF"}));
@@ -54,7 +55,7 @@ TEST(Kvatref, ASourceWithAByteOrderMarkKeepsItsFirstText) {
   folder.write("game.txt", "\xEF\xBB\xBF[0001:010:005:002]\r\nHello[End]\r\n");
   RunResult run = kvatref(folder, {"game.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, console("\nGAME.REF written: 2 records for the texts of GAME.TXT"));
+  EXPECT_EQ(run.errors, toolLines("\nGAME.REF written: 2 records for the texts of GAME.TXT"));
   EXPECT_EQ(folder.read("GAME.REF"), test_support::referenceFor({{1, 10, 5, 2}}));
   EXPECT_EQ(kvat(folder, "game.txt").status, 0);
   EXPECT_EQ(folder.read("GAME.CXT"), std::string("\x06\0Hello\0", 8));
@@ -85,7 +86,7 @@ TEST(Kvatref, AnExistingReferenceFileIsReplacedOnlyWithForce) {
   folder.write("game.ref", "the contract of a program");
   RunResult refused = kvatref(folder, {"game.txt"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.errors, console("\n FATAL Error: GAME.REF exists; it is replaced only with --force"));
+  EXPECT_EQ(refused.errors, toolLines("\n FATAL Error: GAME.REF exists; it is replaced only with --force"));
   EXPECT_EQ(folder.read("game.ref"), "the contract of a program");
 
   RunResult forced = kvatref(folder, {"--force", "game.txt"});
@@ -100,7 +101,7 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
     std::vector<std::string> arguments;
     std::string source;     // GAME.TXT, when not empty
     std::string reference;  // GAME.REF, when not empty
-    std::string errors;     // before console()
+    std::string errors;     // before toolLines()
   };
   const Case cases[] = {
       {"no argument", {}, "", "", kUsage},
@@ -115,12 +116,12 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
       {"a name after a backslash", {"d\\ab"}, "", "",
        host_expectations::kBackslashAndColonSeparateFolders
            ? "\n FATAL Error: source name D\\AB too short (3 characters at least)"
-           : "\n FATAL Error: unable to open D\\AB"},
+           : "\n FATAL Error: unable to open D\\AB: No such file or directory"},
       {"a source kvat would replace by its compiled file", {"ab.cat"}, "", "",
        "\n FATAL Error: AB.CAT would be overwritten by the compiled file kvat makes of it"},
       {"a source named like its output", {"game.ref"}, "", kExampleReference,
        "\n FATAL Error: GAME.REF would be overwritten by its own output"},
-      {"no source", {"game.txt"}, "", "", "\n FATAL Error: unable to open GAME.TXT"},
+      {"no source", {"game.txt"}, "", "", "\n FATAL Error: unable to open GAME.TXT: No such file or directory"},
       {"the source's errors, in kvat's words",
        {"game.txt"},
        lines({"[abc]", "[0001:010:005:002]", "Hello!", "[0003:003:003:002]", "B", "y", "[0002:001:001:001]", "x[End]",
@@ -128,14 +129,16 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
        "",
        "\n GAME.TXT(1): Error: Syntax error in line [abc]"
        "\n GAME.TXT(3): Error: in text 0001, line too long: Hello!"
+       "\n GAME.TXT(4): Warning: in text 0001, a header line inside the text: is its [End] missing?"
        "\n GAME.TXT(6): Error: in text 0003, too many lines."
+       "\n GAME.TXT(7): Warning: in text 0003, a header line inside the text: is its [End] missing?"
        "\n GAME.TXT(7): Error: illegal textnumber 2"
        "\n GAME.TXT(10): Error: NUL byte in line"},
       {"a text left open", {"game.txt"}, lines({"[0001:010:005:002]", "Hi[End]", "[0002:010:005:002]", "Bye"}), "",
        "\n GAME.TXT(3): Error: in text 0002, no [End] before the end of the source"},
       {"a header beyond the table", {"game.txt"}, lines({"[2000:001:001:001]", "x[End]"}), "",
        "\n GAME.TXT(1): FATAL Error: text number 2000 out of range (0 to 1999)"},
-      {"--list without the file", {"--list", "game.ref"}, "", "", "\n FATAL Error: unable to open GAME.REF"},
+      {"--list without the file", {"--list", "game.ref"}, "", "", "\n FATAL Error: unable to open GAME.REF: No such file or directory"},
       {"--list of a short file", {"--list", "game.ref"}, "", std::string("\x02\0\0\0", 4),
        "\n FATAL Error: can't read file GAME.REF"},
   };
@@ -146,7 +149,7 @@ TEST(Kvatref, RefusalsAndTheirMessages) {
     std::set<std::string> before = folder.entries();
     RunResult run = kvatref(folder, c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
-    EXPECT_EQ(run.errors, console(c.errors)) << c.what;
+    EXPECT_EQ(run.errors, toolLines(c.errors)) << c.what;
     EXPECT_EQ(run.output, "") << c.what;
     EXPECT_EQ(folder.entries(), before) << c.what;
     if (!c.reference.empty()) {
@@ -182,7 +185,8 @@ TEST(NamedRuns, AShortOwnNameAfterAnAbsoluteFolderIsRefusedByEveryProgram) {
     RunResult run = runTool(c.program, c.arguments, folder.path());
     EXPECT_EQ(run.status, 1) << c.program;
     std::string said = c.program == std::string(KVAT_PROGRAM) ? run.output : run.errors;
-    EXPECT_NE(said.find(console(c.errors)), std::string::npos) << c.program << said;
+    EXPECT_NE(said.find(c.program == std::string(KVAT_PROGRAM) ? console(c.errors) : toolLines(c.errors)),
+              std::string::npos) << c.program << said;
     EXPECT_EQ(folder.entries(), before) << c.program;
     EXPECT_EQ(folder.read("SUBCER"), "old log") << c.program;
   }
@@ -196,7 +200,7 @@ TEST(Kvatref, ListsTheSkeletonAWriterStartsFrom) {
     std::vector<test_support::Record> records;
     int status;
     std::string skeleton;  // after the first comment line
-    std::string message;   // before console()
+    std::string message;   // before toolLines()
   };
   const Case cases[] = {
       {"texts a source can hold", {{0, 0, 0, 0}, {1, 60, 30, 3}, {0, 0, 0, 0}, {3, 5, 5, 2}}, 0,
@@ -220,7 +224,7 @@ TEST(Kvatref, ListsTheSkeletonAWriterStartsFrom) {
     EXPECT_EQ(run.output, "Skeleton of GAME.REF, " + std::to_string(c.records.size()) +
                               " records: each text goes before its [End].\r\n" + c.skeleton)
         << c.what;
-    EXPECT_EQ(run.errors, console(c.message)) << c.what;
+    EXPECT_EQ(run.errors, toolLines(c.message)) << c.what;
     EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.ref"})) << c.what;
   }
 }

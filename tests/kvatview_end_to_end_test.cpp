@@ -10,6 +10,7 @@
 namespace {
 
 using test_support::console;
+using test_support::toolLines;
 using test_support::kExampleReference;
 using test_support::kExampleSource;
 using test_support::referenceFor;
@@ -41,7 +42,7 @@ TEST(Kvatview, WritesAPageWhereOEndsInHtmlAndFailsWithKvatsMessagesWhenATextDoes
   RunResult run = view(folder, {"-o", "game.html", "GAME.TXT"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\n GAME.TXT(3): Error: in text 0001, line too long: Worlds![End]"));
+  EXPECT_EQ(run.errors, toolLines("\n GAME.TXT(3): Error: in text 0001, line too long: Worlds![End]"));
   std::string page = folder.read("game.html");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("World<mark class=\"over\" data-from=\"6\">s!</mark>"), std::string::npos) << page;
@@ -73,7 +74,7 @@ TEST(Kvatview, ASourceThatCannotBeReadWritesNothing) {
   RunResult run = view(folder, {"-o", "page.html", "GAME.TXT"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open GAME.TXT"));
+  EXPECT_EQ(run.errors, toolLines("\n FATAL Error: unable to open GAME.TXT"));
   EXPECT_TRUE(folder.entries().empty());
 }
 
@@ -83,10 +84,10 @@ TEST(Kvatview, RefusesAnUnknownFormatOrCodePageBeforeReading) {
   RunResult format = view(folder, {"--format", "pdf", "GAME.TXT"});
   EXPECT_EQ(format.status, 1);
   EXPECT_EQ(format.output, "");
-  EXPECT_EQ(format.errors.rfind(console("\n FATAL Error: unknown format pdf: use html or text\n")), 0u) << format.errors;
+  EXPECT_EQ(format.errors.rfind(toolLines("\n FATAL Error: unknown format pdf: use html or text\n")), 0u) << format.errors;
   RunResult charset = view(folder, {"--charset", "NO-SUCH-PAGE", "GAME.TXT"});
   EXPECT_EQ(charset.status, 1);
-  EXPECT_EQ(charset.errors, console("\n FATAL Error: unknown charset NO-SUCH-PAGE"));
+  EXPECT_EQ(charset.errors, toolLines("\n FATAL Error: unknown charset NO-SUCH-PAGE"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 using test_support::console;
+using test_support::toolLines;
 using test_support::referenceFor;
 using test_support::RunResult;
 using test_support::runTool;
@@ -201,7 +202,7 @@ TEST(PoTools, AnUntranslatedTemplateCompilesIntoTheTemplatesOwnFile) {
     EXPECT_EQ(check.status, 0) << c.source << check.errors;
     RunResult back = po2kvat(folder, {"--template", c.source, "source.pot"});
     ASSERT_EQ(back.status, 0) << c.source << back.errors;
-    EXPECT_EQ(back.errors, console(c.statistics));
+    EXPECT_EQ(back.errors, toolLines(c.statistics));
     std::string reference = folder.read(c.reference);
     EXPECT_EQ(compiled(back.output, reference), compiled(folder.read(c.source), reference)) << c.source;
     EXPECT_NE(compiled(back.output, reference), "");
@@ -225,7 +226,7 @@ TEST(PoTools, ATranslatedSourceComesBackAsItsOwnCompiledFile) {
 
   RunResult back = po2kvat(folder, {"--template", "game.txt", "de.po"});
   ASSERT_EQ(back.status, 0) << back.errors;
-  EXPECT_EQ(back.errors, console("\nde.po: 4 translated messages."));
+  EXPECT_EQ(back.errors, toolLines("\nde.po: 4 translated messages."));
   EXPECT_EQ(compiled(back.output, kReference), compiled(kTranslated, kReference));
   EXPECT_NE(compiled(back.output, kReference), "");
 }
@@ -262,12 +263,12 @@ TEST(PoTools, AChangedTextGivesItsNewOriginalWhetherThePoFileIsMergedOrNot) {
     expectedNew.replace(expectedNew.find("Zeile eins\nZeile zwei"), 21, "Line one\nLine 2");
     RunResult original = po2kvat(folder, {"--template", "game.txt", "de.po"});
     ASSERT_EQ(original.status, 0) << original.errors;
-    EXPECT_EQ(original.errors, console(messages)) << merge;
+    EXPECT_EQ(original.errors, toolLines(messages)) << merge;
     EXPECT_EQ(compiled(original.output, kReference), compiled(expectedNew, kReference)) << merge;
 
     RunResult fuzzy = po2kvat(folder, {"--use-fuzzy", "--template", "game.txt", "de.po"});
     ASSERT_EQ(fuzzy.status, 0) << fuzzy.errors;
-    EXPECT_EQ(fuzzy.errors, console(messages)) << merge;
+    EXPECT_EQ(fuzzy.errors, toolLines(messages)) << merge;
     EXPECT_EQ(compiled(fuzzy.output, kReference), compiled(kTranslated, kReference)) << merge;
   }
 }
@@ -288,7 +289,7 @@ TEST(Po2kvat, ReportsEveryFaultOfTheTranslationsAndWritesNothing) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "-o", "out.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nde.po:6: line 2 of text 0001 has 21 characters, at most 12"
+  EXPECT_EQ(run.errors, toolLines("\nde.po:6: line 2 of text 0001 has 21 characters, at most 12"
                                 "\nde.po:6: text 0001 has 30 characters with its line feeds, at most 22"
                                 "\nde.po:10: text 0002 has 3 lines, at most 2 (its final line feed begins a line)"
                                 "\nde.po:14: text 0005: line 1, column 13: \xE2\x82\xAC (U+20AC) has no character in CP437; write EUR "
@@ -333,7 +334,7 @@ TEST(Po2kvat, RefusesWhatNoSourceLineCarriesAsWritten) {
     RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
     EXPECT_EQ(run.status, 1) << c.translation;
     EXPECT_EQ(run.output, "") << c.translation;
-    EXPECT_EQ(run.errors, console(c.message)) << c.translation;
+    EXPECT_EQ(run.errors, toolLines(c.message)) << c.translation;
   }
 }
 
@@ -345,7 +346,7 @@ TEST(Po2kvat, HoldsTheCharactersAndLineFeedsOfATextAgainstItsBudget) {
                "msgctxt \"0001\"\nmsgid \"Hello\\tyou\\nWorld\"\nmsgstr \"Guten Tag du\\nsch\xC3\xB6ne Welt!\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\nde.po:3: text 0001 has 25 characters with its line feeds, at most 22"));
+  EXPECT_EQ(run.errors, toolLines("\nde.po:3: text 0001 has 25 characters with its line feeds, at most 22"));
 }
 
 // What the PO file holds beyond the template's texts is left out with a
@@ -367,7 +368,7 @@ TEST(Po2kvat, WarnsOfEntriesItLeavesOut) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
-            console("\nde.po:7: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
+            toolLines("\nde.po:7: text 0003: warning: the text is empty in GAME.TXT and stays empty; the entry is left out"
                     "\nde.po:11: warning: msgctxt \"0004\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: msgctxt \"?2J?[0m\xC3\xA4\" names no text of GAME.TXT; the entry is left out"
                     "\nde.po: warning: the entry \"no context\" has no msgctxt, so it names no text; it is left out"
@@ -435,7 +436,7 @@ TEST(Po2kvat, TranslatesATemplateOfOneCodePageIntoAnother) {
   EXPECT_EQ(part.status, 1);
   EXPECT_EQ(part.output, "");
   EXPECT_EQ(part.errors,
-            console("\npart.po: text 0005: line 1, column 3 of the untranslated original: \xC3\xBC (U+00FC) has no "
+            toolLines("\npart.po: text 0005: line 1, column 3 of the untranslated original: \xC3\xBC (U+00FC) has no "
                     "character in CP866; translate the text"
                     "\npart.po: text 0005: line 1, column 4 of the untranslated original: \xC3\x9F (U+00DF) has no "
                     "character in CP866; translate the text, or run with --transliterate to write ss for it"));
@@ -455,7 +456,7 @@ TEST(Po2kvat, ConvertsTheTemplatesCommentsIntoTheCodePageWritten) {
             std::string::npos)
       << run.output;
   const std::string unheld = " has no character in CP866; the translated source has ";
-  EXPECT_EQ(run.errors, console("\nNOTE.TXT(1): warning: \xC3\xBC (U+00FC)" + unheld + "? (U+003F) there"
+  EXPECT_EQ(run.errors, toolLines("\nNOTE.TXT(1): warning: \xC3\xBC (U+00FC)" + unheld + "? (U+003F) there"
                                 "\nNOTE.TXT(1): warning: \xC3\xBC (U+00FC)" + unheld + "? (U+003F) there"
                                 "\nNOTE.TXT(1): warning: \xC2\xAB (U+00AB)" + unheld + "<< there"
                                 "\nNOTE.TXT(1): warning: \xC2\xBB (U+00BB)" + unheld + ">> there"
@@ -474,7 +475,7 @@ TEST(Po2kvat, TellsEveryCharacterTheCodePageCannotHold) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
-            console("\nde.po:3: text 0007: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
+            toolLines("\nde.po:3: text 0007: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
                     "instead, or run with --transliterate"
                     "\nde.po:3: text 0007: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; write ' (U+0027) "
                     "instead, or run with --transliterate"
@@ -488,7 +489,7 @@ TEST(Po2kvat, TellsEveryCharacterTheCodePageCannotHold) {
   EXPECT_EQ(replaced.status, 0) << replaced.errors;
   EXPECT_NE(replaced.output.find("\r\nZeile 'eins'\r\nZeile zwei\r\n[End]"), std::string::npos);
   EXPECT_EQ(replaced.errors,
-            console("\nde.po:3: text 0007: warning: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; "
+            toolLines("\nde.po:3: text 0007: warning: line 1, column 7: \xE2\x80\x99 (U+2019) has no character in CP437; "
                     "written as ' (U+0027)"
                     "\nde.po:3: text 0007: warning: line 1, column 12: \xE2\x80\x99 (U+2019) has no character in CP437; "
                     "written as ' (U+0027)"
@@ -524,7 +525,7 @@ TEST(Po2kvat, RefusesCharsetsThatWouldGarbleTheText) {
     RunResult run = po2kvat(folder, arguments);
     EXPECT_EQ(run.status, 1) << c.message;
     EXPECT_EQ(run.output, "") << c.message;
-    EXPECT_EQ(run.errors, console(c.message));
+    EXPECT_EQ(run.errors, toolLines(c.message));
   }
 }
 
@@ -539,7 +540,7 @@ TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
   RunResult taken = po2kvat(folder, {"--template", "game.txt", "--use-fuzzy", "de.po"});
   EXPECT_EQ(taken.status, 1);
   EXPECT_EQ(taken.errors,
-            console("\nde.po:11: text 0001 has 3 lines, at most 2"
+            toolLines("\nde.po:11: text 0001 has 3 lines, at most 2"
                     "\nde.po:6: text 0002: warning: the fuzzy translation is msgmerge's guess from text 0007 (#| msgctxt "
                     "\"0007\"), which is never taken; the original is written until a translator checks the entry "
                     "and takes out its fuzzy flag"));
@@ -549,14 +550,14 @@ TEST(Po2kvat, TakesNoGuessFromAnotherTextAndHoldsFuzzyEntries) {
   EXPECT_EQ(plain.status, 0) << plain.errors;
   EXPECT_NE(plain.output.find("\r\nBye\r\n[End]"), std::string::npos);
   EXPECT_EQ(plain.errors,
-            console("\nplain.po:5: text 0002: warning: the fuzzy translation is msgmerge's guess from an entry of no "
+            toolLines("\nplain.po:5: text 0002: warning: the fuzzy translation is msgmerge's guess from an entry of no "
                     "text (#| msgid without #| msgctxt), which is never taken; the original is written until a "
                     "translator checks the entry and takes out its fuzzy flag"
                     "\nplain.po: 0 translated messages, 1 fuzzy translation, 3 untranslated messages."));
   RunResult held = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(held.status, 0);
   EXPECT_NE(held.output.find("\r\nBye\r\n[End]"), std::string::npos);
-  EXPECT_EQ(held.errors, console("\nde.po:11: warning: fuzzy, so not taken: text 0001 has 3 lines, at most 2"
+  EXPECT_EQ(held.errors, toolLines("\nde.po:11: warning: fuzzy, so not taken: text 0001 has 3 lines, at most 2"
                                  "\nde.po: 0 translated messages, 2 fuzzy translations, 2 untranslated messages."));
 }
 
@@ -587,7 +588,7 @@ TEST(PoTools, HoldFormatStringsAgainstTheirOriginal) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
-            console("\nde.po:21: text 0001: c-format: number of format specifications in 'msgid' and 'msgstr' does not "
+            toolLines("\nde.po:21: text 0001: c-format: number of format specifications in 'msgid' and 'msgstr' does not "
                     "match; give the translation the msgid's directives"
                     "\nde.po:28: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 1 are "
                     "not the same; give the translation the msgid's directives"
@@ -622,7 +623,7 @@ TEST(Po2kvat, RefusesWhatAHostilePoFileHolds) {
     RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_EQ(run.output, "") << c.what;
-    EXPECT_EQ(run.errors, console(c.message)) << c.what;
+    EXPECT_EQ(run.errors, toolLines(c.message)) << c.what;
   }
 }
 
@@ -636,7 +637,7 @@ TEST(Po2kvat, TellsExactCountsAndRefusesWhatNoTextCanBe) {
   folder.write("de.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"" + lines + "\"\n");
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\nde.po:3: text 0002: the translation begins with a line feed and the msgid does not; "
+  EXPECT_EQ(run.errors, toolLines("\nde.po:3: text 0002: the translation begins with a line feed and the msgid does not; "
                                 "take it out"
                                 "\nde.po:3: text 0002 has 40001 lines, at most 2 (its final line feed begins a line)"
                                 "\nde.po:3: text 0002 has 40000 characters with its line feeds, at most 12"));
@@ -644,14 +645,14 @@ TEST(Po2kvat, TellsExactCountsAndRefusesWhatNoTextCanBe) {
   RunResult huge = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(huge.status, 1);
   EXPECT_EQ(huge.errors,
-            console("\nde.po:3: text 0002: the translation has 70001 characters, more than a compiled file holds (65000)"));
+            toolLines("\nde.po:3: text 0002: the translation has 70001 characters, more than a compiled file holds (65000)"));
   // A header may allow more in a line than a source line holds: 200 holds.
   folder.write("wide.txt", "[0001:999:250:002]\r\nWide[End]\r\n");
   folder.write("wide.ref", referenceFor({{1, 999, 250, 2}}));
   folder.write("wide.po", "msgctxt \"0001\"\nmsgid \"Wide\"\nmsgstr \"" + std::string(230, 'w') + "\"\n");
   RunResult wide = po2kvat(folder, {"--template", "wide.txt", "wide.po"});
   EXPECT_EQ(wide.status, 1);
-  EXPECT_EQ(wide.errors, console("\nwide.po:3: line 1 of text 0001 has 230 characters, at most 200 (its header allows "
+  EXPECT_EQ(wide.errors, toolLines("\nwide.po:3: line 1 of text 0001 has 230 characters, at most 200 (its header allows "
                                  "250, more than a source line holds)"));
 }
 
@@ -663,7 +664,7 @@ TEST(Po2kvat, TakesTheEntriesOfAFilesOneDomain) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find("\r\nTschau\r\n[End]"), std::string::npos);
-  EXPECT_EQ(run.errors, console("\nde.po: 1 translated message, 3 untranslated messages."));
+  EXPECT_EQ(run.errors, toolLines("\nde.po: 1 translated message, 3 untranslated messages."));
 }
 
 // The texts come in the code page the program displays, from whatever
@@ -688,11 +689,11 @@ TEST(Po2kvat, ConvertsIntoTheCodePageAsked) {
   }
   RunResult notInCp437 = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(notInCp437.status, 1);
-  EXPECT_EQ(notInCp437.errors, console("\nfr.po:6: text 0002: line 1, column 1: \xC3\x80 (U+00C0) has no character in "
+  EXPECT_EQ(notInCp437.errors, toolLines("\nfr.po:6: text 0002: line 1, column 1: \xC3\x80 (U+00C0) has no character in "
                                                 "CP437; write another character"));
   RunResult unknown = po2kvat(folder, {"--template", "game.txt", "--charset", "CP9999", "fr.po"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
+  EXPECT_EQ(unknown.errors, toolLines("\n FATAL Error: unknown charset CP9999"));
 }
 
 // The PO file's own faults are told in gettext's words, with its lines.
@@ -703,17 +704,17 @@ TEST(Po2kvat, TellsTheFaultsOfThePoFileItself) {
   RunResult run = po2kvat(folder, {"--template", "game.txt", "de.po"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nde.po:4: end-of-line within string"));
+  EXPECT_EQ(run.errors, toolLines("\nde.po:4: end-of-line within string"));
   // The library gives no line for the first of two definitions: none is
   // claimed.
   folder.write("twice.po", "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Tschau\\n\"\n\n"
                            "msgctxt \"0002\"\nmsgid \"Bye\\n\"\nmsgstr \"Ade\\n\"\n");
   RunResult twice = po2kvat(folder, {"--template", "game.txt", "twice.po"});
   EXPECT_EQ(twice.status, 1);
-  EXPECT_EQ(twice.errors, console("\ntwice.po:6: duplicate message definition"));
+  EXPECT_EQ(twice.errors, toolLines("\ntwice.po:6: duplicate message definition"));
   RunResult missing = po2kvat(folder, {"--template", "game.txt", "fr.po"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.errors, console("\nfr.po: cannot open the file for reading"));
+  EXPECT_EQ(missing.errors, toolLines("\nfr.po: cannot open the file for reading"));
 }
 
 TEST(Kvat2po, ReportsTheErrorsKvatFindsInTheSourceAndWritesNothing) {
@@ -729,7 +730,10 @@ TEST(Kvat2po, ReportsTheErrorsKvatFindsInTheSourceAndWritesNothing) {
   ASSERT_EQ(kvat.status, 1);
   std::size_t firstError = kvat.output.find(console("\n ERRORS.TXT("));
   ASSERT_NE(firstError, std::string::npos) << kvat.output;
-  EXPECT_EQ(run.errors, kvat.output.substr(firstError));
+  // kvat's words, each a line of the tool's own.
+  std::string said = kvat.output.substr(firstError);
+  std::erase(said, '\r');
+  EXPECT_EQ(run.errors, toolLines(said));
 }
 
 TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
@@ -739,7 +743,7 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   RunResult run = kvat2po(folder, {"--charset", "CP1252", "game.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, console("\nGAME.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
+  EXPECT_EQ(run.errors, toolLines("\nGAME.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
   std::string commented = kTemplate;
   commented.replace(commented.find("; two lines"), 1, "\x81");
   folder.write("commented.txt", commented);
@@ -747,14 +751,14 @@ TEST(Kvat2po, TellsEveryByteThatHasNoCharacterInTheCharset) {
   RunResult comment = kvat2po(folder, {"--charset", "CP1252", "commented.txt"});
   EXPECT_EQ(comment.status, 1);
   EXPECT_EQ(comment.errors,
-            console("\nCOMMENTED.TXT(4): comment above text 0001: byte 0x81 has no character in CP1252"
+            toolLines("\nCOMMENTED.TXT(4): comment above text 0001: byte 0x81 has no character in CP1252"
                     "\nCOMMENTED.TXT: text 0005: line 1: byte 0x81 has no character in CP1252"));
   RunResult latin = kvat2po(folder, {"--charset=CP850", "game.txt"});
   EXPECT_EQ(latin.status, 0);
   EXPECT_NE(latin.output.find("msgid \"Grüße \""), std::string::npos);
   RunResult unknown = kvat2po(folder, {"--charset", "CP9999", "game.txt"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.errors, console("\n FATAL Error: unknown charset CP9999"));
+  EXPECT_EQ(unknown.errors, toolLines("\n FATAL Error: unknown charset CP9999"));
 }
 
 // A comment or header line longer than kvat keeps of a line whole reaches
@@ -803,7 +807,7 @@ TEST(Kvat2po, RefusesTheCharacterPoFilesKeepForTheirContexts) {
   for (const Case& c : cases) {
     RunResult run = kvat2po(folder, c.arguments);
     EXPECT_EQ(run.status, 1) << c.message;
-    EXPECT_EQ(run.errors, console(c.message));
+    EXPECT_EQ(run.errors, toolLines(c.message));
     EXPECT_FALSE(folder.exists("out.pot")) << c.message;
   }
 }
@@ -848,7 +852,7 @@ TEST(Kvat2po, LeavesOutOfItsReferencesANameTheyCannotHold) {
     if (!folder.exists(c.name)) continue;
     RunResult run = kvat2po(folder, {"-o", "out.pot", c.name});
     EXPECT_EQ(run.status, 0) << c.what << run.errors;
-    EXPECT_EQ(run.errors, console("\n" + c.shown +
+    EXPECT_EQ(run.errors, toolLines("\n" + c.shown +
                                   ": warning: a \"#:\" reference cannot hold this name as written (a blank, a control "
                                   "character or a byte that is not UTF-8); the entries name no source file"))
         << c.what;
@@ -875,7 +879,7 @@ TEST(Kvat2po, TellsWhatAPoFileCannotTakeOfATranslation) {
   RunResult run = kvat2po(folder, {"--translation", "de/game.txt", "-o", "de.po", "game.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
-            console("\nDE/GAME.TXT: text 0002: warning: empty, which a PO file cannot tell from untranslated; the "
+            toolLines("\nDE/GAME.TXT: text 0002: warning: empty, which a PO file cannot tell from untranslated; the "
                     "entry stays untranslated"
                     "\nDE/GAME.TXT: text 0007: warning: starts or ends in a line feed where the original does not, "
                     "or the other way round; the entry is marked fuzzy"
@@ -925,7 +929,7 @@ TEST(PoTools, OutputFilesReplaceLinksAndNeverTheFilesRead) {
   for (const Case& c : cases) {
     RunResult run = runTool(c.program, c.arguments, folder.path());
     EXPECT_EQ(run.status, 1) << c.message;
-    EXPECT_EQ(run.errors, console(c.message));
+    EXPECT_EQ(run.errors, toolLines(c.message));
   }
   EXPECT_EQ(folder.read("game.txt"), kTemplate);
   EXPECT_EQ(folder.read("game.ref"), kReference);
@@ -993,7 +997,7 @@ TEST(PoTools, TellTheirUsage) {
     RunResult run = runTool(c.program, c.arguments, folder.path());
     EXPECT_EQ(run.status, 1) << c.usage;
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, console(c.usage));
+    EXPECT_EQ(run.errors, toolLines(c.usage));
   }
   for (const std::string& program : {std::string(KVAT2PO_PROGRAM), std::string(PO2KVAT_PROGRAM)}) {
     RunResult help = runTool(program, {"--help"}, folder.path());

@@ -20,7 +20,7 @@
 
 namespace {
 
-using test_support::console;
+using test_support::toolLines;
 using test_support::kExampleReference;
 using test_support::kExampleSource;
 using test_support::RunResult;
@@ -221,7 +221,7 @@ TEST(PoToolsOutput, AFifoThatNoOneReadsFailsAtOnce) {
     RunResult run = runTool(tool.program, withOutput(tool, "pipe"), folder.path());
     EXPECT_EQ(run.status, 1) << tool.program;
     EXPECT_EQ(run.errors,
-              console("\n FATAL Error: no one reads the FIFO pipe; nothing is written (start its reader first)"))
+              toolLines("\n FATAL Error: no one reads the FIFO pipe; nothing is written (start its reader first)"))
         << tool.program;
     EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe")) << tool.program;
   }
@@ -263,7 +263,7 @@ TEST(PoToolsOutput, APrivateDevKeepsItsLinksAndTheRulesOfItsStickyFolder) {
     EXPECT_EQ(folder.read("stdout.txt"), product) << tool.program;
     EXPECT_EQ(folder.read("stdout.kind"), "link\n") << tool.program;
     EXPECT_EQ(folder.read("theirs.status"), "1\n") << tool.program;
-    EXPECT_EQ(folder.read("theirs.err"), console("\n FATAL Error: unable to open file /dev/shm/theirs"));
+    EXPECT_EQ(folder.read("theirs.err"), toolLines("\n FATAL Error: unable to open file /dev/shm/theirs"));
     EXPECT_EQ(folder.read("theirs.txt"), "theirs\n") << tool.program;
     EXPECT_EQ(folder.read("mine.status"), "0\n") << tool.program << folder.read("mine.err");
     EXPECT_EQ(folder.read("mine.txt"), product) << tool.program;
@@ -283,7 +283,7 @@ TEST(Po2kvatFromStandardInput, ADashIsTheStandardInputAndNoFile) {
   RunResult fromInput =
       underFault(folder, {"--stdin", folder.file("de.po")}, PO2KVAT_PROGRAM, {"--template", "game.txt", "-"});
   EXPECT_EQ(fromInput.status, 0) << fromInput.errors;
-  EXPECT_EQ(fromInput.errors, console("\n<stdin>: 1 translated message, 1 untranslated message."));
+  EXPECT_EQ(fromInput.errors, toolLines("\n<stdin>: 1 translated message, 1 untranslated message."));
   EXPECT_EQ(fromInput.output.rfind("Texts of GAME.TXT with the translations of <stdin>, in CP437\r\n", 0), 0U)
       << fromInput.output;
   EXPECT_NE(fromInput.output.find("Hallo\r\nWelt[End]"), std::string::npos) << fromInput.output;
@@ -321,13 +321,13 @@ TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
   folder.write("out.txt", "the old file");
   RunResult run = underFault(folder, {"--fsize", "10"}, PO2KVAT_PROGRAM,
                              {"--template", "game.txt", "-o", "out.txt", "de.po"});
-  EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file out.txt"));
+  EXPECT_EQ(run.errors, toolLines("\n FATAL Error: can't write file out.txt"));
   // kvat2po's PO text fails in its private file first: the message names
   // the file the user asked for, never that one.
   RunResult catalog = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"-o", "out.txt", "game.txt"});
-  EXPECT_EQ(catalog.errors, console("\n FATAL Error: can't write the PO file out.txt"));
+  EXPECT_EQ(catalog.errors, toolLines("\n FATAL Error: can't write the PO file out.txt"));
   RunResult onOutput = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"game.txt"});
-  EXPECT_EQ(onOutput.errors, console("\n FATAL Error: can't write the PO file for the standard output"));
+  EXPECT_EQ(onOutput.errors, toolLines("\n FATAL Error: can't write the PO file for the standard output"));
 }
 
 // In a folder that takes no new file an output file could only be written
@@ -357,7 +357,7 @@ TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
                                std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(run.status, 1) << arguments[0];
-    EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file out.txt")) << arguments[0];
+    EXPECT_EQ(run.errors, toolLines("\n FATAL Error: unable to open file out.txt")) << arguments[0];
     EXPECT_EQ(folder.read("out.txt"), "the old file") << arguments[0];
     EXPECT_EQ(folder.entries(), before) << arguments[0];
   }
@@ -430,7 +430,7 @@ TEST(Kvat2poTemporaryFolder, IsUsedOnlyWhereNoOneElseCanChangeIt) {
       EXPECT_EQ(run.errors, "") << c.what;
       EXPECT_NE(folder.read("out.pot"), "the old file") << c.what;
     } else {
-      EXPECT_EQ(run.errors, console("\n FATAL Error: the temporary folder " + temporary.file(c.temporary) +
+      EXPECT_EQ(run.errors, toolLines("\n FATAL Error: the temporary folder " + temporary.file(c.temporary) +
                                     " is not used: another user could change it or a folder above it; set TMPDIR "
                                     "to a folder of your own"))
           << c.what;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using test_support::console;
+using test_support::toolLines;
 using test_support::kExampleCompiled;
 using test_support::kExampleReference;
 using test_support::RunResult;
@@ -23,7 +23,7 @@ struct StreamCase {
   std::vector<std::string> arguments;
   int status;
   std::string outputStart;  // what the standard output begins with
-  std::string errors;       // the whole standard error, before console()
+  std::string errors;       // the whole standard error, before toolLines()
 };
 
 // A writer redirects the product to a file: a mistyped name leaves that file
@@ -32,9 +32,10 @@ struct StreamCase {
 TEST(ToolStreams, MessagesGoToStandardErrorAndTheProductAloneToStandardOutput) {
   const StreamCase cases[] = {
       {"kvatref --list of a mistyped name", KVATREF_PROGRAM, {"--list", "gmae.ref"}, 1, "",
-       "\n FATAL Error: unable to open GMAE.REF"},
+       "\n FATAL Error: unable to open GMAE.REF: No such file or directory"},
       {"kvatref --list", KVATREF_PROGRAM, {"--list", "game.ref"}, 0, "Skeleton of GAME.REF, 4 records", ""},
-      {"unkvat of a mistyped name", UNKVAT_PROGRAM, {"gmae.cxt"}, 1, "", "\n FATAL Error: unable to open GMAE.CXT"},
+      {"unkvat of a mistyped name", UNKVAT_PROGRAM, {"gmae.cxt"}, 1, "",
+       "\n FATAL Error: unable to open GMAE.CXT: No such file or directory"},
       {"unkvat", UNKVAT_PROGRAM, {"game.cxt"}, 0, "Source of GAME.CXT", ""},
       {"kvatref making a reference file", KVATREF_PROGRAM, {"other.txt"}, 0, "",
        "\nOTHER.REF written: 0 records for the texts of OTHER.TXT"},
@@ -51,7 +52,7 @@ TEST(ToolStreams, MessagesGoToStandardErrorAndTheProductAloneToStandardOutput) {
     folder.write("other.txt", "no texts\n");
     RunResult run = runTool(c.program, c.arguments, folder.path());
     EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(run.errors, console(c.errors)) << c.what;
+    EXPECT_EQ(run.errors, toolLines(c.errors)) << c.what;
     if (c.outputStart.empty()) {
       EXPECT_EQ(run.output, "") << c.what;
     } else {
@@ -76,7 +77,8 @@ TEST(ToolCommandLine, HelpAnswersOnStandardOutput) {
   const StreamCase cases[] = {
       {"kvatref --help", KVATREF_PROGRAM, {"--help"}, 0, kvatrefUsage, ""},
       {"unkvat --help after an operand", UNKVAT_PROGRAM, {"game.cxt", "--help"}, 0, unkvatUsage, ""},
-      {"after --, --help is a name", KVATREF_PROGRAM, {"--", "--help"}, 1, "", "\n FATAL Error: unable to open --HELP"},
+      {"after --, --help is a name", KVATREF_PROGRAM, {"--", "--help"}, 1, "",
+       "\n FATAL Error: unable to open --HELP: No such file or directory"},
   };
   for (const StreamCase& c : cases) {
     ScratchFolder folder;
@@ -84,7 +86,7 @@ TEST(ToolCommandLine, HelpAnswersOnStandardOutput) {
     RunResult run = runTool(c.program, c.arguments, folder.path());
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.output, c.outputStart) << c.what;
-    EXPECT_EQ(run.errors, console(c.errors)) << c.what;
+    EXPECT_EQ(run.errors, toolLines(c.errors)) << c.what;
   }
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using test_support::console;
+using test_support::toolLines;
 using test_support::kExampleCompiled;
 using test_support::kExampleReference;
 using test_support::kExampleSource;
@@ -52,7 +52,7 @@ TEST(ToolsWithoutOutput, APrintedSourceSkeletonOrVersionThatCannotBeWrittenFails
       RunResult run = underFault(folder, fault, c.program, c.arguments);
       EXPECT_EQ(run.status, 1) << c.what << " " << fault[0];
       // Told, so that a user never takes a cut product for a whole one.
-      EXPECT_EQ(run.errors, console("\n FATAL Error: can't write to the standard output")) << c.what << " " << fault[0];
+      EXPECT_EQ(run.errors, toolLines("\n FATAL Error: can't write to the standard output")) << c.what << " " << fault[0];
     }
   }
 }
@@ -97,7 +97,7 @@ TEST(KvatrefOnAFullDisk, KeepsTheOldReferenceFile) {
     std::set<std::string> before = folder.entries();
     RunResult run = underFault(folder, {limit, "10"}, KVATREF_PROGRAM, {"--force", "game.txt"});
     EXPECT_EQ(run.status, 1) << limit;
-    EXPECT_EQ(run.errors, console("\n FATAL Error: can't write file GAME.REF")) << limit;
+    EXPECT_EQ(run.errors, toolLines("\n FATAL Error: can't write file GAME.REF")) << limit;
     EXPECT_EQ(folder.read("game.ref"), "the old contract") << limit;
     EXPECT_EQ(folder.entries(), before) << limit;
   }
@@ -123,7 +123,7 @@ TEST(KvatrefInAFolderThatTakesNoNewFile, LeavesTheOldReferenceFileAsItWas) {
   RunResult run = underFault(folder, {"--unprivileged"}, kvatref.path(), {"--force", "game.txt"});
   fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, console("\n FATAL Error: unable to open file GAME.REF"));
+  EXPECT_EQ(run.errors, toolLines("\n FATAL Error: unable to open file GAME.REF"));
   EXPECT_EQ(folder.read("game.ref"), "the old contract");
   EXPECT_EQ(folder.entries(), before);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using test_support::console;
+using test_support::toolLines;
 using test_support::kExampleCompiled;
 using test_support::kExampleReference;
 using test_support::lines;
@@ -104,7 +104,7 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
     std::vector<std::string> arguments;
     std::string compiled;   // GAME.CXT, when not empty
     std::string reference;  // GAME.REF, when not empty
-    std::string errors;     // before console()
+    std::string errors;     // before toolLines()
   };
   const Case cases[] = {
       {"no argument", {}, "", "", kUsage},
@@ -121,8 +121,8 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
       {"a name after a drive", {"c:ab"}, "", "",
        host_expectations::kBackslashAndColonSeparateFolders
            ? "\n FATAL Error: file name C:AB too short (3 characters at least)"
-           : "\n FATAL Error: unable to open C:AB"},
-      {"no compiled file", {"game.cxt"}, "", "", "\n FATAL Error: unable to open GAME.CXT"},
+           : "\n FATAL Error: unable to open C:AB: No such file or directory"},
+      {"no compiled file", {"game.cxt"}, "", "", "\n FATAL Error: unable to open GAME.CXT: No such file or directory"},
       {"a file longer than any compiled file", {"game.cxt"}, std::string(65003, '\0'), "",
        "\n FATAL Error: GAME.CXT is longer than a compiled file can be (65002 bytes)"},
       {"a length word that disagrees", {"game.cxt"}, std::string("\x09\0Hi\0", 5), "",
@@ -159,7 +159,7 @@ TEST(Unkvat, RefusalsAndTheirMessages) {
     std::set<std::string> before = folder.entries();
     RunResult run = unkvat(folder, c.arguments);
     EXPECT_EQ(run.status, 1) << c.what;
-    EXPECT_EQ(run.errors, console(c.errors)) << c.what;
+    EXPECT_EQ(run.errors, toolLines(c.errors)) << c.what;
     EXPECT_EQ(run.output, "") << c.what;
     EXPECT_EQ(folder.entries(), before) << c.what;
   }

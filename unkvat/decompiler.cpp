@@ -1,10 +1,13 @@
 #include "unkvat/decompiler.h"
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "compiler/command_line.h"
 #include "compiler/compilation_pass.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/kvat_diagnostics.h"
 #include "platform/name_buffer.h"
 #include "compiler/reference_file.h"
@@ -330,10 +333,12 @@ bool parseFirst(const char* text, int& value) {
 int runDecompiler(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--no-ref", false}, {"--first", true}};
+  ToolOption options[] = {{"--no-ref", false}, {"--first", true}, kDiagnosticsOption, kDisplayNameOption};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kUnkvat, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options[2], kUnkvat);
+  if (!style) return endRun(1);
   bool noReference = options[0].given;
   bool firstGiven = options[1].given;
   int first = 0;
@@ -345,9 +350,12 @@ int runDecompiler(int argc, char** argv) {
     printMessage("%s", {kUnkvat.usage});
     return endRun(1);
   }
+  // The name as typed, before the run upper-cases it.
+  std::string shown = options[3].given ? options[3].value : commandLine.operands[0];
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
+  StyledDiagnostics findings(*style, {kUnkvat.name, name, shown.c_str(), true});
   if (!runName.accept(NameRules{"file name"})) return endRun(1);
   std::size_t length = std::strlen(name);
 
@@ -361,7 +369,10 @@ int runDecompiler(int argc, char** argv) {
   }
   std::FILE* file = openFileForReading(name);
   if (file == nullptr) {
-    printMessage("\n FATAL Error: unable to open %s", {name});
+    Diagnostic failed{DiagnosticCode::fileUnopenable, Severity::fatal};
+    failed.file = name;
+    failed.systemError = errno;
+    findings.report(failed);
     return endRun(1);
   }
   std::size_t size = std::fread(bytes, 1, kLargestCompiledFile + 1, file);
@@ -387,14 +398,14 @@ int runDecompiler(int argc, char** argv) {
     }
     ReferenceTable* table = allocateReferenceTable();
     if (table == nullptr) return endRun(1);
-    KvatDiagnostics console;
-    if (!loadReferenceFile(*table, name, console)) return endRun(1);
+    if (!loadReferenceFile(*table, name, findings)) return endRun(1);
     numbering.table = table;
   }
   auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));
   if (space == nullptr) return endRun(1);
   static PrintedOutput output;
   if (!decompileFile(name, bytes, size, numbering, *space, printedOutputSink, &output)) return endRun(1);
+  finishMessageLines();
   if (!consoleFlush()) return 1;
   if (!finishPrintedOutput(output)) {
     printMessage(kCantWriteStandardOutput, {});

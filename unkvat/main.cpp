@@ -2,9 +2,9 @@
 #include "compiler/tool_support.h"
 #include "unkvat/decompiler.h"
 
-// The tool's messages go to the standard error; its standard output carries
-// only what it prints.
+// The tool's messages go to the standard error, each a line ending in LF; its
+// standard output carries only what it prints.
 int main(int argc, char** argv) {
-  sendMessagesToStandardError();
+  sendMessagesAsLines(nullptr);
   return runWithinMemory(runDecompiler, argc, argv);
 }

@@ -5,10 +5,9 @@
 # makes by hand, the source tree stays clean, nothing is rebuilt when nothing
 # changed, a touched reference file compiles again, the compiled files
 # install, two sources that share a reference file both compile, and a
-# source with an error fails the build with kvat's messages, each error also
-# in the form editors link to (path:line: error: message), naming the source
-# the writer edits (and, for a missing text, which kvat logs nowhere, no
-# log); a source without its reference file stops the configuration, named
+# source with an error fails the build with kvat's diagnostics in the form
+# editors link to (path:line:column: error: message), naming the source the
+# writer edits (and, for a missing text, which kvat logs nowhere, no log); a source without its reference file stops the configuration, named
 # whole. Where BUILD has po2kvat, kvat_add_translations as well: the bytes of
 # each language's compiled file, what a touched PO file rebuilds, the
 # template and the merge as a translator runs them, a translation with an
@@ -194,7 +193,7 @@ cmake --build "$scratch/two-references-build" >"$scratch/two-references.log" 2>&
 cmp "$scratch/by-hand/GAME.CXT" "$scratch/two-references-build/game_texts/texts/GAME.CXT" ||
   fail "GAME.CXT beside GAME.REF differs from kvat's by hand"
 
-# Each of kvat's errors also as "<the writer's source>:<line>: error: ...",
+# Each of kvat's errors as "<the writer's source>:<line>:<column>: error: ...",
 # also one whose quoted line holds a semicolon, a bracket and a backslash.
 for generator in "Unix Makefiles" Ninja; do
   echo "== configure and build with a source that has an error ($generator)"
@@ -206,11 +205,18 @@ for generator in "Unix Makefiles" Ninja; do
     fail "the build of a source with an error succeeded"
   fi
   cat "$scratch/bad.log"
-  grep -qF " MENU.TXT(6): Error: in text 0002, line too long:" "$scratch/bad.log" || fail "kvat's message is not in the output"
-  grep -qxF "$project/broken/menu.txt:6: error: in text 0002, line too long: This line is too long" "$scratch/bad.log" ||
-    fail "the first error is not in the form editors link to"
-  grep -qxF "$project/broken/menu.txt:8: error: Syntax error in line [Menu; see C:\\" "$scratch/bad.log" ||
-    fail "the second error is not in the form editors link to"
+  grep -qxF "$project/broken/menu.txt:6:11: error: line 1 of text 0002 has 21 characters, at most 10" \
+    "$scratch/bad.log" || fail "the first error is not in the form editors link to"
+  grep -qxF "$project/broken/menu.txt:5:1: note: text 0002 declares its limits here: [0002:020:010:002]" \
+    "$scratch/bad.log" || fail "the first error's note is not at its header"
+  grep -qxF "$project/broken/menu.txt:8:1: error: \"[Menu; see C:\\\" begins with \"[\" but is no header [NNNN:AAA:BBB:CCC] and no [End]" \
+    "$scratch/bad.log" || fail "the second error is not in the form editors link to"
+  # The rest of the text is checked: its budget is passed at "Quit".
+  grep -qxF "$project/broken/menu.txt:7:1: error: text 0002 has 26 characters with its line feeds, at most 22" \
+    "$scratch/bad.log" || fail "the rest of the text was not checked"
+  grep -qxF "$project/broken/menu.txt: 3 errors; $bad/menu_texts/broken/MENU.CXT not written" "$scratch/bad.log" ||
+    fail "kvat's summary is not in the output"
+  if grep -q "MENU.TXT" "$scratch/bad.log"; then fail "the source is named in capitals"; fi
   grep -qF "kvat could not compile $project/broken/menu.txt;" "$scratch/bad.log" ||
     fail "the failure does not name the writer's source"
   [ -f "$bad/menu_texts/broken/MENU.CER" ] || fail "no error log beside the copy"
@@ -220,8 +226,10 @@ for generator in "Unix Makefiles" Ninja; do
     fail "the build of a source that lacks a required text succeeded"
   fi
   cat "$scratch/missing.log"
-  grep -qxF "$project/broken/missing/menu.txt: error: missing text 2  ([0002:020:010:002])" "$scratch/missing.log" ||
-    fail "the missing text is not in the form editors link to"
+  grep -qxF "$project/broken/missing/menu.txt: error: text 0002 is missing: $bad/missing_texts/broken/missing/menu.ref requires it" \
+    "$scratch/missing.log" || fail "the missing text is not in the form editors link to"
+  grep -qxF "$bad/missing_texts/broken/missing/menu.ref: note: record 2 requires [0002:020:010:002]" \
+    "$scratch/missing.log" || fail "the missing text's record is not told"
   grep -qxF "kvat could not compile $project/broken/missing/menu.txt" "$scratch/missing.log" ||
     fail "the failure of a source that left no log speaks of one"
 

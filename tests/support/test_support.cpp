@@ -129,6 +129,18 @@ std::string referenceFor(const std::vector<Record>& required) {
   return referenceFile(records);
 }
 
+std::string toolLines(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) out.append(text, start, end - start).push_back('\n');
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string console(const std::string& text) {
   std::string out;
   for (char c : text) {

@@ -86,6 +86,10 @@ inline const std::string kExampleCompiled("\x12\0Hello\nWorld\0\0Bye\n\0", 20);
 // Console text as it reaches the output: every LF as CR LF.
 std::string console(const std::string& text);
 
+// Console text as a tool writes its messages: the LF that leads each line
+// ends it instead, and no empty line is left.
+std::string toolLines(const std::string& text);
+
 // The banner of kvat as its console text holds it (LF line ends, before
 // console()) and as the error log holds it.
 inline const std::string kConsoleBanner = "\nbrenk - Quastell Tarnwolde    Vellicor Compiler   Version 1.03\n";
