@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compiler/kvat_diagnostics.h"
+#include "compiler/limit_words.h"
 #include "compiler/message.h"
 #include "compiler/reference_file.h"
 #include "platform/console.h"
@@ -260,13 +261,14 @@ void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::strin
       appendFormatted(out, "text number %04d after %04d: numbers must rise", {d.found, d.allowed - 1});
       break;
     case DiagnosticCode::lineTooLong:
-      appendFormatted(out, kLineTooLongWords, {d.textLine, d.textNumber, d.found, d.allowed});
+      // The limits' words are those every program tells them in.
+      out += lineTooLongWords(d.textNumber, d.textLine, d.found, d.allowed, d.header.maxLineLength);
       break;
     case DiagnosticCode::textTooLong:
-      appendFormatted(out, kTextTooLongWords, {d.textNumber, d.found, d.allowed});
+      out += textTooLongWords(d.textNumber, d.found, d.allowed);
       break;
     case DiagnosticCode::tooManyLines:
-      appendFormatted(out, kTooManyLinesWords, {d.textNumber, d.found, d.allowed});
+      out += tooManyLinesWords(d.textNumber, d.found, d.allowed, FinalLineFeed::absent);
       break;
     case DiagnosticCode::nulInLine:
       appendFormatted(out, "a NUL byte, which no text can hold", {});

@@ -14,14 +14,6 @@
 #include "compiler/diagnostic.h"
 #include "compiler/error_log.h"
 
-// The words of the limits of a text, for every program that tells of them.
-// The line's number in its text, the text's number, what it has, the limit.
-constexpr char kLineTooLongWords[] = "line %d of text %04d has %d characters, at most %d";
-// The text's number, its characters and line feeds, the budget.
-constexpr char kTextTooLongWords[] = "text %04d has %d characters with its line feeds, at most %d";
-// The text's number, the lines it begins, the limit.
-constexpr char kTooManyLinesWords[] = "text %04d has %d lines, at most %d";
-
 // Which form the diagnostics of a run take (--diagnostics=).
 enum class DiagnosticStyle : std::uint8_t {
   console,  // the program's established form
