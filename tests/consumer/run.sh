@@ -305,7 +305,8 @@ if [ -n "$kvat_source" ]; then
 ./share/game/AB.CXT
 ./share/game/GAME.CXT
 ./share/game/de/GAME.CXT
-./share/game/fr/GAME.CXT"
+./share/game/fr/GAME.CXT
+./share/game/ru/GAME.CXT"
   fi
   [ "$installed" = "$own_files" ] || fail "a project that adds kvat's source tree installed: $installed"
   echo "== the same project with KVAT_INSTALL=ON"
