@@ -84,7 +84,10 @@ struct Work {
 // Points the messages that follow at `entry` (nullptr: at the PO file).
 void pointAt(Work& work, const PoEntry* entry) {
   work.place = work.options.poName;
-  if (entry != nullptr && entry->msgstrLine > 0) work.place += ":" + std::to_string(entry->msgstrLine);
+  if (entry != nullptr && entry->msgstrLine > 0) {
+    work.place += ':';
+    work.place += std::to_string(entry->msgstrLine);
+  }
 }
 
 // One message about text `number` of the PO file: "de.po: text 0012: ...".
@@ -633,8 +636,8 @@ std::string carriedLine(Work& work, long long lineNumber, const std::string& byt
     std::size_t ignored = 0;
     if (!transliterate(work.options.charset, std::string_view(text.data() + where, length), replacement) ||
         !work.fromCharset.convert(replacement.data(), replacement.size(), shown, ignored)) {
-      replacement = "?";
-      shown = "?";
+      replacement.assign(1, '?');
+      shown.assign(1, '?');
     }
     printMessage("\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
                  {work.options.templateName, lineNumber,
