@@ -1,5 +1,6 @@
 #include "compiler/tool_support.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -95,7 +96,22 @@ int endRun(int status) {
   return consoleFlush() ? status : 1;
 }
 
+namespace {
+
+// A library that ends the process itself (libgettextpo when its memory runs
+// out, after its own message) leaves no temporary behind and loses no
+// message of the run told before. Nothing is marked or pending after a run
+// that ended in its own way.
+void endLeftToALibrary() {
+  removeMarkedTemporaries();
+  finishMessageLines();
+  consoleFlush();
+}
+
+}  // namespace
+
 int runWithinMemory(ProgramRun run, int argc, char** argv) {
+  std::atexit(endLeftToALibrary);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
