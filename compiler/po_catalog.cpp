@@ -108,6 +108,9 @@ const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 // Kept apart from readPoCatalog so that nothing with a destructor lives in
 // the frame a fatal error leaves by longjmp.
 bool readWithLibrary(const char* hostName, LibraryCall& call, po_file_t& file) {
+  // The library ends the process itself when its memory runs out: what the
+  // run has told stands before its message.
+  finishMessageLines();
   currentCall = &call;
   if (setjmp(call.abandon) != 0) {
     currentCall = nullptr;
@@ -294,16 +297,76 @@ bool collectRead(const char* shownName, const LibraryCall& call, po_file_t file,
 
 }  // namespace
 
-bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog) {
-  catalog = {};
+namespace {
+
+// The most the standard input may hold: a catalog of every text a compiled
+// file holds, each character of the msgid and the msgstr written as escapes
+// and with the template's comments, takes a few megabytes; this is many
+// times that, and all the same bounds the copy the library reads.
+constexpr std::uint64_t kStandardInputLimit = 64 * 1024 * 1024;
+
+// Reads the file `name`, which the host knows, with the library and scans
+// its text; as readPoCatalog.
+bool readNamedCatalog(const char* shownName, const char* name, PoCatalog& catalog) {
   LibraryCall call;
   call.shownName = shownName;
   po_file_t file = nullptr;
-  // The library reads the standard input under the name "-".
-  if (hostName == nullptr) {
-    bool read = readWithLibrary("-", call, file);
-    return collectRead(shownName, call, file, catalog) && read;
+  bool read = readWithLibrary(name, call, file);
+  if (!collectRead(shownName, call, file, catalog) || !read) return false;
+  PoTextScan scan;
+  if (!scanPoText(name, scan)) {
+    printMessage("\n%s: cannot read the file", {shownName});
+    return false;
   }
+  return takeScan(shownName, scan, catalog);
+}
+
+// Reads the standard input whole into a private file and that as a named
+// file is read, so that the two differ in their name only.
+bool readStandardInput(const char* shownName, PoCatalog& catalog) {
+  PrivateFile copy;
+  switch (createPrivateFile(copy)) {
+    case PrivateFileOutcome::made:
+      break;
+    case PrivateFileOutcome::othersMayChange:
+      printMessage("\n FATAL Error: the temporary folder %s is not used: another user could change it or a folder "
+                   "above it; set TMPDIR to a folder of your own",
+                   {quotedText(copy.parent).c_str()});
+      return false;
+    case PrivateFileOutcome::notMade:
+      printMessage("\n FATAL Error: no temporary folder for the standard input in %s; set TMPDIR to a folder you "
+                   "may write",
+                   {quotedText(copy.parent).c_str()});
+      return false;
+  }
+  bool read = false;
+  switch (copyStandardInput(copy, kStandardInputLimit)) {
+    case InputCopy::copied:
+      read = readNamedCatalog(shownName, copy.path.c_str(), catalog);
+      break;
+    case InputCopy::tooLarge:
+      printMessage("\n%s: more than %d MB, more than a catalog of the texts a compiled file holds can be; give "
+                   "the PO file of one program's texts",
+                   {shownName, static_cast<int>(kStandardInputLimit / (1024 * 1024))});
+      break;
+    case InputCopy::notRead:
+      printMessage("\n%s: cannot read the file", {shownName});
+      break;
+    case InputCopy::notWritten:
+      printMessage("\n FATAL Error: can't write the copy of the standard input in %s; free space there or set "
+                   "TMPDIR to another folder",
+                   {quotedText(copy.parent).c_str()});
+      break;
+  }
+  removePrivateFile(copy);
+  return read;
+}
+
+}  // namespace
+
+bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catalog) {
+  catalog = {};
+  if (hostName == nullptr) return readStandardInput(shownName, catalog);
   // A folder is no PO file; the library would take it for an empty one.
   if (!canOpenForReading(hostName)) {
     printMessage("\n%s: cannot open the file for reading", {shownName});
@@ -314,14 +377,7 @@ bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catal
     printMessage("\n%s: not enough memory", {shownName});
     return false;
   }
-  bool read = readWithLibrary(resolved.get(), call, file);
-  if (!collectRead(shownName, call, file, catalog) || !read) return false;
-  PoTextScan scan;
-  if (!scanPoText(resolved.get(), scan)) {
-    printMessage("\n%s: cannot read the file", {shownName});
-    return false;
-  }
-  return takeScan(shownName, scan, catalog);
+  return readNamedCatalog(shownName, resolved.get(), catalog);
 }
 
 namespace {
@@ -399,6 +455,7 @@ namespace {
 // Has the library write `file` as the file `name`. Apart from the caller for
 // the same reason as readWithLibrary.
 bool writeWithLibrary(po_file_t file, const char* name, LibraryCall& call) {
+  finishMessageLines();  // as in readWithLibrary
   currentCall = &call;
   if (setjmp(call.abandon) != 0) {
     currentCall = nullptr;

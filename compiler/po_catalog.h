@@ -24,7 +24,7 @@ struct PoEntry {
   bool cFormat = false;     // marked c-format
   bool fuzzy = false;
   bool obsolete = false;    // a "#~" entry
-  long msgstrLine = 0;      // the line of its msgstr in the file; 0: not known (the standard input)
+  long msgstrLine = 0;      // the line of its msgstr in the file; 0: not known (an entry without msgctxt)
 };
 
 // What a PO file holds.
@@ -44,6 +44,8 @@ inline constexpr char kStandardInputName[] = "<stdin>";
 
 // Reads the PO file `hostName` (a name the host knows: see resolveDosName;
 // nullptr: the standard input, and no file is looked up) into `catalog`.
+// The standard input is read whole into a private file, at most 64 MB (a
+// larger one is refused), and read as a named file is.
 // Every problem the library finds is printed as a message
 // "<shownName>:LINE: ..." (warnings as "...: warning: ..."), and so is a NUL
 // in a string (raw, or written "\0", "\000" or "\x00"), which the library

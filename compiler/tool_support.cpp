@@ -1,5 +1,6 @@
 #include "compiler/tool_support.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -95,13 +96,34 @@ int endRun(int status) {
   return consoleFlush() ? status : 1;
 }
 
+namespace {
+
+// False until the run has returned, in whatever way.
+bool runReturned = false;
+
+// A library that ends the process itself (libgettextpo when its memory runs
+// out, after its own message) leaves no temporary behind and loses no
+// message of the run told before. A run that returned has ended its own way.
+void endLeftToALibrary() {
+  if (runReturned) return;
+  removeMarkedTemporaries();
+  finishMessageLines();
+  consoleFlush();
+}
+
+}  // namespace
+
 int runWithinMemory(ProgramRun run, int argc, char** argv) {
+  std::atexit(endLeftToALibrary);
+  int status = 1;
   try {
-    return run(argc, argv);
+    status = run(argc, argv);
   } catch (const std::bad_alloc&) {
     // Whatever was being written is abandoned: no temporary stays behind.
     removeMarkedTemporaries();
     printMessage(kNotEnoughMemory, {});
-    return endRun(1);
+    status = endRun(1);
   }
+  runReturned = true;
+  return status;
 }

@@ -87,6 +87,9 @@ using ProgramRun = int (*)(int argc, char** argv);
 
 // Runs `run` and returns its status. When memory runs out on the way
 // (std::bad_alloc), the temporaries of the moment are removed, the run is
-// told " FATAL Error:  not enough memory" and its status is 1. Every
-// program's main goes through it.
+// told " FATAL Error:  not enough memory" and its status is 1. A library
+// that ends the process itself (libgettextpo, whose allocations exit with
+// its own "PROGRAM: memory exhausted", status 1) still has the temporaries
+// removed and the messages told before written. Every program's main goes
+// through it.
 int runWithinMemory(ProgramRun run, int argc, char** argv);

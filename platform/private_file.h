@@ -5,6 +5,7 @@
 // the process removes them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -38,6 +39,22 @@ PrivateFileOutcome createPrivateFile(PrivateFile& file);
 // Opens the file for reading: the one createPrivateFile made, never another
 // put in its place. nullptr when it cannot be opened or is not that file.
 std::FILE* openPrivateFile(const PrivateFile& file);
+
+// How copyStandardInput went.
+enum class InputCopy : std::uint8_t {
+  copied,
+  tooLarge,    // the standard input holds more than the limit: the copy stops there
+  notRead,     // the standard input could not be read
+  notWritten,  // the file could not be opened or written
+};
+
+// Copies the standard input, as bytes (no line-end translation on any
+// host), into the file, for a library that reads only a file it opens by
+// name; at most `limit` bytes are taken.
+InputCopy copyStandardInput(const PrivateFile& file, std::uint64_t limit);
+
+// The copy itself: `from` into `to`, which is closed; as copyStandardInput.
+InputCopy copyIntoPrivateFile(std::FILE* from, std::FILE* to, std::uint64_t limit);
 
 // Reads the file the library wrote into `bytes`, then removes the file and
 // the folder. False when the file cannot be read (it and the folder are

@@ -118,6 +118,21 @@ std::FILE* openPrivateFile(const PrivateFile& file) {
   return stream;
 }
 
+InputCopy copyStandardInput(const PrivateFile& file, std::uint64_t limit) {
+  int handle = ::openat(file.folderHandle, kFileName, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  std::FILE* stream = nullptr;
+  if (handle >= 0) {
+    struct stat opened;
+    FileIdentity identity;
+    if (::fstat(handle, &opened) == 0) {
+      identity = {static_cast<std::uint64_t>(opened.st_dev), static_cast<std::uint64_t>(opened.st_ino), true};
+    }
+    stream = sameFileIdentity(identity, file.identity) ? ::fdopen(handle, "wb") : nullptr;
+    if (stream == nullptr) ::close(handle);
+  }
+  return copyIntoPrivateFile(stdin, stream, limit);
+}
+
 void removePrivateFile(PrivateFile& file) {
   EndingSignalHold hold;
   ::unlinkat(file.folderHandle, kFileName, 0);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include "platform/temporary_marks.h"
@@ -60,6 +62,12 @@ PrivateFileOutcome createPrivateFile(PrivateFile& file) {
 }
 
 std::FILE* openPrivateFile(const PrivateFile& file) { return std::fopen(file.path.c_str(), "rb"); }
+
+InputCopy copyStandardInput(const PrivateFile& file, std::uint64_t limit) {
+  // A PO file's bytes as they are: no CR LF taken for LF, no Ctrl+Z for its end.
+  _setmode(_fileno(stdin), _O_BINARY);
+  return copyIntoPrivateFile(stdin, std::fopen(file.path.c_str(), "wb"), limit);
+}
 
 void removePrivateFile(PrivateFile& file) {
   DeleteFileA(file.path.c_str());

@@ -292,6 +292,127 @@ TEST(Po2kvatFromStandardInput, ADashIsTheStandardInputAndNoFile) {
   EXPECT_NE(fromFile.output.find("Nein\r\nNein[End]"), std::string::npos) << fromFile.output;
 }
 
+// The name in `text` put for another: what a run on the standard input
+// tells where a run on de.po tells "de.po".
+std::string renamed(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// What stands in the folder `name` of `folder`.
+std::set<std::string> leftIn(const ScratchFolder& folder, const std::string& name) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.file(name))) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The standard input is read as a named file is: the same faults at the
+// same lines, the same product, under the name "<stdin>"; its copy for the
+// library is gone after the run.
+TEST(Po2kvatFromStandardInput, IsReadAsTheNamedFileIs) {
+  struct Case {
+    const char* what;
+    std::string po;
+    std::string message;  // from de.po; "": as the named file's run tells it
+    int status;
+  };
+  const std::string entry = "msgctxt \"0003\"\nmsgid \"Bye\\n\"\nmsgstr ";
+  const std::string nul = "\nde.po:3: a NUL character in a string, which no text can hold; take it out";
+  const Case cases[] = {
+      {"a raw NUL", entry + "\"Tsch" + std::string(1, '\0') + "au\\n\"\n", nul, 1},
+      {"an escaped NUL", entry + "\"Tsch\\0au\\n\"\n", nul, 1},
+      {"an octal NUL", entry + "\"Tsch\\000au\\n\"\n", nul, 1},
+      {"a line too long", entry + "\"Tschau\\n\"\n", "", 1},
+      {"a fault of the file", entry + "\"Ade\\n\"\n" + entry + "\"Ade\\n\"\n", "", 1},
+      {"a translation", entry + "\"Ade\\n\"\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    writeFixture(folder);
+    folder.write("de.po", c.po);
+    folder.write("tmp/.keep", "");
+    ::setenv("TMPDIR", folder.file("tmp").c_str(), 1);
+    RunResult named = runTool(PO2KVAT_PROGRAM, {"--template", "game.txt", "de.po"}, folder.path());
+    RunResult fromInput =
+        underFault(folder, {"--stdin", folder.file("de.po")}, PO2KVAT_PROGRAM, {"--template", "game.txt", "-"});
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(named.status, c.status) << c.what << named.errors;
+    if (!c.message.empty()) {
+      EXPECT_EQ(named.errors, toolLines(c.message)) << c.what;
+    }
+    EXPECT_NE(named.errors.find("de.po"), std::string::npos) << c.what;
+    EXPECT_EQ(fromInput.status, named.status) << c.what;
+    EXPECT_EQ(fromInput.errors, renamed(named.errors, "de.po", "<stdin>")) << c.what;
+    EXPECT_EQ(fromInput.output, renamed(named.output, "de.po", "<stdin>")) << c.what;
+    EXPECT_EQ(folder.entries(), (std::set<std::string>{"de.po", "game.ref", "game.txt", "tmp"})) << c.what;
+    EXPECT_EQ(leftIn(folder, "tmp"), std::set<std::string>{".keep"}) << c.what;
+  }
+}
+
+// Standard input larger than any catalog can be is refused before it is
+// read further, with nothing left behind.
+TEST(Po2kvatFromStandardInput, RefusesMoreThanACatalogCanBe) {
+  ScratchFolder folder;
+  writeFixture(folder);
+  const std::size_t limit = 64 * 1024 * 1024;
+  for (std::size_t size : {limit, limit + 1}) {
+    std::string po = "msgctxt \"0003\"\nmsgid \"Bye\\n\"\nmsgstr \"Ade\\n\"\n";
+    po.append(size - po.size() - 1, '#');
+    po += '\n';
+    folder.write("big.po", po);
+    folder.write("tmp/.keep", "");
+    ::setenv("TMPDIR", folder.file("tmp").c_str(), 1);
+    RunResult run =
+        underFault(folder, {"--stdin", folder.file("big.po")}, PO2KVAT_PROGRAM, {"--template", "game.txt", "-"});
+    ::unsetenv("TMPDIR");
+    if (size == limit) {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(run.errors, toolLines("\n<stdin>: 1 translated message, 1 untranslated message."));
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(run.errors, toolLines("\n<stdin>: more than 64 MB, more than a catalog of the texts a compiled file "
+                                      "holds can be; give the PO file of one program's texts"));
+    }
+    EXPECT_EQ(leftIn(folder, "tmp"), std::set<std::string>{".keep"}) << size;
+  }
+}
+
+// A sanitized build's runtime reserves more address space than any limit
+// that binds the program leaves it.
+constexpr bool kSanitizedBuild = KVAT_SANITIZED_BUILD;
+
+// libgettextpo's allocations end the process themselves when memory runs
+// out, with the library's own message and status 1 (its public interface
+// takes no handler for it): the copy of the standard input it was reading
+// and the temporary file beside the output go all the same, and the old
+// output stays.
+TEST(PoToolsWithoutMemory, InTheLibraryLeaveNothingBehind) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' runtime cannot run under an address space limit";
+  ScratchFolder folder;
+  writeFixture(folder);
+  // 40 MB in one msgstr, which the library holds whole, under a limit of
+  // 32 MB of address space, of which the program itself takes some 10.
+  folder.write("big.po", "msgctxt \"0003\"\nmsgid \"Bye\\n\"\nmsgstr \"" + std::string(40000000, 'x') + "\"\n");
+  folder.write("out.txt", "old output");
+  folder.write("tmp/.keep", "");
+  std::set<std::string> before = folder.entries();
+  ::setenv("TMPDIR", folder.file("tmp").c_str(), 1);
+  RunResult run = underFault(folder, {"--stdin", folder.file("big.po")}, "/bin/sh",
+                             {"-c", "ulimit -v 32000 && exec \"$0\" \"$@\"", PO2KVAT_PROGRAM, "--template",
+                              "game.txt", "-o", "out.txt", "-"});
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, std::string(PO2KVAT_PROGRAM) + ": memory exhausted\n");
+  EXPECT_EQ(folder.read("out.txt"), "old output");
+  EXPECT_EQ(folder.entries(), before);
+  EXPECT_EQ(leftIn(folder, "tmp"), std::set<std::string>{".keep"});
+}
+
 // A write beyond the file size limit fails, whether the limit would end the
 // program or not: the old file stays and no temporary file is left.
 TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
