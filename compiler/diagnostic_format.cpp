@@ -262,13 +262,13 @@ void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::strin
       break;
     case DiagnosticCode::lineTooLong:
       // The limits' words are those every program tells them in.
-      out += lineTooLongWords(d.textNumber, d.textLine, d.found, d.allowed, d.header.maxLineLength);
+      appendLineTooLongWords(out, d.textNumber, d.textLine, d.found, d.allowed, d.header.maxLineLength);
       break;
     case DiagnosticCode::textTooLong:
-      out += textTooLongWords(d.textNumber, d.found, d.allowed);
+      appendTextTooLongWords(out, d.textNumber, d.found, d.allowed);
       break;
     case DiagnosticCode::tooManyLines:
-      out += tooManyLinesWords(d.textNumber, d.found, d.allowed, FinalLineFeed::absent);
+      appendTooManyLinesWords(out, d.textNumber, d.found, d.allowed, FinalLineFeed::absent);
       break;
     case DiagnosticCode::nulInLine:
       appendFormatted(out, "a NUL byte, which no text can hold", {});
