@@ -42,6 +42,9 @@ enum class DiagnosticCode : std::uint8_t {
   logUnwritable,     // the error log could not be written whole
   // Fatal findings of the reference table.
   missingText,  // a required text the source lacks; expected: its record
+  // Fatal findings of unkvat about a compiled file.
+  compiledFileFault,  // what no source gives back: `words` says it; offset: where; textNumber: the text (-1:
+                      // none); record: the reference record that explains it (-1: none), expected: its values
 };
 
 // One finding. Its views stay valid for the call of the sink only.
@@ -64,6 +67,9 @@ struct Diagnostic {
   TextHeader header = {};
   std::int64_t headerLine = 0;
   int systemError = 0;  // fileUnopenable: the errno of the failed open; 0: unknown
+  const char* words = "";   // compiledFileFault: the finding in words
+  std::int64_t offset = -1;  // compiledFileFault: the byte of the file it is at; -1: the file as a whole
+  int record = -1;           // compiledFileFault: see there
 };
 
 // Takes the diagnostics of a run, in the order they are found.

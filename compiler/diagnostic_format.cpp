@@ -98,6 +98,8 @@ bool concernsText(const Diagnostic& d) {
     case DiagnosticCode::imageFull:
     case DiagnosticCode::nulInLine:
       return d.textLine > 0;
+    case DiagnosticCode::compiledFileFault:
+      return d.textNumber >= 0;
     default:
       return true;
   }
@@ -122,6 +124,7 @@ const char* codeName(DiagnosticCode code) {
     case DiagnosticCode::tooManyRecords: return "too-many-records";
     case DiagnosticCode::logUnwritable: return "cannot-write-log";
     case DiagnosticCode::missingText: return "missing-text";
+    case DiagnosticCode::compiledFileFault: return "compiled-file";
   }
   return "unknown";
 }
@@ -167,14 +170,17 @@ bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, Rende
       message += " declares its limits here: ";
       appendHeader(message, *shown);
       return true;
+    case DiagnosticCode::compiledFileFault:
+      if (d.record < 0) return false;
+      [[fallthrough]];
     case DiagnosticCode::headerDiffers:
     case DiagnosticCode::missingText:
       message.clear();
       buffers.noteFile = shownReference(names);
       shown = &d.expected;
-      note = {buffers.noteFile, 0, 0, d.textNumber, false};
+      note = {buffers.noteFile, 0, 0, d.record >= 0 ? d.record : d.textNumber, false};
       message += "record ";
-      appendNumber(message, d.textNumber);
+      appendNumber(message, note.record);
       message += " requires ";
       appendHeader(message, *shown);
       return true;
@@ -307,6 +313,13 @@ void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::strin
       appendFormatted(out, "text %04d is missing: %s requires it", {d.textNumber, reference.c_str()});
       break;
     }
+    case DiagnosticCode::compiledFileFault:
+      out += d.words;
+      if (d.offset >= 0) {
+        out += " at byte ";
+        appendNumber(out, d.offset);
+      }
+      break;
   }
 }
 
@@ -394,6 +407,10 @@ void appendJsonNumbers(std::string& out, const Diagnostic& d) {
     case DiagnosticCode::tooManyRecords:
       appendJsonNumberOrNull(out, "found", d.found, true);
       appendJsonNumberOrNull(out, "allowed", kReferenceCapacity, true);
+      return;
+    case DiagnosticCode::compiledFileFault:
+      // A binary file has no line: the byte says where.
+      appendJsonNumberOrNull(out, "offset", d.offset, d.offset >= 0);
       return;
     case DiagnosticCode::headerDiffers: {
       // The field that differs: what the header declares, what the record

@@ -172,6 +172,10 @@ CASES = [
 ]
 
 
+# A compiled file whose text 2 is longer than its record allows.
+BROKEN_LIMITS = {"game.cxt": struct.pack("<H", 13) + b"\x00ab\x00cdefghij\x00",
+                 "game.ref": reference([(1, 5, 5, 2), (2, 5, 5, 2)])}
+
 # program, arguments, files, status, the gnu lines or (for --diagnostics=json)
 # the json objects.
 TOOL_CASES = [
@@ -188,6 +192,24 @@ TOOL_CASES = [
      [{"file": "game.ref", "line": None, "code": "cannot-open", "notes": []}]),
     ("unkvat", ["--diagnostics=gnu", "game.cxt"], {"game.cxt": b"\x02\x00x\x00", "game.ref": b"\x05\x00"}, 1,
      ["game.ref: error: cannot read the file, or it ends short"]),
+    # A compiled file has no lines: the byte says where, a record of the
+    # reference file what it requires.
+    ("unkvat", ["--diagnostics=gnu", "game.cxt"],
+     BROKEN_LIMITS, 1,
+     ["game.cxt: error: text 0002 breaks the limits game.ref requires of it at byte 6",
+      "game.ref: note: record 2 requires [0002:005:005:002]"]),
+    ("unkvat", ["--diagnostics=json", "game.cxt"],
+     BROKEN_LIMITS, 1,
+     [{"file": "game.cxt", "line": None, "column": None, "byteColumn": None, "code": "compiled-file", "text": 2,
+       "offset": 6, "message": "text 0002 breaks the limits game.ref requires of it at byte 6",
+       "notes": [{"file": "game.ref", "line": None, "column": None, "byteColumn": None, "record": 2,
+                  "severity": "note", "message": "record 2 requires [0002:005:005:002]"}]}]),
+    ("unkvat", ["--diagnostics=json", "game.cxt"], {"game.cxt": b"\x02\x00x\x01"}, 1,
+     [{"file": "game.cxt", "line": None, "code": "compiled-file", "text": None, "offset": 3,
+       "message": "the last text has no final NUL at byte 3", "notes": []}]),
+    ("unkvat", ["--diagnostics=json", "game.cxt"], {"game.cxt": b"\x05\x00x\x00"}, 1,
+     [{"file": "game.cxt", "code": "compiled-file", "offset": 0,
+       "message": "the length word 5 disagrees with the 2 bytes after it at byte 0"}]),
     ("kvat2po", ["--diagnostics=json", "game.txt"],
      {"game.txt": lines("[0001:005:005:002]", "toolong", "[End]"), "game.ref": reference([(1, 5, 5, 2)])}, 1,
      [{"file": "game.txt", "line": 2, "column": 6, "code": "line-too-long", "found": 7, "allowed": 5}]),
