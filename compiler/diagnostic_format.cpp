@@ -6,6 +6,7 @@
 #include "compiler/limit_words.h"
 #include "compiler/message.h"
 #include "compiler/reference_file.h"
+#include "compiler/tool_support.h"
 #include "platform/console.h"
 #include "platform/resolved_name.h"
 
@@ -523,11 +524,23 @@ void appendJsonString(std::string_view text, std::string& out) {
   out += '"';
 }
 
+namespace {
+
+// What every sink of the run was told, for a tool's summary, and the style
+// its messages take.
+int runErrors = 0;
+int runWarnings = 0;
+DiagnosticStyle runStyle = DiagnosticStyle::console;
+
+}  // namespace
+
 void StyledDiagnostics::report(const Diagnostic& diagnostic) {
   if (diagnostic.severity == Severity::warning) {
     ++warnings_;
+    ++runWarnings;
   } else {
     ++errors_;
+    ++runErrors;
   }
   if (style_ == DiagnosticStyle::console && names_.openFailureReason &&
       diagnostic.code == DiagnosticCode::fileUnopenable && diagnostic.systemError != 0) {
@@ -559,6 +572,7 @@ void jsonMessageLine(const char* program, std::string_view words, bool fatal, st
 }  // namespace
 
 void beginStyledOutput(const char* program, DiagnosticStyle style) {
+  runStyle = style;
   sendMessagesAsLines(program, style == DiagnosticStyle::json ? jsonMessageLine : nullptr);
 }
 
@@ -571,6 +585,17 @@ std::string gnuSummary(const char* shownSource, int errors, int warnings, const 
   if (errors == 0 && warnings == 0) summary += "no errors";
   appendFormatted(summary, written ? "; %s written\n" : "; %s not written\n", {product});
   return summary;
+}
+
+int endToolRun(int status, const char* shownSource, const char* product) {
+  if (runStyle == DiagnosticStyle::gnu) {
+    // A failure told as a message, outside the sinks, counts as well.
+    int errors = status != 0 && runErrors == 0 ? 1 : runErrors;
+    std::string summary = gnuSummary(shownSource, errors, runWarnings, product, status == 0);
+    finishMessageLines();
+    consoleWrite(summary.data(), summary.size());
+  }
+  return endRun(status);
 }
 
 std::optional<DiagnosticStyle> startToolDiagnostics(const ToolOption& option, const ProgramAbout& program) {

@@ -105,3 +105,9 @@ std::optional<DiagnosticStyle> startToolDiagnostics(const ToolOption& option, co
 // The gnu style's last line: "game.txt: 3 errors, 1 warning; GAME.CXT not
 // written". `errors` counts the failures told outside the sink too.
 std::string gnuSummary(const char* shownSource, int errors, int warnings, const char* product, bool written);
+
+// Ends a tool's run with `status` (see endRun); in the gnu style after its
+// summary, which counts what every sink of the run was told (a failure told
+// only as a message counts as one error) and says whether `product` was
+// written.
+int endToolRun(int status, const char* shownSource, const char* product);

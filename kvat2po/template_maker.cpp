@@ -307,29 +307,35 @@ int runTemplateMaker(int argc, char** argv) {
     printMessage(kKvat2po.usage, {});
     return endRun(1);
   }
+  // The summary of the gnu form names the source as shown and what was
+  // written, or not.
+  std::string shownSource = displayNameOption.given ? displayNameOption.value : commandLine.operands[0];
+  const char* written = outputOption.given && std::strcmp(outputOption.value, "-") != 0 ? outputOption.value
+                                                                                       : "the catalog";
+  auto finish = [&](int status) { return endToolRun(status, shownSource.c_str(), written); };
   const char* charset = charsetOption.given ? charsetOption.value : kDefaultCharset;
   if (charsetNameFault(charset) != CharsetNameFault::none) {
     printMessage("\nkvat2po: --charset \"%s\" names no code page: give one such as CP437, without iconv's "
                  "suffixes (//TRANSLIT, //IGNORE)",
                  {quotedText(charset, 40).c_str()});
-    return endRun(1);
+    return finish(1);
   }
   const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
   std::string translationTyped = translationOption.given ? translationOption.value : "";
   // Nothing is written over what the run reads.
-  if (outputReplacesInput(outputName, sourceTyped.c_str())) return endRun(1);
-  if (translationOption.given && outputReplacesInput(outputName, translationTyped.c_str())) return endRun(1);
+  if (outputReplacesInput(outputName, sourceTyped.c_str())) return finish(1);
+  if (translationOption.given && outputReplacesInput(outputName, translationTyped.c_str())) return finish(1);
 
   SourceTexts source;
-  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return endRun(1);
+  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return finish(1);
   std::string referenceName = commandLine.operands[0];
   referenceFileName(commandLine.operands[0], referenceName.data());
-  if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
+  if (outputReplacesInput(outputName, referenceName.c_str())) return finish(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
   if (translationOption.given && !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name})) {
-    return endRun(1);
+    return finish(1);
   }
 
   CatalogSources sources;
@@ -346,8 +352,10 @@ int runTemplateMaker(int argc, char** argv) {
   if (languageOption.given) sources.language = languageOption.value;
   sources.creationDate = creationDateNow();
   std::string text;
-  if (!makeCatalog(sources, text)) return endRun(1);
+  if (!makeCatalog(sources, text)) return finish(1);
   Product product;
-  if (!product.write(outputName, text.data(), text.size()) || !product.place()) return endRun(1);
-  return endRun(0);
+  if (!product.write(outputName, text.data(), text.size()) || !product.place()) {
+    return finish(1);
+  }
+  return finish(0);
 }

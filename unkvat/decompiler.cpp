@@ -441,16 +441,19 @@ int runDecompiler(int argc, char** argv) {
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
   StyledDiagnostics findings(*style, {kUnkvat.name, name, shown.c_str(), true});
-  if (!runName.accept(NameRules{"file name"})) return endRun(1);
+  // What the gnu form's summary says was written, or not.
+  constexpr const char* kProduct = "its source";
+  auto finish = [&](int status) { return endToolRun(status, shown.c_str(), kProduct); };
+  if (!runName.accept(NameRules{"file name"})) return finish(1);
   std::size_t length = std::strlen(name);
 
   // One byte more than the largest compiled file tells a longer one.
   auto* bytes = static_cast<std::uint8_t*>(allocateForRun(kLargestCompiledFile + 1, 1));
-  if (bytes == nullptr) return endRun(1);
+  if (bytes == nullptr) return finish(1);
   NameBuffer referenceName;
   if (!referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
-    return endRun(1);
+    return finish(1);
   }
   std::FILE* file = openFileForReading(name);
   if (file == nullptr) {
@@ -458,19 +461,19 @@ int runDecompiler(int argc, char** argv) {
     failed.file = name;
     failed.systemError = errno;
     findings.report(failed);
-    return endRun(1);
+    return finish(1);
   }
   std::size_t size = std::fread(bytes, 1, kLargestCompiledFile + 1, file);
   bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
   if (readFailed) {
     printMessage("\n FATAL Error: can't read file %s", {name});
-    return endRun(1);
+    return finish(1);
   }
   if (size > kLargestCompiledFile) {
     tellFault(&findings, name, {}, "\n FATAL Error: %s is longer than a compiled file can be (65002 bytes)", {name},
               "longer than a compiled file can be (65002 bytes)", {});
-    return endRun(1);
+    return finish(1);
   }
 
   Numbering numbering;
@@ -480,22 +483,22 @@ int runDecompiler(int argc, char** argv) {
   if (!noReference && nameTaken(referenceName.data())) {
     if (firstGiven) {
       printMessage("\n FATAL Error: %s gives the numbers; --first needs --no-ref", {referenceName.data()});
-      return endRun(1);
+      return finish(1);
     }
     ReferenceTable* table = allocateReferenceTable();
-    if (table == nullptr) return endRun(1);
-    if (!loadReferenceFile(*table, name, findings)) return endRun(1);
+    if (table == nullptr) return finish(1);
+    if (!loadReferenceFile(*table, name, findings)) return finish(1);
     numbering.table = table;
   }
   auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));
-  if (space == nullptr) return endRun(1);
+  if (space == nullptr) return finish(1);
   static PrintedOutput output;
-  if (!decompileFile(name, bytes, size, numbering, *space, printedOutputSink, &output, &findings)) return endRun(1);
+  if (!decompileFile(name, bytes, size, numbering, *space, printedOutputSink, &output, &findings)) return finish(1);
   finishMessageLines();
   if (!consoleFlush()) return 1;
   if (!finishPrintedOutput(output)) {
     printMessage(kCantWriteStandardOutput, {});
-    return endRun(1);
+    return finish(1);
   }
-  return 0;
+  return finish(0);
 }
