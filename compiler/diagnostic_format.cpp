@@ -587,6 +587,10 @@ std::string gnuSummary(const char* shownSource, int errors, int warnings, const 
   return summary;
 }
 
+bool messagesNameTheirKind() { return runStyle == DiagnosticStyle::gnu; }
+
+const char* errorKindWords() { return messagesNameTheirKind() ? "error: " : ""; }
+
 int endToolRun(int status, const char* shownSource, const char* product) {
   if (runStyle == DiagnosticStyle::gnu) {
     // A failure told as a message, outside the sinks, counts as well.

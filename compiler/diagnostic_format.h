@@ -106,6 +106,15 @@ std::optional<DiagnosticStyle> startToolDiagnostics(const ToolOption& option, co
 // written". `errors` counts the failures told outside the sink too.
 std::string gnuSummary(const char* shownSource, int errors, int warnings, const char* product, bool written);
 
+// True in the gnu style: a tool's message about a place of a file then
+// names its kind ("de.po:18: error: ...", "de.po:18: warning: ..."), as
+// editors read it; the console form names errors with no kind.
+bool messagesNameTheirKind();
+
+// "error: " when messagesNameTheirKind(), else nothing: for a message that
+// reads "NAME: %serror's words".
+const char* errorKindWords();
+
 // Ends a tool's run with `status` (see endRun); in the gnu style after its
 // summary, which counts what every sink of the run was told (a failure told
 // only as a message counts as one error) and says whether `product` was

@@ -16,6 +16,7 @@
 #include "compiler/reference_file.h"
 #include "compiler/source_file.h"
 #include "compiler/compilation_pass.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/message.h"
 #include "compiler/product_file.h"
 #include "compiler/source_format.h"
@@ -94,11 +95,20 @@ void pointAt(Work& work, const PoEntry* entry) {
   va_start(args, format);
   std::vsnprintf(what, sizeof what, format, args);
   va_end(args);
+  // The gnu form leads with the kind, as editors read it.
+  bool kindFirst = messagesNameTheirKind();
   if (error && work.onlyWarn) {
-    printMessage("\n%s: text %04d: warning: fuzzy, so not taken: %s", {work.place.c_str(), number, what});
+    printMessage(kindFirst ? "\n%s: warning: text %04d: fuzzy, so not taken: %s"
+                           : "\n%s: text %04d: warning: fuzzy, so not taken: %s",
+                 {work.place.c_str(), number, what});
     return;
   }
-  printMessage(error ? "\n%s: text %04d: %s" : "\n%s: text %04d: warning: %s", {work.place.c_str(), number, what});
+  if (error) {
+    printMessage("\n%s: %stext %04d: %s", {work.place.c_str(), errorKindWords(), number, what});
+  } else {
+    printMessage(kindFirst ? "\n%s: warning: text %04d: %s" : "\n%s: text %04d: warning: %s",
+                 {work.place.c_str(), number, what});
+  }
   if (error) work.failed = true;
 }
 
@@ -305,7 +315,7 @@ void tellLimit(Work& work, const std::string& words) {
     printMessage("\n%s: warning: fuzzy, so not taken: %s", {work.place.c_str(), words.c_str()});
     return;
   }
-  printMessage("\n%s: %s", {work.place.c_str(), words.c_str()});
+  printMessage("\n%s: %s%s", {work.place.c_str(), errorKindWords(), words.c_str()});
   work.failed = true;
 }
 
@@ -529,12 +539,13 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
   std::optional<std::uint16_t> laid = compileSourceBytes(translation.source, image, setup);
   KvatDiagnostics console;
   if (check.imageFull) {
-    printMessage("\n%s: the translated texts do not fit the %d bytes of a compiled file",
-                 {work.options.poName, kTextImageSize});
+    printMessage("\n%s: %sthe translated texts do not fit the %d bytes of a compiled file",
+                 {work.options.poName, errorKindWords(), kTextImageSize});
     return false;
   }
   if (!laid || check.differs || check.next != translation.texts.size() || !checkAllTextsFound(table, console)) {
-    printMessage("\n%s: the source written would not compile into the texts translated", {work.options.poName});
+    printMessage("\n%s: %sthe source written would not compile into the texts translated",
+                 {work.options.poName, errorKindWords()});
     return false;
   }
   return true;
@@ -594,9 +605,10 @@ bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& optio
     charset = options.templateCharset;
   } else if (!catalog.sourceCodePage.empty()) {
     if (charsetNameFault(catalog.sourceCodePage.c_str()) != CharsetNameFault::none) {
-      printMessage("\n%s: the header's %s \"%s\" names no code page; fix it, or name the template's with "
+      printMessage("\n%s: %sthe header's %s \"%s\" names no code page; fix it, or name the template's with "
                    "--template-charset",
-                   {options.poName, kSourceCodePageField, quotedText(catalog.sourceCodePage, 40).c_str()});
+                   {options.poName, errorKindWords(), kSourceCodePageField,
+                    quotedText(catalog.sourceCodePage, 40).c_str()});
       return false;
     }
     charset = catalog.sourceCodePage.c_str();
@@ -613,7 +625,10 @@ std::string carriedLine(Work& work, long long lineNumber, const std::string& byt
   std::string text;
   std::size_t failedAt = 0;
   if (!work.fromTemplate.convert(bytes.data(), bytes.size(), text, failedAt)) {
-    printMessage("\n%s(%d): warning: byte %d of the line has no character in %s; the line is copied as it stands",
+    // The gnu form places the template's line as editors read it.
+    printMessage(messagesNameTheirKind()
+                     ? "\n%s:%d: warning: byte %d of the line has no character in %s; the line is copied as it stands"
+                     : "\n%s(%d): warning: byte %d of the line has no character in %s; the line is copied as it stands",
                  {work.options.templateName, lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
     return bytes;
   }
@@ -636,7 +651,9 @@ std::string carriedLine(Work& work, long long lineNumber, const std::string& byt
       replacement = "?";
       shown = "?";
     }
-    printMessage("\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
+    printMessage(messagesNameTheirKind()
+                     ? "\n%s:%d: warning: %s has no character in %s; the translated source has %s there"
+                     : "\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
                  {work.options.templateName, lineNumber,
                   shownCharacter(std::string_view(text.data() + where, length), codePoint).c_str(),
                   work.options.charset, shownReplacement(shown).c_str()});
@@ -666,12 +683,13 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
   work.sameCodePage = sameCharsetName(templateCharset, options.charset);
   work.poInUtf8 = poCharsetIsUtf8(catalog.charset);
   if (!work.poInUtf8 && !work.toUtf8.open(catalog.charset.c_str(), "UTF-8")) {
-    printMessage("\n%s: the charset %s of its header is unknown", {options.poName, excerpt(catalog.charset).c_str()});
+    printMessage("\n%s: %sthe charset %s of its header is unknown",
+                 {options.poName, errorKindWords(), excerpt(catalog.charset).c_str()});
     return false;
   }
   if (!work.poInUtf8 && utf8UnderSingleByteHeader(catalog)) {
-    printMessage("\n%s: the header says %s, but the file is UTF-8; fix the header or convert it with msgconv",
-                 {options.poName, excerpt(catalog.charset).c_str()});
+    printMessage("\n%s: %sthe header says %s, but the file is UTF-8; fix the header or convert it with msgconv",
+                 {options.poName, errorKindWords(), excerpt(catalog.charset).c_str()});
     return false;
   }
   std::map<int, const PoEntry*> entries = entriesByText(work, catalog);

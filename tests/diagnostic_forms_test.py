@@ -219,6 +219,16 @@ TOOL_CASES = [
      0,
      ["game.txt:2:1: warning: a header line inside text 0001: is its [End] missing?",
       "game.txt: 1 warning; game.po written"]),
+    # po2kvat's messages about the PO file name their kind, as editors read
+    # them.
+    ("po2kvat", ["--diagnostics=gnu", "--template", "game.txt", "de.po"],
+     {"game.txt": lines("[0001:040:020:002]", "Hello", "[End]"), "game.ref": reference([(1, 40, 20, 2)]),
+      "de.po": lines('msgid ""', 'msgstr ""', '"Content-Type: text/plain; charset=UTF-8\\n"', "",
+                     'msgctxt "0001"', 'msgid "Hello\\n"', 'msgstr "Hallo, this line is far too long\\n"', "",
+                     'msgctxt "0007"', 'msgid "Gone"', 'msgstr "Weg"')},
+     1,
+     ['de.po:11: warning: msgctxt "0007" names no text of GAME.TXT; the entry is left out',
+      "de.po:7: error: line 1 of text 0001 has 32 characters, at most 20"]),
     ("kvat2po", ["--diagnostics=json", "game.txt"],
      {"game.txt": lines("[0001:005:005:002]", "toolong", "[End]"), "game.ref": reference([(1, 5, 5, 2)])}, 1,
      [{"file": "game.txt", "line": 2, "column": 6, "code": "line-too-long", "found": 7, "allowed": 5}]),
@@ -307,7 +317,7 @@ def main():
             code, out, _ = run(kvat, folder, arguments)
             check(f"usage for {arguments}", (code, b"usage: kvat FILENAME.TXT" in out), (1, True))
 
-    programs = dict(zip(["kvatref", "unkvat", "kvat2po"], [os.path.abspath(p) for p in sys.argv[2:]]))
+    programs = dict(zip(["kvatref", "unkvat", "kvat2po", "po2kvat"], [os.path.abspath(p) for p in sys.argv[2:]]))
     for program, arguments, given, status, told in TOOL_CASES:
         if program not in programs:
             continue
