@@ -23,7 +23,7 @@ enum class DiagnosticCode : std::uint8_t {
   // closing line or the next header are checked, and never laid.
   syntaxError,        // outside a text, a line that begins with "[" and is no header
   imageFull,          // a byte that no longer fits the image
-  illegalTextNumber,  // a header number not above the one before
+  illegalTextNumber,  // a header number not above the one before; headerLine: that one's header's
   lineTooLong,        // found: the line's characters; allowed: maxLineLength, or 200 when less
   textTooLong,        // found: characters and line feeds of the whole text; allowed: maxChars + maxLines;
                       // told when the text ends, at the line where the budget was first passed

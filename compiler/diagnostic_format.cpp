@@ -171,6 +171,15 @@ bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, Rende
       message += " declares its limits here: ";
       appendHeader(message, *shown);
       return true;
+    case DiagnosticCode::illegalTextNumber:
+      // The number it must rise above, at its header.
+      if (d.headerLine <= 0) return false;
+      message.clear();
+      note = {names.shownSource, d.headerLine, 1, -1, false};
+      message += "text ";
+      appendField(message, d.allowed - 1, 4);
+      message += " stands here";
+      return true;
     case DiagnosticCode::compiledFileFault:
       if (d.record < 0) return false;
       [[fallthrough]];

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "compiler/charset.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/command_line.h"
 #include "compiler/line_reader.h"
 #include "compiler/message.h"
@@ -54,14 +55,29 @@ ByteName byteName(char byte) {
   return name;
 }
 
+// The sources as messages name them.
+const char* sourceAsShown(const CatalogSources& sources) {
+  return sources.shownSourceName != nullptr ? sources.shownSourceName : sources.sourceName;
+}
+const char* translationAsShown(const CatalogSources& sources) {
+  return sources.shownTranslationName != nullptr ? sources.shownTranslationName : sources.translationName;
+}
+
+// A warning about a text reads "NAME: text 0012: warning: ..."; in the gnu
+// form the kind comes first, as editors read it: "NAME: warning: text
+// 0012: ...".
+const char* warningBefore() { return messagesNameTheirKind() ? "warning: " : ""; }
+const char* warningAfter() { return messagesNameTheirKind() ? "" : "warning: "; }
+
 // The text `bytes` in UTF-8; a byte without a character is told, with the
 // text and line it stands in.
 std::string decodeText(Decoder& decoder, const char* sourceName, int number, const std::string& bytes) {
   std::string text;
   std::size_t failedAt = 0;
   if (!decoder.converter.convert(bytes.data(), bytes.size(), text, failedAt)) {
-    printMessage("\n%s: text %04d: line %d: byte %s has no character in %s",
-                 {sourceName, number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).text, decoder.charset});
+    printMessage("\n%s: %stext %04d: line %d: byte %s has no character in %s",
+                 {sourceName, errorKindWords(), number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).text,
+                  decoder.charset});
     decoder.failed = true;
     return text;
   }
@@ -69,8 +85,8 @@ std::string decodeText(Decoder& decoder, const char* sourceName, int number, con
   // one in a text is refused by every program that reads it.
   std::size_t separator = text.find('\x04');
   if (separator != std::string::npos) {
-    printMessage("\n%s: text %04d: line %d: U+0004 cannot stand in a PO file",
-                 {sourceName, number, lineAt(text, separator)});
+    printMessage("\n%s: %stext %04d: line %d: U+0004 cannot stand in a PO file",
+                 {sourceName, errorKindWords(), number, lineAt(text, separator)});
     decoder.failed = true;
   }
   return text;
@@ -124,19 +140,19 @@ std::string translationOf(Decoder& decoder, const CatalogSources& sources, const
   const SourceText* translated = findSourceText(*sources.translation, number);
   if (translated == nullptr) return "";
   if (translated->bytes.empty()) {
-    printMessage("\n%s: text %04d: warning: empty, which a PO file cannot tell from untranslated; "
+    printMessage("\n%s: %stext %04d: %sempty, which a PO file cannot tell from untranslated; "
                  "the entry stays untranslated",
-                 {sources.translationName, number});
+                 {translationAsShown(sources), warningBefore(), number, warningAfter()});
     return "";
   }
-  std::string text = decodeText(decoder, sources.translationName, number, translated->bytes);
+  std::string text = decodeText(decoder, translationAsShown(sources), number, translated->bytes);
   // gettext's checks refuse a translation that differs from its original
   // in a line feed at the start or end; a fuzzy entry is not checked.
   if (startsWithLineFeed(text) != startsWithLineFeed(originalText) ||
       endsWithLineFeed(text) != endsWithLineFeed(originalText)) {
-    printMessage("\n%s: text %04d: warning: starts or ends in a line feed where the original does not, or the "
+    printMessage("\n%s: %stext %04d: %sstarts or ends in a line feed where the original does not, or the "
                  "other way round; the entry is marked fuzzy",
-                 {sources.translationName, number});
+                 {translationAsShown(sources), warningBefore(), number, warningAfter()});
     fuzzy = true;
   }
   return text;
@@ -149,8 +165,9 @@ void warnOfTextsLeftOut(const CatalogSources& sources) {
     if (translated.bytes.empty()) continue;
     const SourceText* original = findSourceText(*sources.source, translated.header.textNumber);
     if (original != nullptr && !original->bytes.empty()) continue;
-    printMessage("\n%s: text %04d: warning: %s has no text of this number to translate; it is left out",
-                 {sources.translationName, translated.header.textNumber, sources.sourceName});
+    printMessage("\n%s: %stext %04d: %s%s has no text of this number to translate; it is left out",
+                 {translationAsShown(sources), warningBefore(), translated.header.textNumber, warningAfter(),
+                  sourceAsShown(sources)});
   }
 }
 
@@ -264,8 +281,8 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
     int number = original.header.textNumber;
     char context[8];
     std::snprintf(context, sizeof context, "%04d", number);
-    std::string originalText = decodeText(decoder, sources.sourceName, number, original.bytes);
-    std::string comments = extractedComments(decoder, sources.sourceName, original);
+    std::string originalText = decodeText(decoder, sourceAsShown(sources), number, original.bytes);
+    std::string comments = extractedComments(decoder, sourceAsShown(sources), original);
     bool fuzzy = false;
     std::string translation = translationOf(decoder, sources, original, originalText, fuzzy);
     PoNewEntry entry;
@@ -340,10 +357,12 @@ int runTemplateMaker(int argc, char** argv) {
 
   CatalogSources sources;
   sources.sourceName = commandLine.operands[0];
+  if (*style != DiagnosticStyle::console) sources.shownSourceName = shownSource.c_str();
   sources.sourceReference = sourceTyped.c_str();
   sources.source = &source;
   if (translationOption.given) {
     sources.translationName = translationName.c_str();
+    if (*style != DiagnosticStyle::console) sources.shownTranslationName = translationTyped.c_str();
     sources.translation = &translation;
   }
   sources.charset = charset;

@@ -62,6 +62,11 @@ std::string excerpt(const std::string& text) {
   return quotedText(std::string_view(text).substr(0, text.find('\n')), 40);
 }
 
+// The template as messages name it.
+const char* shownTemplate(const TranslationOptions& options) {
+  return options.shownTemplate != nullptr ? options.shownTemplate : options.templateName;
+}
+
 struct Work {
   const SourceTexts& templateTexts;
   const TranslationOptions& options;
@@ -252,7 +257,7 @@ bool decodeOriginal(Work& work, const SourceText& original, std::string& text) {
   tellAboutText(work, true, original.header.textNumber,
                 "line %d of %s: byte 0x%02X has no character in %s; name the template's code page with "
                 "--template-charset",
-                line, work.options.templateName, static_cast<unsigned>(static_cast<unsigned char>(original.bytes[failedAt])),
+                line, shownTemplate(work.options), static_cast<unsigned>(static_cast<unsigned char>(original.bytes[failedAt])),
                 work.templateCharset);
   return false;
 }
@@ -470,13 +475,13 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
     const SourceText* text = fourDigits ? findSourceText(work.templateTexts, std::atoi(context.c_str())) : nullptr;
     if (text == nullptr) {
       printMessage("\n%s: warning: msgctxt \"%s\" names no text of %s; the entry is left out",
-                   {work.place.c_str(), excerpt(context).c_str(), work.options.templateName});
+                   {work.place.c_str(), excerpt(context).c_str(), shownTemplate(work.options)});
       continue;
     }
     int number = text->header.textNumber;
     if (text->bytes.empty()) {
       tellAboutText(work, false, number, "the text is empty in %s and stays empty; the entry is left out",
-                    work.options.templateName);
+                    shownTemplate(work.options));
       continue;
     }
     if (entry.plural) {
@@ -629,7 +634,7 @@ std::string carriedLine(Work& work, long long lineNumber, const std::string& byt
     printMessage(messagesNameTheirKind()
                      ? "\n%s:%d: warning: byte %d of the line has no character in %s; the line is copied as it stands"
                      : "\n%s(%d): warning: byte %d of the line has no character in %s; the line is copied as it stands",
-                 {work.options.templateName, lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
+                 {shownTemplate(work.options), lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
     return bytes;
   }
   std::string carried;
@@ -654,7 +659,7 @@ std::string carriedLine(Work& work, long long lineNumber, const std::string& byt
     printMessage(messagesNameTheirKind()
                      ? "\n%s:%d: warning: %s has no character in %s; the translated source has %s there"
                      : "\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
-                 {work.options.templateName, lineNumber,
+                 {shownTemplate(work.options), lineNumber,
                   shownCharacter(std::string_view(text.data() + where, length), codePoint).c_str(),
                   work.options.charset, shownReplacement(shown).c_str()});
     carried += replacement;
@@ -711,7 +716,7 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
       tellAboutText(work, false, number,
                     "the msgid is not the text of %s; the translation counts as fuzzy until msgmerge brings %s "
                     "up to date",
-                    options.templateName, options.poName);
+                    shownTemplate(options), options.poName);
       fuzzy = true;
     }
     // msgmerge's guess from the translation of another text is that text's:
@@ -862,6 +867,9 @@ int runTranslationCompiler(int argc, char** argv) {
   const char* poName = poFile != nullptr ? poFile : kStandardInputName;
   const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
   std::string templateName = templateOption.value;
+  // The gnu and json forms name the template as typed (or as --display-name
+  // says), before the run upper-cases it.
+  std::string templateTyped = displayNameOption.given ? displayNameOption.value : templateOption.value;
   // Nothing is written over what the run reads.
   if ((poFile != nullptr && outputReplacesInput(outputName, poFile)) ||
       outputReplacesInput(outputName, templateName.c_str())) {
@@ -879,6 +887,7 @@ int runTranslationCompiler(int argc, char** argv) {
   TranslationOptions translationOptions;
   translationOptions.poName = poName;
   translationOptions.templateName = templateName.c_str();
+  if (*style != DiagnosticStyle::console) translationOptions.shownTemplate = templateTyped.c_str();
   translationOptions.charset = charsetOption.given ? charsetOption.value : kDefaultCharset;
   translationOptions.templateCharset = templateCharsetOption.given ? templateCharsetOption.value : nullptr;
   translationOptions.useFuzzy = useFuzzyOption.given;
