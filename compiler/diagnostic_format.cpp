@@ -596,6 +596,14 @@ std::string gnuSummary(const char* shownSource, int errors, int warnings, const 
   return summary;
 }
 
+void countToldMessage(Severity severity) {
+  if (severity == Severity::warning) {
+    ++runWarnings;
+  } else {
+    ++runErrors;
+  }
+}
+
 bool messagesNameTheirKind() { return runStyle == DiagnosticStyle::gnu; }
 
 const char* errorKindWords() { return messagesNameTheirKind() ? "error: " : ""; }

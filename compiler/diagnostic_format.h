@@ -115,6 +115,10 @@ bool messagesNameTheirKind();
 // reads "NAME: %serror's words".
 const char* errorKindWords();
 
+// Counts, for a tool's summary, an error or a warning told as a message
+// rather than through a sink.
+void countToldMessage(Severity severity);
+
 // Ends a tool's run with `status` (see endRun); in the gnu style after its
 // summary, which counts what every sink of the run was told (a failure told
 // only as a message counts as one error) and says whether `product` was

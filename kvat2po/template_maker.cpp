@@ -78,6 +78,7 @@ std::string decodeText(Decoder& decoder, const char* sourceName, int number, con
     printMessage("\n%s: %stext %04d: line %d: byte %s has no character in %s",
                  {sourceName, errorKindWords(), number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).text,
                   decoder.charset});
+    countToldMessage(Severity::error);
     decoder.failed = true;
     return text;
   }
@@ -87,6 +88,7 @@ std::string decodeText(Decoder& decoder, const char* sourceName, int number, con
   if (separator != std::string::npos) {
     printMessage("\n%s: %stext %04d: line %d: U+0004 cannot stand in a PO file",
                  {sourceName, errorKindWords(), number, lineAt(text, separator)});
+    countToldMessage(Severity::error);
     decoder.failed = true;
   }
   return text;
@@ -101,9 +103,12 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
     std::size_t failedAt = 0;
     long long lineNumber = text.headerLine - static_cast<long long>(text.comments.size() - i);
     if (!decoder.converter.convert(text.comments[i].data(), text.comments[i].size(), line, failedAt)) {
-      printMessage("\n%s(%d): comment above text %04d: byte %s has no character in %s",
+      // The gnu form places the line as editors read it.
+      printMessage(messagesNameTheirKind() ? "\n%s:%d: error: comment above text %04d: byte %s has no character in %s"
+                                           : "\n%s(%d): comment above text %04d: byte %s has no character in %s",
                    {sourceName, lineNumber, text.header.textNumber, byteName(text.comments[i][failedAt]).text,
                     decoder.charset});
+      countToldMessage(Severity::error);
       decoder.failed = true;
     }
     comments += line;
@@ -143,6 +148,7 @@ std::string translationOf(Decoder& decoder, const CatalogSources& sources, const
     printMessage("\n%s: %stext %04d: %sempty, which a PO file cannot tell from untranslated; "
                  "the entry stays untranslated",
                  {translationAsShown(sources), warningBefore(), number, warningAfter()});
+    countToldMessage(Severity::warning);
     return "";
   }
   std::string text = decodeText(decoder, translationAsShown(sources), number, translated->bytes);
@@ -153,6 +159,7 @@ std::string translationOf(Decoder& decoder, const CatalogSources& sources, const
     printMessage("\n%s: %stext %04d: %sstarts or ends in a line feed where the original does not, or the "
                  "other way round; the entry is marked fuzzy",
                  {translationAsShown(sources), warningBefore(), number, warningAfter()});
+    countToldMessage(Severity::warning);
     fuzzy = true;
   }
   return text;
@@ -168,6 +175,7 @@ void warnOfTextsLeftOut(const CatalogSources& sources) {
     printMessage("\n%s: %stext %04d: %s%s has no text of this number to translate; it is left out",
                  {translationAsShown(sources), warningBefore(), translated.header.textNumber, warningAfter(),
                   sourceAsShown(sources)});
+    countToldMessage(Severity::warning);
   }
 }
 
@@ -257,6 +265,7 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
     printMessage("\n%s: warning: a \"#:\" reference cannot hold this name as written (a blank, a control "
                  "character or a byte that is not UTF-8); the entries name no source file",
                  {quotedText(reference).c_str()});
+    countToldMessage(Severity::warning);
     reference = nullptr;
   }
   PoWriter writer;

@@ -239,7 +239,7 @@ TOOL_CASES = [
       "de.txt": lines("[0001:040:020:002]", "Hallo", "[End]", "[0005:040:020:002]", "X", "[End]")},
      0,
      ["de.txt: warning: text 0005: game.txt has no text of this number to translate; it is left out",
-      "game.txt: no errors; de.po written"]),
+      "game.txt: 1 warning; de.po written"]),
     ("kvat2po", ["--diagnostics=json", "game.txt"],
      {"game.txt": lines("[0001:005:005:002]", "toolong", "[End]"), "game.ref": reference([(1, 5, 5, 2)])}, 1,
      [{"file": "game.txt", "line": 2, "column": 6, "code": "line-too-long", "found": 7, "allowed": 5}]),
