@@ -17,9 +17,9 @@
 # differ. USE_FUZZY takes fuzzy translations too. A language is compiled
 # again when its PO file, the template, the reference file, po2kvat or kvat
 # changes, and only then. An error of po2kvat or kvat fails the build with
-# its messages, each also in the form editors link to ("<LANG.PO>:<line>:
-# error: ...", at the line of the text's msgstr); po2kvat's summary of the
-# PO file and its warnings are shown on success.
+# its messages, in the form editors link to ("<LANG.PO>:<line>: error:
+# ...", at the line of the text's msgstr); po2kvat's summary of the PO file
+# and its warnings are shown on success.
 #
 # Two targets that write into the source tree run only when asked:
 # <target>-pot writes the template POT (default: <template's name>.pot in

@@ -50,6 +50,7 @@ struct PassState {
   bool singleText = false;  // compileText: the pass ends with its text
   std::uint16_t totalBytes = 0;
   std::int16_t previousNumber = -1;
+  std::int64_t previousHeaderLine = 0;  // the line of that number's header; 0: none
   std::int64_t lineNumber = 1;
   bool errorSeen = false;
   long errorsTold = 0;  // errors of the pass so far, those held back included
@@ -249,6 +250,7 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
       diagnostic.textNumber = number;
       diagnostic.found = number;
       diagnostic.allowed = pass.previousNumber + 1;
+      diagnostic.headerLine = pass.previousHeaderLine;
       report(pass, diagnostic);
       // The lines of a refused header are its text's, up to its end: the
       // lone "[End]" is its own line.
@@ -268,6 +270,7 @@ bool processHeader(PassState& pass, const char* line, std::size_t length) {
     }
   }
   pass.previousNumber = number;
+  pass.previousHeaderLine = pass.lineNumber;
   openText(pass, {number, numberField(line, length, kMaxCharsColumn), numberField(line, length, kMaxLineLengthColumn),
                   numberField(line, length, kMaxLinesColumn)});
   if (!takeHeader(pass, line, written)) return false;

@@ -23,7 +23,7 @@ enum class DiagnosticCode : std::uint8_t {
   // closing line or the next header are checked, and never laid.
   syntaxError,        // outside a text, a line that begins with "[" and is no header
   imageFull,          // a byte that no longer fits the image
-  illegalTextNumber,  // a header number not above the one before
+  illegalTextNumber,  // a header number not above the one before; headerLine: that one's header's
   lineTooLong,        // found: the line's characters; allowed: maxLineLength, or 200 when less
   textTooLong,        // found: characters and line feeds of the whole text; allowed: maxChars + maxLines;
                       // told when the text ends, at the line where the budget was first passed
@@ -42,6 +42,9 @@ enum class DiagnosticCode : std::uint8_t {
   logUnwritable,     // the error log could not be written whole
   // Fatal findings of the reference table.
   missingText,  // a required text the source lacks; expected: its record
+  // Fatal findings of unkvat about a compiled file.
+  compiledFileFault,  // what no source gives back: `words` says it; offset: where; textNumber: the text (-1:
+                      // none); record: the reference record that explains it (-1: none), expected: its values
 };
 
 // One finding. Its views stay valid for the call of the sink only.
@@ -64,6 +67,9 @@ struct Diagnostic {
   TextHeader header = {};
   std::int64_t headerLine = 0;
   int systemError = 0;  // fileUnopenable: the errno of the failed open; 0: unknown
+  const char* words = "";   // compiledFileFault: the finding in words
+  std::int64_t offset = -1;  // compiledFileFault: the byte of the file it is at; -1: the file as a whole
+  int record = -1;           // compiledFileFault: see there
 };
 
 // Takes the diagnostics of a run, in the order they are found.

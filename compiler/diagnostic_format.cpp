@@ -6,6 +6,7 @@
 #include "compiler/limit_words.h"
 #include "compiler/message.h"
 #include "compiler/reference_file.h"
+#include "compiler/tool_support.h"
 #include "platform/console.h"
 #include "platform/resolved_name.h"
 
@@ -98,6 +99,8 @@ bool concernsText(const Diagnostic& d) {
     case DiagnosticCode::imageFull:
     case DiagnosticCode::nulInLine:
       return d.textLine > 0;
+    case DiagnosticCode::compiledFileFault:
+      return d.textNumber >= 0;
     default:
       return true;
   }
@@ -122,6 +125,7 @@ const char* codeName(DiagnosticCode code) {
     case DiagnosticCode::tooManyRecords: return "too-many-records";
     case DiagnosticCode::logUnwritable: return "cannot-write-log";
     case DiagnosticCode::missingText: return "missing-text";
+    case DiagnosticCode::compiledFileFault: return "compiled-file";
   }
   return "unknown";
 }
@@ -167,14 +171,26 @@ bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, Rende
       message += " declares its limits here: ";
       appendHeader(message, *shown);
       return true;
+    case DiagnosticCode::illegalTextNumber:
+      // The number it must rise above, at its header.
+      if (d.headerLine <= 0) return false;
+      message.clear();
+      note = {names.shownSource, d.headerLine, 1, -1, false};
+      message += "text ";
+      appendField(message, d.allowed - 1, 4);
+      message += " stands here";
+      return true;
+    case DiagnosticCode::compiledFileFault:
+      if (d.record < 0) return false;
+      [[fallthrough]];
     case DiagnosticCode::headerDiffers:
     case DiagnosticCode::missingText:
       message.clear();
       buffers.noteFile = shownReference(names);
       shown = &d.expected;
-      note = {buffers.noteFile, 0, 0, d.textNumber, false};
+      note = {buffers.noteFile, 0, 0, d.record >= 0 ? d.record : d.textNumber, false};
       message += "record ";
-      appendNumber(message, d.textNumber);
+      appendNumber(message, note.record);
       message += " requires ";
       appendHeader(message, *shown);
       return true;
@@ -262,13 +278,13 @@ void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::strin
       break;
     case DiagnosticCode::lineTooLong:
       // The limits' words are those every program tells them in.
-      out += lineTooLongWords(d.textNumber, d.textLine, d.found, d.allowed, d.header.maxLineLength);
+      appendLineTooLongWords(out, d.textNumber, d.textLine, d.found, d.allowed, d.header.maxLineLength);
       break;
     case DiagnosticCode::textTooLong:
-      out += textTooLongWords(d.textNumber, d.found, d.allowed);
+      appendTextTooLongWords(out, d.textNumber, d.found, d.allowed);
       break;
     case DiagnosticCode::tooManyLines:
-      out += tooManyLinesWords(d.textNumber, d.found, d.allowed, FinalLineFeed::absent);
+      appendTooManyLinesWords(out, d.textNumber, d.found, d.allowed, FinalLineFeed::absent);
       break;
     case DiagnosticCode::nulInLine:
       appendFormatted(out, "a NUL byte, which no text can hold", {});
@@ -307,6 +323,13 @@ void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::strin
       appendFormatted(out, "text %04d is missing: %s requires it", {d.textNumber, reference.c_str()});
       break;
     }
+    case DiagnosticCode::compiledFileFault:
+      out += d.words;
+      if (d.offset >= 0) {
+        out += " at byte ";
+        appendNumber(out, d.offset);
+      }
+      break;
   }
 }
 
@@ -394,6 +417,10 @@ void appendJsonNumbers(std::string& out, const Diagnostic& d) {
     case DiagnosticCode::tooManyRecords:
       appendJsonNumberOrNull(out, "found", d.found, true);
       appendJsonNumberOrNull(out, "allowed", kReferenceCapacity, true);
+      return;
+    case DiagnosticCode::compiledFileFault:
+      // A binary file has no line: the byte says where.
+      appendJsonNumberOrNull(out, "offset", d.offset, d.offset >= 0);
       return;
     case DiagnosticCode::headerDiffers: {
       // The field that differs: what the header declares, what the record
@@ -506,11 +533,23 @@ void appendJsonString(std::string_view text, std::string& out) {
   out += '"';
 }
 
+namespace {
+
+// What every sink of the run was told, for a tool's summary, and the style
+// its messages take.
+int runErrors = 0;
+int runWarnings = 0;
+DiagnosticStyle runStyle = DiagnosticStyle::console;
+
+}  // namespace
+
 void StyledDiagnostics::report(const Diagnostic& diagnostic) {
   if (diagnostic.severity == Severity::warning) {
     ++warnings_;
+    ++runWarnings;
   } else {
     ++errors_;
+    ++runErrors;
   }
   if (style_ == DiagnosticStyle::console && names_.openFailureReason &&
       diagnostic.code == DiagnosticCode::fileUnopenable && diagnostic.systemError != 0) {
@@ -542,6 +581,7 @@ void jsonMessageLine(const char* program, std::string_view words, bool fatal, st
 }  // namespace
 
 void beginStyledOutput(const char* program, DiagnosticStyle style) {
+  runStyle = style;
   sendMessagesAsLines(program, style == DiagnosticStyle::json ? jsonMessageLine : nullptr);
 }
 
@@ -554,6 +594,29 @@ std::string gnuSummary(const char* shownSource, int errors, int warnings, const 
   if (errors == 0 && warnings == 0) summary += "no errors";
   appendFormatted(summary, written ? "; %s written\n" : "; %s not written\n", {product});
   return summary;
+}
+
+void countToldMessage(Severity severity) {
+  if (severity == Severity::warning) {
+    ++runWarnings;
+  } else {
+    ++runErrors;
+  }
+}
+
+bool messagesNameTheirKind() { return runStyle == DiagnosticStyle::gnu; }
+
+const char* errorKindWords() { return messagesNameTheirKind() ? "error: " : ""; }
+
+int endToolRun(int status, const char* shownSource, const char* product) {
+  if (runStyle == DiagnosticStyle::gnu) {
+    // A failure told as a message, outside the sinks, counts as well.
+    int errors = status != 0 && runErrors == 0 ? 1 : runErrors;
+    std::string summary = gnuSummary(shownSource, errors, runWarnings, product, status == 0);
+    finishMessageLines();
+    consoleWrite(summary.data(), summary.size());
+  }
+  return endRun(status);
 }
 
 std::optional<DiagnosticStyle> startToolDiagnostics(const ToolOption& option, const ProgramAbout& program) {

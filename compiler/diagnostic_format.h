@@ -105,3 +105,22 @@ std::optional<DiagnosticStyle> startToolDiagnostics(const ToolOption& option, co
 // The gnu style's last line: "game.txt: 3 errors, 1 warning; GAME.CXT not
 // written". `errors` counts the failures told outside the sink too.
 std::string gnuSummary(const char* shownSource, int errors, int warnings, const char* product, bool written);
+
+// True in the gnu style: a tool's message about a place of a file then
+// names its kind ("de.po:18: error: ...", "de.po:18: warning: ..."), as
+// editors read it; the console form names errors with no kind.
+bool messagesNameTheirKind();
+
+// "error: " when messagesNameTheirKind(), else nothing: for a message that
+// reads "NAME: %serror's words".
+const char* errorKindWords();
+
+// Counts, for a tool's summary, an error or a warning told as a message
+// rather than through a sink.
+void countToldMessage(Severity severity);
+
+// Ends a tool's run with `status` (see endRun); in the gnu style after its
+// summary, which counts what every sink of the run was told (a failure told
+// only as a message counts as one error) and says whether `product` was
+// written.
+int endToolRun(int status, const char* shownSource, const char* product);

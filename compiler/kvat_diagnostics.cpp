@@ -18,6 +18,7 @@ enum class Arguments : std::uint8_t {
   file,                  // the file alone
   fileFound,             // the file and the number found
   expectedNumberFirst,   // the record's number, then its four values
+  fileWords,             // the file and the finding's words
 };
 
 struct Wording {
@@ -70,6 +71,8 @@ Wording wordingOf(DiagnosticCode code) {
       return {"\n FATAL Error: can't write file %s", nullptr, Arguments::file};
     case DiagnosticCode::missingText:
       return {"\n FATAL Error: missing text %d  ([%04d:%03d:%03d:%03d])", nullptr, Arguments::expectedNumberFirst};
+    case DiagnosticCode::compiledFileFault:
+      return {"\n FATAL Error: %s: %s", nullptr, Arguments::fileWords};
   }
   return {"\n FATAL Error: %s", nullptr, Arguments::file};
 }
@@ -121,6 +124,9 @@ void render(const char* format, Arguments arguments, const Diagnostic& diagnosti
       return;
     case Arguments::expectedNumberFirst:
       emit(format, {e.textNumber, e.textNumber, e.maxChars, e.maxLineLength, e.maxLines});
+      return;
+    case Arguments::fileWords:
+      emit(format, {diagnostic.file, diagnostic.words});
       return;
   }
 }

@@ -13,6 +13,16 @@ TEST(LimitWords, TellEachLimitWithItsNumbers) {
             "text 0012 has 5 lines, at most 4 (its final line feed begins a line)");
   EXPECT_EQ(tooManyLinesWords(12, 20000001, 4, FinalLineFeed::absent), "text 0012 has 20000001 lines, at most 4");
   EXPECT_EQ(textTooLongWords(12, 95, 84), "text 0012 has 95 characters with its line feeds, at most 84");
+  EXPECT_EQ(tooManyLinesWords(-7, 1, 0, FinalLineFeed::absent), "text -007 has 1 line, at most 0");
+}
+
+TEST(LimitWords, AppendKeepsWhatStandsBefore) {
+  std::string out = "GAME.TXT:3:41: error: ";
+  appendLineTooLongWords(out, 1999, 3, 41, 40, 40);
+  appendTextTooLongWords(out, 0, -9223372036854775807LL - 1, 7);
+  EXPECT_EQ(out,
+            "GAME.TXT:3:41: error: line 3 of text 1999 has 41 characters, at most 40"
+            "text 0000 has -9223372036854775808 characters with its line feeds, at most 7");
 }
 
 }  // namespace

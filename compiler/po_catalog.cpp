@@ -10,6 +10,7 @@
 #include <gettext-po.h>
 
 #include "compiler/charset.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/message.h"
 #include "platform/files.h"
 #include "platform/private_file.h"
@@ -32,7 +33,7 @@ LibraryCall* currentCall = nullptr;
 void printProblem(int severity, const char* filename, std::size_t line, std::size_t column, const char* text) {
   const char* name = currentCall->shownName;
   bool located = filename != nullptr && line != static_cast<std::size_t>(-1);
-  const char* kind = severity == PO_SEVERITY_WARNING ? "warning: " : "";
+  const char* kind = severity == PO_SEVERITY_WARNING ? "warning: " : errorKindWords();
   while (*text != '\0') {
     const char* end = std::strchr(text, '\n');
     std::size_t length = end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
@@ -139,9 +140,9 @@ bool collectEntries(const char* shownName, po_file_t file, PoCatalog& catalog) {
     domain = domains[i];
   }
   if (domainCount > 1) {
-    printMessage("\n%s: the file holds the entries of %d domains (%s); give po2kvat one domain's file, as "
+    printMessage("\n%s: %sthe file holds the entries of %d domains (%s); give po2kvat one domain's file, as "
                  "msgcat or an editor makes it",
-                 {shownName, static_cast<int>(domainCount), names.c_str()});
+                 {shownName, errorKindWords(), static_cast<int>(domainCount), names.c_str()});
     return false;
   }
   // The library hands out a copy of the header, which is the caller's.
@@ -273,7 +274,8 @@ bool scanPoText(const char* name, PoTextScan& scan) {
 // a message for each NUL.
 bool takeScan(const char* shownName, const PoTextScan& scan, PoCatalog& catalog) {
   for (long line : scan.nulLines) {
-    printMessage("\n%s:%d: a NUL character in a string, which no text can hold; take it out", {shownName, line});
+    printMessage("\n%s:%d: %sa NUL character in a string, which no text can hold; take it out",
+                 {shownName, line, errorKindWords()});
   }
   for (PoEntry& entry : catalog.entries) {
     if (!entry.hasContext || entry.obsolete) continue;
@@ -287,7 +289,7 @@ bool takeScan(const char* shownName, const PoTextScan& scan, PoCatalog& catalog)
 // a message when it read none.
 bool collectRead(const char* shownName, const LibraryCall& call, po_file_t file, PoCatalog& catalog) {
   if (file == nullptr) {
-    if (call.errors == 0) printMessage("\n%s: cannot read the file", {shownName});
+    if (call.errors == 0) printMessage("\n%s: %scannot read the file", {shownName, errorKindWords()});
     return false;
   }
   bool collected = collectEntries(shownName, file, catalog);
@@ -315,7 +317,7 @@ bool readNamedCatalog(const char* shownName, const char* name, PoCatalog& catalo
   if (!collectRead(shownName, call, file, catalog) || !read) return false;
   PoTextScan scan;
   if (!scanPoText(name, scan)) {
-    printMessage("\n%s: cannot read the file", {shownName});
+    printMessage("\n%s: %scannot read the file", {shownName, errorKindWords()});
     return false;
   }
   return takeScan(shownName, scan, catalog);
@@ -345,12 +347,12 @@ bool readStandardInput(const char* shownName, PoCatalog& catalog) {
       read = readNamedCatalog(shownName, copy.path.c_str(), catalog);
       break;
     case InputCopy::tooLarge:
-      printMessage("\n%s: more than %d MB, more than a catalog of the texts a compiled file holds can be; give "
+      printMessage("\n%s: %smore than %d MB, more than a catalog of the texts a compiled file holds can be; give "
                    "the PO file of one program's texts",
-                   {shownName, static_cast<int>(kStandardInputLimit / (1024 * 1024))});
+                   {shownName, errorKindWords(), static_cast<int>(kStandardInputLimit / (1024 * 1024))});
       break;
     case InputCopy::notRead:
-      printMessage("\n%s: cannot read the file", {shownName});
+      printMessage("\n%s: %scannot read the file", {shownName, errorKindWords()});
       break;
     case InputCopy::notWritten:
       printMessage("\n FATAL Error: can't write the copy of the standard input in %s; free space there or set "
@@ -369,12 +371,12 @@ bool readPoCatalog(const char* shownName, const char* hostName, PoCatalog& catal
   if (hostName == nullptr) return readStandardInput(shownName, catalog);
   // A folder is no PO file; the library would take it for an empty one.
   if (!canOpenForReading(hostName)) {
-    printMessage("\n%s: cannot open the file for reading", {shownName});
+    printMessage("\n%s: %scannot open the file for reading", {shownName, errorKindWords()});
     return false;
   }
   ResolvedName resolved(hostName);
   if (!resolved.valid()) {
-    printMessage("\n%s: not enough memory", {shownName});
+    printMessage("\n%s: %snot enough memory", {shownName, errorKindWords()});
     return false;
   }
   return readNamedCatalog(shownName, resolved.get(), catalog);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "compiler/charset.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/command_line.h"
 #include "compiler/line_reader.h"
 #include "compiler/message.h"
@@ -54,14 +55,30 @@ ByteName byteName(char byte) {
   return name;
 }
 
+// The sources as messages name them.
+const char* sourceAsShown(const CatalogSources& sources) {
+  return sources.shownSourceName != nullptr ? sources.shownSourceName : sources.sourceName;
+}
+const char* translationAsShown(const CatalogSources& sources) {
+  return sources.shownTranslationName != nullptr ? sources.shownTranslationName : sources.translationName;
+}
+
+// A warning about a text reads "NAME: text 0012: warning: ..."; in the gnu
+// form the kind comes first, as editors read it: "NAME: warning: text
+// 0012: ...".
+const char* warningBefore() { return messagesNameTheirKind() ? "warning: " : ""; }
+const char* warningAfter() { return messagesNameTheirKind() ? "" : "warning: "; }
+
 // The text `bytes` in UTF-8; a byte without a character is told, with the
 // text and line it stands in.
 std::string decodeText(Decoder& decoder, const char* sourceName, int number, const std::string& bytes) {
   std::string text;
   std::size_t failedAt = 0;
   if (!decoder.converter.convert(bytes.data(), bytes.size(), text, failedAt)) {
-    printMessage("\n%s: text %04d: line %d: byte %s has no character in %s",
-                 {sourceName, number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).text, decoder.charset});
+    printMessage("\n%s: %stext %04d: line %d: byte %s has no character in %s",
+                 {sourceName, errorKindWords(), number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).text,
+                  decoder.charset});
+    countToldMessage(Severity::error);
     decoder.failed = true;
     return text;
   }
@@ -69,8 +86,9 @@ std::string decodeText(Decoder& decoder, const char* sourceName, int number, con
   // one in a text is refused by every program that reads it.
   std::size_t separator = text.find('\x04');
   if (separator != std::string::npos) {
-    printMessage("\n%s: text %04d: line %d: U+0004 cannot stand in a PO file",
-                 {sourceName, number, lineAt(text, separator)});
+    printMessage("\n%s: %stext %04d: line %d: U+0004 cannot stand in a PO file",
+                 {sourceName, errorKindWords(), number, lineAt(text, separator)});
+    countToldMessage(Severity::error);
     decoder.failed = true;
   }
   return text;
@@ -85,9 +103,12 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
     std::size_t failedAt = 0;
     long long lineNumber = text.headerLine - static_cast<long long>(text.comments.size() - i);
     if (!decoder.converter.convert(text.comments[i].data(), text.comments[i].size(), line, failedAt)) {
-      printMessage("\n%s(%d): comment above text %04d: byte %s has no character in %s",
+      // The gnu form places the line as editors read it.
+      printMessage(messagesNameTheirKind() ? "\n%s:%d: error: comment above text %04d: byte %s has no character in %s"
+                                           : "\n%s(%d): comment above text %04d: byte %s has no character in %s",
                    {sourceName, lineNumber, text.header.textNumber, byteName(text.comments[i][failedAt]).text,
                     decoder.charset});
+      countToldMessage(Severity::error);
       decoder.failed = true;
     }
     comments += line;
@@ -124,19 +145,21 @@ std::string translationOf(Decoder& decoder, const CatalogSources& sources, const
   const SourceText* translated = findSourceText(*sources.translation, number);
   if (translated == nullptr) return "";
   if (translated->bytes.empty()) {
-    printMessage("\n%s: text %04d: warning: empty, which a PO file cannot tell from untranslated; "
+    printMessage("\n%s: %stext %04d: %sempty, which a PO file cannot tell from untranslated; "
                  "the entry stays untranslated",
-                 {sources.translationName, number});
+                 {translationAsShown(sources), warningBefore(), number, warningAfter()});
+    countToldMessage(Severity::warning);
     return "";
   }
-  std::string text = decodeText(decoder, sources.translationName, number, translated->bytes);
+  std::string text = decodeText(decoder, translationAsShown(sources), number, translated->bytes);
   // gettext's checks refuse a translation that differs from its original
   // in a line feed at the start or end; a fuzzy entry is not checked.
   if (startsWithLineFeed(text) != startsWithLineFeed(originalText) ||
       endsWithLineFeed(text) != endsWithLineFeed(originalText)) {
-    printMessage("\n%s: text %04d: warning: starts or ends in a line feed where the original does not, or the "
+    printMessage("\n%s: %stext %04d: %sstarts or ends in a line feed where the original does not, or the "
                  "other way round; the entry is marked fuzzy",
-                 {sources.translationName, number});
+                 {translationAsShown(sources), warningBefore(), number, warningAfter()});
+    countToldMessage(Severity::warning);
     fuzzy = true;
   }
   return text;
@@ -149,8 +172,10 @@ void warnOfTextsLeftOut(const CatalogSources& sources) {
     if (translated.bytes.empty()) continue;
     const SourceText* original = findSourceText(*sources.source, translated.header.textNumber);
     if (original != nullptr && !original->bytes.empty()) continue;
-    printMessage("\n%s: text %04d: warning: %s has no text of this number to translate; it is left out",
-                 {sources.translationName, translated.header.textNumber, sources.sourceName});
+    printMessage("\n%s: %stext %04d: %s%s has no text of this number to translate; it is left out",
+                 {translationAsShown(sources), warningBefore(), translated.header.textNumber, warningAfter(),
+                  sourceAsShown(sources)});
+    countToldMessage(Severity::warning);
   }
 }
 
@@ -240,6 +265,7 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
     printMessage("\n%s: warning: a \"#:\" reference cannot hold this name as written (a blank, a control "
                  "character or a byte that is not UTF-8); the entries name no source file",
                  {quotedText(reference).c_str()});
+    countToldMessage(Severity::warning);
     reference = nullptr;
   }
   PoWriter writer;
@@ -264,8 +290,8 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
     int number = original.header.textNumber;
     char context[8];
     std::snprintf(context, sizeof context, "%04d", number);
-    std::string originalText = decodeText(decoder, sources.sourceName, number, original.bytes);
-    std::string comments = extractedComments(decoder, sources.sourceName, original);
+    std::string originalText = decodeText(decoder, sourceAsShown(sources), number, original.bytes);
+    std::string comments = extractedComments(decoder, sourceAsShown(sources), original);
     bool fuzzy = false;
     std::string translation = translationOf(decoder, sources, original, originalText, fuzzy);
     PoNewEntry entry;
@@ -307,37 +333,45 @@ int runTemplateMaker(int argc, char** argv) {
     printMessage(kKvat2po.usage, {});
     return endRun(1);
   }
+  // The summary of the gnu form names the source as shown and what was
+  // written, or not.
+  std::string shownSource = displayNameOption.given ? displayNameOption.value : commandLine.operands[0];
+  const char* written = outputOption.given && std::strcmp(outputOption.value, "-") != 0 ? outputOption.value
+                                                                                       : "the catalog";
+  auto finish = [&](int status) { return endToolRun(status, shownSource.c_str(), written); };
   const char* charset = charsetOption.given ? charsetOption.value : kDefaultCharset;
   if (charsetNameFault(charset) != CharsetNameFault::none) {
     printMessage("\nkvat2po: --charset \"%s\" names no code page: give one such as CP437, without iconv's "
                  "suffixes (//TRANSLIT, //IGNORE)",
                  {quotedText(charset, 40).c_str()});
-    return endRun(1);
+    return finish(1);
   }
   const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
   std::string translationTyped = translationOption.given ? translationOption.value : "";
   // Nothing is written over what the run reads.
-  if (outputReplacesInput(outputName, sourceTyped.c_str())) return endRun(1);
-  if (translationOption.given && outputReplacesInput(outputName, translationTyped.c_str())) return endRun(1);
+  if (outputReplacesInput(outputName, sourceTyped.c_str())) return finish(1);
+  if (translationOption.given && outputReplacesInput(outputName, translationTyped.c_str())) return finish(1);
 
   SourceTexts source;
-  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return endRun(1);
+  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return finish(1);
   std::string referenceName = commandLine.operands[0];
   referenceFileName(commandLine.operands[0], referenceName.data());
-  if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
+  if (outputReplacesInput(outputName, referenceName.c_str())) return finish(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
   if (translationOption.given && !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name})) {
-    return endRun(1);
+    return finish(1);
   }
 
   CatalogSources sources;
   sources.sourceName = commandLine.operands[0];
+  if (*style != DiagnosticStyle::console) sources.shownSourceName = shownSource.c_str();
   sources.sourceReference = sourceTyped.c_str();
   sources.source = &source;
   if (translationOption.given) {
     sources.translationName = translationName.c_str();
+    if (*style != DiagnosticStyle::console) sources.shownTranslationName = translationTyped.c_str();
     sources.translation = &translation;
   }
   sources.charset = charset;
@@ -346,8 +380,10 @@ int runTemplateMaker(int argc, char** argv) {
   if (languageOption.given) sources.language = languageOption.value;
   sources.creationDate = creationDateNow();
   std::string text;
-  if (!makeCatalog(sources, text)) return endRun(1);
+  if (!makeCatalog(sources, text)) return finish(1);
   Product product;
-  if (!product.write(outputName, text.data(), text.size()) || !product.place()) return endRun(1);
-  return endRun(0);
+  if (!product.write(outputName, text.data(), text.size()) || !product.place()) {
+    return finish(1);
+  }
+  return finish(0);
 }

@@ -28,6 +28,10 @@ struct CatalogSources {
   const SourceTexts* source;
   const char* translationName = nullptr;  // as kvat names it; nullptr: a template
   const SourceTexts* translation = nullptr;
+  // The sources as messages name them in the gnu and json forms: as typed
+  // (the source also as --display-name says); nullptr: the names above.
+  const char* shownSourceName = nullptr;
+  const char* shownTranslationName = nullptr;
   const char* charset;           // of both sources
   const char* productName = nullptr;  // the file the catalog goes to, as messages name it; nullptr: the standard output
   FormatMarking formatMarking = FormatMarking::cFormat;

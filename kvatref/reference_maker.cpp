@@ -165,57 +165,61 @@ int runReferenceMaker(int argc, char** argv) {
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
   StyledDiagnostics findings(*style, {kKvatref.name, name, shown.c_str(), true});
+  // What the gnu form's summary says was written, or not.
+  std::string product = list ? "the skeleton" : "the reference file";
+  auto finish = [&](int status) { return endToolRun(status, shown.c_str(), product.c_str()); };
   // A source is named as kvat takes it; its output is never the source.
   NameRules rules = {"source name", true, "\n FATAL Error: %s would be overwritten by the compiled file kvat makes of it",
                      "REF"};
-  if (!runName.accept(list ? NameRules{} : rules)) return endRun(1);
+  if (!runName.accept(list ? NameRules{} : rules)) return finish(1);
   std::size_t length = std::strlen(name);
 
   ReferenceTable* tableSpace = allocateReferenceTable();
-  if (tableSpace == nullptr) return endRun(1);
+  if (tableSpace == nullptr) return finish(1);
   ReferenceTable& table = *tableSpace;
   NameBuffer referenceName;
   if (!referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
-    return endRun(1);
+    return finish(1);
   }
   referenceFileName(name, referenceName.data());
+  if (!list) product = shownFileName(referenceName.data());
 
   if (list) {
     int count = 0;
-    if (!loadReferenceFile(table, name, findings, &count)) return endRun(1);
+    if (!loadReferenceFile(table, name, findings, &count)) return finish(1);
     finishMessageLines();
   if (!consoleFlush()) return 1;
     static PrintedOutput output;
     writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);
     if (!finishPrintedOutput(output)) {
       printMessage(kCantWriteStandardOutput, {});
-      return endRun(1);
+      return finish(1);
     }
     // The skeleton's reference file would compile sources this one refuses:
     // no script may take the skeleton for the contract.
     ReferenceVerdict verdict = judgeReference(table, count);
     if (verdict.fault == ReferenceFault::noSource) {
       printMessage("\n FATAL Error: %s can compile no source (record %d)", {referenceName.data(), verdict.record});
-      return endRun(1);
+      return finish(1);
     }
     if (verdict.fault == ReferenceFault::textZeroRefused) {
       printMessage("\n FATAL Error: %s refuses every text 0 (record 0)", {referenceName.data()});
-      return endRun(1);
+      return finish(1);
     }
-    return endRun(0);
+    return finish(0);
   }
 
   auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
-  if (image == nullptr) return endRun(1);
+  if (image == nullptr) return finish(1);
   FileIdentity source;
   int count = collectReferences(name, table, image, &source, &findings);
-  if (count < 0) return endRun(1);
+  if (count < 0) return finish(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
-    return endRun(1);
+    return finish(1);
   }
-  if (!writeReferenceFile(referenceName.data(), table, count, &source)) return endRun(1);
+  if (!writeReferenceFile(referenceName.data(), table, count, &source)) return finish(1);
   printMessage("\n%s written: %d records for the texts of %s", {referenceName.data(), count, name});
-  return endRun(0);
+  return finish(0);
 }

@@ -16,6 +16,7 @@
 #include "compiler/reference_file.h"
 #include "compiler/source_file.h"
 #include "compiler/compilation_pass.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/message.h"
 #include "compiler/product_file.h"
 #include "compiler/source_format.h"
@@ -61,6 +62,11 @@ std::string excerpt(const std::string& text) {
   return quotedText(std::string_view(text).substr(0, text.find('\n')), 40);
 }
 
+// The template as messages name it.
+const char* shownTemplate(const TranslationOptions& options) {
+  return options.shownTemplate != nullptr ? options.shownTemplate : options.templateName;
+}
+
 struct Work {
   const SourceTexts& templateTexts;
   const TranslationOptions& options;
@@ -97,11 +103,20 @@ void pointAt(Work& work, const PoEntry* entry) {
   va_start(args, format);
   std::vsnprintf(what, sizeof what, format, args);
   va_end(args);
+  // The gnu form leads with the kind, as editors read it.
+  bool kindFirst = messagesNameTheirKind();
   if (error && work.onlyWarn) {
-    printMessage("\n%s: text %04d: warning: fuzzy, so not taken: %s", {work.place.c_str(), number, what});
+    printMessage(kindFirst ? "\n%s: warning: text %04d: fuzzy, so not taken: %s"
+                           : "\n%s: text %04d: warning: fuzzy, so not taken: %s",
+                 {work.place.c_str(), number, what});
     return;
   }
-  printMessage(error ? "\n%s: text %04d: %s" : "\n%s: text %04d: warning: %s", {work.place.c_str(), number, what});
+  if (error) {
+    printMessage("\n%s: %stext %04d: %s", {work.place.c_str(), errorKindWords(), number, what});
+  } else {
+    printMessage(kindFirst ? "\n%s: warning: text %04d: %s" : "\n%s: text %04d: warning: %s",
+                 {work.place.c_str(), number, what});
+  }
   if (error) work.failed = true;
 }
 
@@ -245,7 +260,7 @@ bool decodeOriginal(Work& work, const SourceText& original, std::string& text) {
   tellAboutText(work, true, original.header.textNumber,
                 "line %d of %s: byte 0x%02X has no character in %s; name the template's code page with "
                 "--template-charset",
-                line, work.options.templateName, static_cast<unsigned>(static_cast<unsigned char>(original.bytes[failedAt])),
+                line, shownTemplate(work.options), static_cast<unsigned>(static_cast<unsigned char>(original.bytes[failedAt])),
                 work.templateCharset);
   return false;
 }
@@ -308,7 +323,7 @@ void tellLimit(Work& work, const std::string& words) {
     printMessage("\n%s: warning: fuzzy, so not taken: %s", {work.place.c_str(), words.c_str()});
     return;
   }
-  printMessage("\n%s: %s", {work.place.c_str(), words.c_str()});
+  printMessage("\n%s: %s%s", {work.place.c_str(), errorKindWords(), words.c_str()});
   work.failed = true;
 }
 
@@ -463,13 +478,13 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
     const SourceText* text = fourDigits ? findSourceText(work.templateTexts, std::atoi(context.c_str())) : nullptr;
     if (text == nullptr) {
       printMessage("\n%s: warning: msgctxt \"%s\" names no text of %s; the entry is left out",
-                   {work.place.c_str(), excerpt(context).c_str(), work.options.templateName});
+                   {work.place.c_str(), excerpt(context).c_str(), shownTemplate(work.options)});
       continue;
     }
     int number = text->header.textNumber;
     if (text->bytes.empty()) {
       tellAboutText(work, false, number, "the text is empty in %s and stays empty; the entry is left out",
-                    work.options.templateName);
+                    shownTemplate(work.options));
       continue;
     }
     if (entry.plural) {
@@ -532,12 +547,13 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
   std::optional<std::uint16_t> laid = compileSourceBytes(translation.source, image, setup);
   KvatDiagnostics console;
   if (check.imageFull) {
-    printMessage("\n%s: the translated texts do not fit the %d bytes of a compiled file",
-                 {work.options.poName, kTextImageSize});
+    printMessage("\n%s: %sthe translated texts do not fit the %d bytes of a compiled file",
+                 {work.options.poName, errorKindWords(), kTextImageSize});
     return false;
   }
   if (!laid || check.differs || check.next != translation.texts.size() || !checkAllTextsFound(table, console)) {
-    printMessage("\n%s: the source written would not compile into the texts translated", {work.options.poName});
+    printMessage("\n%s: %sthe source written would not compile into the texts translated",
+                 {work.options.poName, errorKindWords()});
     return false;
   }
   return true;
@@ -597,9 +613,10 @@ bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& optio
     charset = options.templateCharset;
   } else if (!catalog.sourceCodePage.empty()) {
     if (charsetNameFault(catalog.sourceCodePage.c_str()) != CharsetNameFault::none) {
-      printMessage("\n%s: the header's %s \"%s\" names no code page; fix it, or name the template's with "
+      printMessage("\n%s: %sthe header's %s \"%s\" names no code page; fix it, or name the template's with "
                    "--template-charset",
-                   {options.poName, kSourceCodePageField, quotedText(catalog.sourceCodePage, 40).c_str()});
+                   {options.poName, errorKindWords(), kSourceCodePageField,
+                    quotedText(catalog.sourceCodePage, 40).c_str()});
       return false;
     }
     charset = catalog.sourceCodePage.c_str();
@@ -616,8 +633,11 @@ std::string carriedLine(Work& work, long long lineNumber, const std::string& byt
   std::string text;
   std::size_t failedAt = 0;
   if (!work.fromTemplate.convert(bytes.data(), bytes.size(), text, failedAt)) {
-    printMessage("\n%s(%d): warning: byte %d of the line has no character in %s; the line is copied as it stands",
-                 {work.options.templateName, lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
+    // The gnu form places the template's line as editors read it.
+    printMessage(messagesNameTheirKind()
+                     ? "\n%s:%d: warning: byte %d of the line has no character in %s; the line is copied as it stands"
+                     : "\n%s(%d): warning: byte %d of the line has no character in %s; the line is copied as it stands",
+                 {shownTemplate(work.options), lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
     return bytes;
   }
   std::string carried;
@@ -639,8 +659,10 @@ std::string carriedLine(Work& work, long long lineNumber, const std::string& byt
       replacement.assign(1, '?');
       shown.assign(1, '?');
     }
-    printMessage("\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
-                 {work.options.templateName, lineNumber,
+    printMessage(messagesNameTheirKind()
+                     ? "\n%s:%d: warning: %s has no character in %s; the translated source has %s there"
+                     : "\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
+                 {shownTemplate(work.options), lineNumber,
                   shownCharacter(std::string_view(text.data() + where, length), codePoint).c_str(),
                   work.options.charset, shownReplacement(shown).c_str()});
     carried += replacement;
@@ -669,12 +691,13 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
   work.sameCodePage = sameCharsetName(templateCharset, options.charset);
   work.poInUtf8 = poCharsetIsUtf8(catalog.charset);
   if (!work.poInUtf8 && !work.toUtf8.open(catalog.charset.c_str(), "UTF-8")) {
-    printMessage("\n%s: the charset %s of its header is unknown", {options.poName, excerpt(catalog.charset).c_str()});
+    printMessage("\n%s: %sthe charset %s of its header is unknown",
+                 {options.poName, errorKindWords(), excerpt(catalog.charset).c_str()});
     return false;
   }
   if (!work.poInUtf8 && utf8UnderSingleByteHeader(catalog)) {
-    printMessage("\n%s: the header says %s, but the file is UTF-8; fix the header or convert it with msgconv",
-                 {options.poName, excerpt(catalog.charset).c_str()});
+    printMessage("\n%s: %sthe header says %s, but the file is UTF-8; fix the header or convert it with msgconv",
+                 {options.poName, errorKindWords(), excerpt(catalog.charset).c_str()});
     return false;
   }
   std::map<int, const PoEntry*> entries = entriesByText(work, catalog);
@@ -696,7 +719,7 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
       tellAboutText(work, false, number,
                     "the msgid is not the text of %s; the translation counts as fuzzy until msgmerge brings %s "
                     "up to date",
-                    options.templateName, options.poName);
+                    shownTemplate(options), options.poName);
       fuzzy = true;
     }
     // msgmerge's guess from the translation of another text is that text's:
@@ -847,6 +870,9 @@ int runTranslationCompiler(int argc, char** argv) {
   const char* poName = poFile != nullptr ? poFile : kStandardInputName;
   const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
   std::string templateName = templateOption.value;
+  // The gnu and json forms name the template as typed (or as --display-name
+  // says), before the run upper-cases it.
+  std::string templateTyped = displayNameOption.given ? displayNameOption.value : templateOption.value;
   // Nothing is written over what the run reads.
   if ((poFile != nullptr && outputReplacesInput(outputName, poFile)) ||
       outputReplacesInput(outputName, templateName.c_str())) {
@@ -864,6 +890,7 @@ int runTranslationCompiler(int argc, char** argv) {
   TranslationOptions translationOptions;
   translationOptions.poName = poName;
   translationOptions.templateName = templateName.c_str();
+  if (*style != DiagnosticStyle::console) translationOptions.shownTemplate = templateTyped.c_str();
   translationOptions.charset = charsetOption.given ? charsetOption.value : kDefaultCharset;
   translationOptions.templateCharset = templateCharsetOption.given ? templateCharsetOption.value : nullptr;
   translationOptions.useFuzzy = useFuzzyOption.given;

@@ -13,6 +13,9 @@
 struct TranslationOptions {
   const char* poName;        // the PO file, as messages name it
   const char* templateName;  // the template, as kvat names it
+  // The template as messages name it: in the gnu and json forms as typed
+  // (or as --display-name says); nullptr: templateName.
+  const char* shownTemplate = nullptr;
   const char* charset;       // of the source written
   // Of the template; nullptr: the PO header's X-Source-Code-Page, else `charset`.
   const char* templateCharset = nullptr;

@@ -54,8 +54,12 @@ CASES = [
      reference([(4, 5, 5, 1)]), 1,
      [" GAME.TXT(3): Error: illegal textnumber 3"],
      ["game.txt:3:1: error: text number 0003 after 0004: numbers must rise",
+      # The number it must rise above, where it stands.
+      "game.txt:1:1: note: text 0004 stands here",
       "game.txt: 1 error; GAME.CXT not written"],
-     [{"line": 3, "column": 1, "code": "number-not-rising", "text": 3, "found": 3, "previous": 4}]),
+     [{"line": 3, "column": 1, "code": "number-not-rising", "text": 3, "found": 3, "previous": 4,
+       "notes": [{"file": "game.txt", "line": 1, "column": 1, "byteColumn": 1, "severity": "note",
+                  "message": "text 0004 stands here"}]}]),
     ("line too long, two in one text", lines("[0012:080:040:004]", "x" * 43, "y" * 41, "z[End]"),
      reference([(12, 80, 40, 4)]), 1,
      [" GAME.TXT(2): Error: in text 0012, line too long: " + "x" * 43,
@@ -172,12 +176,18 @@ CASES = [
 ]
 
 
+# A compiled file whose text 2 is longer than its record allows.
+BROKEN_LIMITS = {"game.cxt": struct.pack("<H", 13) + b"\x00ab\x00cdefghij\x00",
+                 "game.ref": reference([(1, 5, 5, 2), (2, 5, 5, 2)])}
+
 # program, arguments, files, status, the gnu lines or (for --diagnostics=json)
 # the json objects.
 TOOL_CASES = [
     ("kvatref", ["--diagnostics=gnu", "game.txt"], {"game.txt": lines("[0001:005:005:002]", "toolong", "[End]")}, 1,
      ["game.txt:2:6: error: line 1 of text 0001 has 7 characters, at most 5",
-      "game.txt:1:1: note: text 0001 declares its limits here: [0001:005:005:002]"]),
+      "game.txt:1:1: note: text 0001 declares its limits here: [0001:005:005:002]",
+      # The last line is the summary, as kvat's.
+      "game.txt: 1 error; GAME.REF not written"]),
     ("kvatref", ["--diagnostics=json", "--display-name=/src/game.txt", "game.txt"],
      {"game.txt": lines("[0001:020:020:002]", "[0002:001:001:001]", "[End]")}, 0,
      [{"file": "/src/game.txt", "line": 2, "column": 1, "severity": "warning", "code": "header-in-text", "text": 1},
@@ -187,7 +197,49 @@ TOOL_CASES = [
     ("kvatref", ["--diagnostics=json", "--list", "game.ref"], {}, 1,
      [{"file": "game.ref", "line": None, "code": "cannot-open", "notes": []}]),
     ("unkvat", ["--diagnostics=gnu", "game.cxt"], {"game.cxt": b"\x02\x00x\x00", "game.ref": b"\x05\x00"}, 1,
-     ["game.ref: error: cannot read the file, or it ends short"]),
+     ["game.ref: error: cannot read the file, or it ends short",
+      "game.cxt: 1 error; its source not written"]),
+    # A compiled file has no lines: the byte says where, a record of the
+    # reference file what it requires.
+    ("unkvat", ["--diagnostics=gnu", "game.cxt"],
+     BROKEN_LIMITS, 1,
+     ["game.cxt: error: text 0002 breaks the limits game.ref requires of it at byte 6",
+      "game.ref: note: record 2 requires [0002:005:005:002]",
+      "game.cxt: 1 error; its source not written"]),
+    ("unkvat", ["--diagnostics=json", "game.cxt"],
+     BROKEN_LIMITS, 1,
+     [{"file": "game.cxt", "line": None, "column": None, "byteColumn": None, "code": "compiled-file", "text": 2,
+       "offset": 6, "message": "text 0002 breaks the limits game.ref requires of it at byte 6",
+       "notes": [{"file": "game.ref", "line": None, "column": None, "byteColumn": None, "record": 2,
+                  "severity": "note", "message": "record 2 requires [0002:005:005:002]"}]}]),
+    ("unkvat", ["--diagnostics=json", "game.cxt"], {"game.cxt": b"\x02\x00x\x01"}, 1,
+     [{"file": "game.cxt", "line": None, "code": "compiled-file", "text": None, "offset": 3,
+       "message": "the last text has no final NUL at byte 3", "notes": []}]),
+    ("unkvat", ["--diagnostics=json", "game.cxt"], {"game.cxt": b"\x05\x00x\x00"}, 1,
+     [{"file": "game.cxt", "code": "compiled-file", "offset": 0,
+       "message": "the length word 5 disagrees with the 2 bytes after it at byte 0"}]),
+    ("kvat2po", ["--diagnostics=gnu", "-o", "game.po", "game.txt"],
+     {"game.txt": lines("[0001:020:020:002]", "[0002:001:001:001]", "[End]"), "game.ref": reference([(1, 20, 20, 2)])},
+     0,
+     ["game.txt:2:1: warning: a header line inside text 0001: is its [End] missing?",
+      "game.txt: 1 warning; game.po written"]),
+    # po2kvat's messages about the PO file name their kind, as editors read
+    # them.
+    ("po2kvat", ["--diagnostics=gnu", "--template", "game.txt", "de.po"],
+     {"game.txt": lines("[0001:040:020:002]", "Hello", "[End]"), "game.ref": reference([(1, 40, 20, 2)]),
+      "de.po": lines('msgid ""', 'msgstr ""', '"Content-Type: text/plain; charset=UTF-8\\n"', "",
+                     'msgctxt "0001"', 'msgid "Hello\\n"', 'msgstr "Hallo, this line is far too long\\n"', "",
+                     'msgctxt "0007"', 'msgid "Gone"', 'msgstr "Weg"')},
+     1,
+     ['de.po:11: warning: msgctxt "0007" names no text of game.txt; the entry is left out',
+      "de.po:7: error: line 1 of text 0001 has 32 characters, at most 20"]),
+    # The sources named as typed, the kind first.
+    ("kvat2po", ["--diagnostics=gnu", "--translation", "de.txt", "-o", "de.po", "game.txt"],
+     {"game.txt": lines("[0001:040:020:002]", "Hello", "[End]"), "game.ref": reference([(1, 40, 20, 2)]),
+      "de.txt": lines("[0001:040:020:002]", "Hallo", "[End]", "[0005:040:020:002]", "X", "[End]")},
+     0,
+     ["de.txt: warning: text 0005: game.txt has no text of this number to translate; it is left out",
+      "game.txt: 1 warning; de.po written"]),
     ("kvat2po", ["--diagnostics=json", "game.txt"],
      {"game.txt": lines("[0001:005:005:002]", "toolong", "[End]"), "game.ref": reference([(1, 5, 5, 2)])}, 1,
      [{"file": "game.txt", "line": 2, "column": 6, "code": "line-too-long", "found": 7, "allowed": 5}]),
@@ -276,7 +328,7 @@ def main():
             code, out, _ = run(kvat, folder, arguments)
             check(f"usage for {arguments}", (code, b"usage: kvat FILENAME.TXT" in out), (1, True))
 
-    programs = dict(zip(["kvatref", "unkvat", "kvat2po"], [os.path.abspath(p) for p in sys.argv[2:]]))
+    programs = dict(zip(["kvatref", "unkvat", "kvat2po", "po2kvat"], [os.path.abspath(p) for p in sys.argv[2:]]))
     for program, arguments, given, status, told in TOOL_CASES:
         if program not in programs:
             continue

@@ -48,9 +48,55 @@ struct Decompilation {
   DecompilerSpace& space;
   int textCount = 0;
   int first = 0;  // the number of the image's first text
+  StyledDiagnostics* findings = nullptr;  // null: the console form
 };
 
 long long fileOffset(std::size_t imageOffset) { return static_cast<long long>(imageOffset) + 2; }
+
+void appendSink(void* context, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(context)->append(bytes, size);
+}
+
+// Where a finding about a file stands in the gnu and json forms.
+struct FaultPlace {
+  long long offset = -1;  // the byte of the file; -1: the file as a whole
+  int text = -1;          // the text it concerns; -1: none
+  const ReferenceRecord* record = nullptr;  // the record that explains it, told in a note
+  int recordNumber = -1;
+};
+
+// Tells a fatal finding about `fileName`: in the console form as
+// `consoleFormat` with `consoleArgs` says it; in the gnu and json forms as a
+// diagnostic of the words `format` and `args` make, at `place`.
+void tellFault(StyledDiagnostics* findings, const char* fileName, FaultPlace place, const char* consoleFormat,
+               MessageArgs consoleArgs, const char* format, MessageArgs args) {
+  if (findings == nullptr || findings->style() == DiagnosticStyle::console) {
+    printMessage(consoleFormat, consoleArgs);
+    return;
+  }
+  std::string words;
+  formatMessage(appendSink, &words, format, args);
+  Diagnostic fault{DiagnosticCode::compiledFileFault, Severity::fatal};
+  fault.file = fileName;
+  fault.words = words.c_str();
+  fault.offset = place.offset;
+  fault.textNumber = static_cast<std::int16_t>(place.text);
+  if (place.record != nullptr) {
+    fault.record = place.recordNumber;
+    fault.expected = {place.record->textNumber, place.record->maxChars, place.record->maxLineLength,
+                      place.record->maxLines};
+  }
+  findings->report(fault);
+}
+
+// A finding about the compiled file of `work`.
+void tellFault(const Decompilation& work, FaultPlace place, const char* consoleFormat, MessageArgs consoleArgs,
+               const char* format, MessageArgs args) {
+  tellFault(work.findings, work.fileName, place, consoleFormat, consoleArgs, format, args);
+}
+
+// The reference file as the gnu and json forms name it.
+std::string shownReference(const Decompilation& work) { return shownFileName(work.numbering.referenceName); }
 
 // The bytes of text k of the image, its NUL not counted.
 std::size_t textBegin(const Decompilation& work, int k) { return work.space.textBegins[k]; }
@@ -92,18 +138,24 @@ bool measuredHeader(const Decompilation& work, int k, int number, TextHeader& he
   FirstError failure;
   TextNeeds needs;
   if (!measureText({lines.bytes, lines.size}, work.space.image, needs, &failure)) {
+    FaultPlace place{fileOffset(begin), number};
     if (failure.code == DiagnosticCode::lineTooLong) {
-      printMessage("\n FATAL Error: %s, text %d at byte %d: its line %d is longer than a source line can be (%d)",
-                   {work.fileName, number, fileOffset(begin), failure.textLine, kMaxSourceLine});
+      tellFault(work, place,
+                "\n FATAL Error: %s, text %d at byte %d: its line %d is longer than a source line can be (%d)",
+                {work.fileName, number, fileOffset(begin), failure.textLine, kMaxSourceLine},
+                "line %d of text %04d is longer than a source line can be (%d)",
+                {failure.textLine, number, kMaxSourceLine});
     } else {
-      printMessage("\n FATAL Error: %s, text %d at byte %d: no source line gives it back", {work.fileName, number,
-                                                                                         fileOffset(begin)});
+      tellFault(work, place, "\n FATAL Error: %s, text %d at byte %d: no source line gives it back",
+                {work.fileName, number, fileOffset(begin)}, "no source line gives text %04d back", {number});
     }
     return false;
   }
   if (!tightestHeader(needs, static_cast<std::int16_t>(number), header)) {
-    printMessage("\n FATAL Error: %s, text %d at byte %d: too long for the limits a header can declare",
-                 {work.fileName, number, fileOffset(begin)});
+    tellFault(work, {fileOffset(begin), number},
+              "\n FATAL Error: %s, text %d at byte %d: too long for the limits a header can declare",
+              {work.fileName, number, fileOffset(begin)}, "text %04d is too long for the limits a header can declare",
+              {number});
     return false;
   }
   return true;
@@ -132,8 +184,11 @@ bool printSource(const Decompilation& work, BufferSink& source) {
     if (withTable) {
       if (!referenceHeader(work, number, header)) {
         if (begin == end && k != 0) continue;
-        printMessage("\n FATAL Error: %s, text %d at byte %d: %s requires no text %d a header can match",
-                     {work.fileName, number, fileOffset(begin), work.numbering.referenceName, number});
+        std::string reference = shownReference(work);
+        tellFault(work, {fileOffset(begin), number},
+                  "\n FATAL Error: %s, text %d at byte %d: %s requires no text %d a header can match",
+                  {work.fileName, number, fileOffset(begin), work.numbering.referenceName, number},
+                  "%s requires no text %04d a header can match", {reference.c_str(), number});
         return false;
       }
     } else {
@@ -175,13 +230,19 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
     if (k >= work.textCount) k = work.textCount - 1;
     int number = work.first + k;
     TextHeader header = {};
+    FaultPlace place{fileOffset(textBegin(work, k)), number};
     if (table != nullptr && failure.seen && referenceHeader(work, number, header)) {
-      printMessage("\n FATAL Error: %s, text %d at byte %d breaks its limits in %s ([%04d:%03d:%03d:%03d])",
-                   {work.fileName, number, fileOffset(textBegin(work, k)), work.numbering.referenceName,
-                    header.textNumber, header.maxChars, header.maxLineLength, header.maxLines});
+      std::string reference = shownReference(work);
+      place.record = &work.numbering.table->record(number);
+      place.recordNumber = number;
+      tellFault(work, place,
+                "\n FATAL Error: %s, text %d at byte %d breaks its limits in %s ([%04d:%03d:%03d:%03d])",
+                {work.fileName, number, fileOffset(textBegin(work, k)), work.numbering.referenceName,
+                 header.textNumber, header.maxChars, header.maxLineLength, header.maxLines},
+                "text %04d breaks the limits %s requires of it", {number, reference.c_str()});
     } else {
-      printMessage("\n FATAL Error: %s, text %d at byte %d: no source gives it back",
-                   {work.fileName, number, fileOffset(textBegin(work, k))});
+      tellFault(work, place, "\n FATAL Error: %s, text %d at byte %d: no source gives it back",
+                {work.fileName, number, fileOffset(textBegin(work, k))}, "no source gives text %04d back", {number});
     }
     return false;
   }
@@ -189,8 +250,12 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
   if (table != nullptr) {
     std::optional<int> missing = table->firstMissing();
     if (missing) {
-      printMessage("\n FATAL Error: %s holds no text %d, which %s requires",
-                   {work.fileName, table->record(*missing).textNumber, work.numbering.referenceName});
+      std::string reference = shownReference(work);
+      int number = table->record(*missing).textNumber;
+      FaultPlace place{-1, number, &work.numbering.table->record(*missing), *missing};
+      tellFault(work, place, "\n FATAL Error: %s holds no text %d, which %s requires",
+                {work.fileName, number, work.numbering.referenceName}, "the file holds no text %04d, which %s requires",
+                {number, reference.c_str()});
       return false;
     }
   }
@@ -202,8 +267,10 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
   int k = textAt(work, same);
   std::size_t lineStart = same;
   while (lineStart > textBegin(work, k) && work.image[lineStart - 1] != '\n') --lineStart;
-  printMessage("\n FATAL Error: %s, text %d at byte %d: no source line gives this line back as it stands",
-               {work.fileName, work.first + k, fileOffset(lineStart)});
+  tellFault(work, {fileOffset(lineStart), work.first + k},
+            "\n FATAL Error: %s, text %d at byte %d: no source line gives this line back as it stands",
+            {work.fileName, work.first + k, fileOffset(lineStart)},
+            "no source line gives this line of text %04d back as it stands", {work.first + k});
   return false;
 }
 
@@ -217,12 +284,15 @@ bool numberByReference(Decompilation& work) {
     const ReferenceRecord& record = table.record(i);
     if (recordBarsEverySource(record, i)) {
       if (record.textNumber != i) {
-        printMessage("\n FATAL Error: record %d of %s holds text number %d: no source compiles against it",
-                     {i, referenceName, record.textNumber});
+        tellFault(work.findings, referenceName, {},
+                  "\n FATAL Error: record %d of %s holds text number %d: no source compiles against it",
+                  {i, referenceName, record.textNumber},
+                  "record %d holds text number %d: no source compiles against it", {i, record.textNumber});
       } else {
-        printMessage(
-            "\n FATAL Error: record %d of %s has limits no header can declare: no source compiles against it",
-            {i, referenceName});
+        tellFault(work.findings, referenceName, {},
+                  "\n FATAL Error: record %d of %s has limits no header can declare: no source compiles against it",
+                  {i, referenceName}, "record %d has limits no header can declare: no source compiles against it",
+                  {i});
       }
       return false;
     }
@@ -231,8 +301,11 @@ bool numberByReference(Decompilation& work) {
   int last = highest < 0 ? 0 : highest;
   work.first = work.textCount == 0 && highest < 0 ? 0 : last - (work.textCount - 1);
   if (work.first < 0) {
-    printMessage("\n FATAL Error: %s holds %d texts, more than %s has numbers for up to text %d",
-                 {work.fileName, work.textCount, referenceName, last});
+    std::string reference = shownReference(work);
+    tellFault(work, {}, "\n FATAL Error: %s holds %d texts, more than %s has numbers for up to text %d",
+              {work.fileName, work.textCount, referenceName, last},
+              "the file holds %d texts, more than %s has numbers for up to text %04d",
+              {work.textCount, reference.c_str(), last});
     return false;
   }
   // A required text below the first has no place in the image: it holds
@@ -240,8 +313,12 @@ bool numberByReference(Decompilation& work) {
   // which of them it lacks no numbering can tell.
   for (int i = 1; i < work.first; ++i) {
     if (table.record(i).textNumber == i) {
-      printMessage("\n FATAL Error: %s holds %d %s, too few for %s, which requires texts from %d to %d",
-                   {work.fileName, work.textCount, work.textCount == 1 ? "text" : "texts", referenceName, i, last});
+      std::string reference = shownReference(work);
+      const char* texts = work.textCount == 1 ? "text" : "texts";
+      tellFault(work, {}, "\n FATAL Error: %s holds %d %s, too few for %s, which requires texts from %d to %d",
+                {work.fileName, work.textCount, texts, referenceName, i, last},
+                "the file holds %d %s, too few for %s, which requires texts from %04d to %04d",
+                {work.textCount, texts, reference.c_str(), i, last});
       return false;
     }
   }
@@ -251,31 +328,37 @@ bool numberByReference(Decompilation& work) {
 }  // namespace
 
 bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t size, const Numbering& numbering,
-                   DecompilerSpace& space, ByteSink sink, void* context) {
+                   DecompilerSpace& space, ByteSink sink, void* context, StyledDiagnostics* findings) {
   if (size < 2) {
-    printMessage("\n FATAL Error: %s is too short for a compiled file (%d bytes)", {fileName, size});
+    tellFault(findings, fileName, {}, "\n FATAL Error: %s is too short for a compiled file (%d bytes)", {fileName, size},
+              "%d bytes are too few for a compiled file", {size});
     return false;
   }
   std::size_t count = static_cast<std::size_t>(bytes[0] | (bytes[1] << 8));
   if (count > kTextImageSize) {
-    printMessage("\n FATAL Error: %s: its length word %d is more than 65000", {fileName, count});
+    tellFault(findings, fileName, {0}, "\n FATAL Error: %s: its length word %d is more than 65000", {fileName, count},
+              "the length word %d is more than 65000", {count});
     return false;
   }
   if (count != size - 2) {
-    printMessage("\n FATAL Error: %s: its length word %d disagrees with the %d bytes after it",
-                 {fileName, count, size - 2});
+    tellFault(findings, fileName, {0}, "\n FATAL Error: %s: its length word %d disagrees with the %d bytes after it",
+              {fileName, count, size - 2}, "the length word %d disagrees with the %d bytes after it",
+              {count, size - 2});
     return false;
   }
   Decompilation work{fileName, bytes + 2, count, numbering, space};
+  work.findings = findings;
   // Every text a source gives is closed by its NUL.
   if (count > 0 && work.image[count - 1] != 0) {
-    printMessage("\n FATAL Error: %s, at byte %d: the last text has no final NUL", {fileName, fileOffset(count - 1)});
+    tellFault(work, {fileOffset(count - 1)}, "\n FATAL Error: %s, at byte %d: the last text has no final NUL",
+              {fileName, fileOffset(count - 1)}, "the last text has no final NUL", {});
     return false;
   }
   std::size_t position = 0;
   while (position < count) {
     if (work.textCount == kReferenceCapacity) {
-      printMessage("\n FATAL Error: %s holds more than 2000 texts (byte %d)", {fileName, fileOffset(position)});
+      tellFault(work, {fileOffset(position)}, "\n FATAL Error: %s holds more than 2000 texts (byte %d)",
+                {fileName, fileOffset(position)}, "the file holds more than 2000 texts", {});
       return false;
     }
     space.textBegins[work.textCount++] = static_cast<std::uint16_t>(position);
@@ -288,8 +371,9 @@ bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t 
   } else {
     work.first = numbering.first;
     if (work.first < 0 || work.first + work.textCount - 1 >= kReferenceCapacity) {
-      printMessage("\n FATAL Error: %s holds %d texts: numbered from %d, they go beyond 1999",
-                   {fileName, work.textCount, work.first});
+      tellFault(work, {}, "\n FATAL Error: %s holds %d texts: numbered from %d, they go beyond 1999",
+                {fileName, work.textCount, work.first},
+                "the file holds %d texts: numbered from %d, they go beyond 1999", {work.textCount, work.first});
       return false;
     }
   }
@@ -298,7 +382,8 @@ bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t 
   // The space holds the source of any image (see DecompilerSpace); a source
   // cut short is never held against the file.
   if (source.overflowed) {
-    printMessage("\n FATAL Error: %s: its source is longer than unkvat can hold", {fileName});
+    tellFault(work, {}, "\n FATAL Error: %s: its source is longer than unkvat can hold", {fileName},
+              "its source is longer than unkvat can hold", {});
     return false;
   }
   if (!compilesBack(work, source)) return false;
@@ -356,16 +441,19 @@ int runDecompiler(int argc, char** argv) {
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
   StyledDiagnostics findings(*style, {kUnkvat.name, name, shown.c_str(), true});
-  if (!runName.accept(NameRules{"file name"})) return endRun(1);
+  // What the gnu form's summary says was written, or not.
+  constexpr const char* kProduct = "its source";
+  auto finish = [&](int status) { return endToolRun(status, shown.c_str(), kProduct); };
+  if (!runName.accept(NameRules{"file name"})) return finish(1);
   std::size_t length = std::strlen(name);
 
   // One byte more than the largest compiled file tells a longer one.
   auto* bytes = static_cast<std::uint8_t*>(allocateForRun(kLargestCompiledFile + 1, 1));
-  if (bytes == nullptr) return endRun(1);
+  if (bytes == nullptr) return finish(1);
   NameBuffer referenceName;
   if (!referenceName.reserve(length)) {
     printMessage(kNotEnoughMemory, {});
-    return endRun(1);
+    return finish(1);
   }
   std::FILE* file = openFileForReading(name);
   if (file == nullptr) {
@@ -373,18 +461,19 @@ int runDecompiler(int argc, char** argv) {
     failed.file = name;
     failed.systemError = errno;
     findings.report(failed);
-    return endRun(1);
+    return finish(1);
   }
   std::size_t size = std::fread(bytes, 1, kLargestCompiledFile + 1, file);
   bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
   if (readFailed) {
     printMessage("\n FATAL Error: can't read file %s", {name});
-    return endRun(1);
+    return finish(1);
   }
   if (size > kLargestCompiledFile) {
-    printMessage("\n FATAL Error: %s is longer than a compiled file can be (65002 bytes)", {name});
-    return endRun(1);
+    tellFault(&findings, name, {}, "\n FATAL Error: %s is longer than a compiled file can be (65002 bytes)", {name},
+              "longer than a compiled file can be (65002 bytes)", {});
+    return finish(1);
   }
 
   Numbering numbering;
@@ -394,22 +483,22 @@ int runDecompiler(int argc, char** argv) {
   if (!noReference && nameTaken(referenceName.data())) {
     if (firstGiven) {
       printMessage("\n FATAL Error: %s gives the numbers; --first needs --no-ref", {referenceName.data()});
-      return endRun(1);
+      return finish(1);
     }
     ReferenceTable* table = allocateReferenceTable();
-    if (table == nullptr) return endRun(1);
-    if (!loadReferenceFile(*table, name, findings)) return endRun(1);
+    if (table == nullptr) return finish(1);
+    if (!loadReferenceFile(*table, name, findings)) return finish(1);
     numbering.table = table;
   }
   auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));
-  if (space == nullptr) return endRun(1);
+  if (space == nullptr) return finish(1);
   static PrintedOutput output;
-  if (!decompileFile(name, bytes, size, numbering, *space, printedOutputSink, &output)) return endRun(1);
+  if (!decompileFile(name, bytes, size, numbering, *space, printedOutputSink, &output, &findings)) return finish(1);
   finishMessageLines();
   if (!consoleFlush()) return 1;
   if (!finishPrintedOutput(output)) {
     printMessage(kCantWriteStandardOutput, {});
-    return endRun(1);
+    return finish(1);
   }
-  return 0;
+  return finish(0);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "compiler/compilation_pass.h"
+#include "compiler/diagnostic_format.h"
 #include "compiler/message.h"
 #include "compiler/reference_table.h"
 
@@ -38,9 +39,10 @@ struct DecompilerSpace {
 // the printed source is compiled by the pass and held against the file
 // before any of it is written. Every line ends in CR LF. False after a FATAL
 // message naming the text and byte offset of what no source can give;
-// nothing is written then.
+// nothing is written then. With `findings` in the gnu or json style the
+// findings are told there, each at its byte.
 bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t size, const Numbering& numbering,
-                   DecompilerSpace& space, ByteSink sink, void* context);
+                   DecompilerSpace& space, ByteSink sink, void* context, StyledDiagnostics* findings = nullptr);
 
 // The program: unkvat [--no-ref] [--first N] NAME.CXT. Returns the exit
 // status.

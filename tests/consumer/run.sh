@@ -240,8 +240,8 @@ for generator in "Unix Makefiles" Ninja; do
       fail "the build of a translation with an error succeeded"
     fi
     cat "$scratch/bad-po.log"
-    grep -qxF "$project/broken/nl.po:18: line 2 of text 0001 has 31 characters, at most 20" "$scratch/bad-po.log" ||
-      fail "po2kvat's message is not in the output"
+    [ "$(grep -cF "line 2 of text 0001 has 31 characters, at most 20" "$scratch/bad-po.log")" = 1 ] ||
+      fail "po2kvat's error is not told once"
     grep -qxF "$project/broken/nl.po:18: error: line 2 of text 0001 has 31 characters, at most 20" \
       "$scratch/bad-po.log" || fail "po2kvat's error is not in the form editors link to, at the msgstr"
     grep -qxF "po2kvat could not write the texts of $project/broken/nl.po" "$scratch/bad-po.log" ||
