@@ -355,11 +355,19 @@ TEST(Po2kvatFromStandardInput, IsReadAsTheNamedFileIs) {
 
 // Standard input larger than any catalog can be is refused before it is
 // read further, with nothing left behind.
+// A sanitized build: its runtime reserves more address space than any limit
+// that binds the program leaves it, and it reads large inputs slowly.
+constexpr bool kSanitizedBuild = KVAT_SANITIZED_BUILD;
+
 TEST(Po2kvatFromStandardInput, RefusesMoreThanACatalogCanBe) {
   ScratchFolder folder;
   writeFixture(folder);
   const std::size_t limit = 64 * 1024 * 1024;
-  for (std::size_t size : {limit, limit + 1}) {
+  // Reading a catalog of the whole 64 MB takes a sanitized build far too
+  // long: there only the refusal, which reads no further, is tried.
+  std::vector<std::size_t> sizes{limit + 1};
+  if (!kSanitizedBuild) sizes.insert(sizes.begin(), limit);
+  for (std::size_t size : sizes) {
     std::string po = "msgctxt \"0003\"\nmsgid \"Bye\\n\"\nmsgstr \"Ade\\n\"\n";
     po.append(size - po.size() - 1, '#');
     po += '\n';
@@ -381,10 +389,6 @@ TEST(Po2kvatFromStandardInput, RefusesMoreThanACatalogCanBe) {
     EXPECT_EQ(leftIn(folder, "tmp"), std::set<std::string>{".keep"}) << size;
   }
 }
-
-// A sanitized build's runtime reserves more address space than any limit
-// that binds the program leaves it.
-constexpr bool kSanitizedBuild = KVAT_SANITIZED_BUILD;
 
 // libgettextpo's allocations end the process themselves when memory runs
 // out, with the library's own message and status 1 (its public interface
