@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gettext-po.h>
@@ -387,15 +388,31 @@ namespace {
 // The reasons the library gives for a format mismatch, gathered.
 std::string* formatProblem = nullptr;
 
-void gatherFormatProblem(int, po_message_t, const char*, std::size_t, std::size_t, int, const char* text) {
+// Takes one reason, told in the tools' own words where the library's are
+// known: a count of directives that differs, or the directives of one
+// argument that differ. Any other reason stays as the library gives it.
+void gatherReason(std::string_view text) {
   if (!formatProblem->empty()) *formatProblem += '\n';
-  *formatProblem += text;
+  constexpr std::string_view kArgument = " for argument ";
+  if (text.starts_with("number of format ")) {
+    *formatProblem += "the msgid and the translation hold different numbers of format directives";
+  } else if (std::size_t at = text.find(kArgument); at != std::string_view::npos && text.starts_with("format ")) {
+    std::string_view number = text.substr(at + kArgument.size());
+    number = number.substr(0, number.find(' '));
+    formatProblem->append("the format directives for argument ").append(number).append(
+        " differ between the msgid and the translation");
+  } else {
+    formatProblem->append(text);
+  }
+}
+
+void gatherFormatProblem(int, po_message_t, const char*, std::size_t, std::size_t, int, const char* text) {
+  gatherReason(text);
 }
 
 void gatherFormatProblemPair(int, po_message_t, const char*, std::size_t, std::size_t, int, const char* text1,
                              po_message_t, const char*, std::size_t, std::size_t, int, const char*) {
-  if (!formatProblem->empty()) *formatProblem += '\n';
-  *formatProblem += text1;
+  gatherReason(text1);
 }
 
 const po_xerror_handler kFormatHandler = {gatherFormatProblem, gatherFormatProblemPair};

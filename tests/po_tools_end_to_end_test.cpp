@@ -588,12 +588,12 @@ TEST(PoTools, HoldFormatStringsAgainstTheirOriginal) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors,
-            toolLines("\nde.po:21: text 0001: c-format: number of format specifications in 'msgid' and 'msgstr' does not "
-                    "match; give the translation the msgid's directives"
-                    "\nde.po:28: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 1 are "
-                    "not the same; give the translation the msgid's directives"
-                    "\nde.po:28: text 0002: c-format: format specifications in 'msgid' and 'msgstr' for argument 2 are "
-                    "not the same; give the translation the msgid's directives"));
+            toolLines("\nde.po:21: text 0001: c-format: the msgid and the translation hold different numbers of "
+                      "format directives; give the translation the msgid's directives"
+                      "\nde.po:28: text 0002: c-format: the format directives for argument 1 differ between the "
+                      "msgid and the translation; give the translation the msgid's directives"
+                      "\nde.po:28: text 0002: c-format: the format directives for argument 2 differ between the "
+                      "msgid and the translation; give the translation the msgid's directives"));
   EXPECT_NE(checkWithMsgfmt(folder, "de.po").status, 0);
 }
 
