@@ -308,10 +308,9 @@ struct BodyContent {
 
 BodyContent measureBody(const PassState& pass, const char* line, std::size_t length) {
   BodyContent body{length, length, length, false};
-  while (body.trimmed > 0 && line[body.trimmed - 1] == ' ') --body.trimmed;
+  body.trimmed = withoutTrailingBlanks(line, length);
   body.content = body.trimmed;
-  if (body.trimmed >= kEndMarkLength &&
-      std::memcmp(line + body.trimmed - kEndMarkLength, kEndMark, kEndMarkLength) == 0) {
+  if (endsInEndMark(line, body.trimmed)) {
     body.content = body.trimmed - kEndMarkLength;
     body.carriesEnd = true;
   }

@@ -80,3 +80,15 @@ class DiagnosticSink {
  protected:
   ~DiagnosticSink() = default;
 };
+
+// Tells `sink` of a fatal finding about the file `name`: `found` where the
+// code names a number, `systemError` (an errno) where a call of the host
+// failed.
+inline void reportFileFault(DiagnosticSink& sink, DiagnosticCode code, const char* name, long found = 0,
+                            int systemError = 0) {
+  Diagnostic diagnostic{code, Severity::fatal};
+  diagnostic.file = name;
+  diagnostic.found = found;
+  diagnostic.systemError = systemError;
+  sink.report(diagnostic);
+}

@@ -10,17 +10,6 @@
 #include "compiler/reference_file.h"
 #include "platform/name_buffer.h"
 
-namespace {
-
-// Reports a fatal finding about the file `name` to `sink`.
-void reportFileFault(DiagnosticSink& sink, DiagnosticCode code, const char* name, int systemError = 0) {
-  Diagnostic diagnostic{code, Severity::fatal};
-  diagnostic.file = name;
-  diagnostic.systemError = systemError;
-  sink.report(diagnostic);
-}
-
-}  // namespace
 
 std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::span<std::uint8_t> image,
                                                  ReferenceTable& table, FileIdentity& identity,
@@ -30,7 +19,7 @@ std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::sp
   StyledDiagnostics& told = findings != nullptr ? *findings : console;
   OpenStream source(openFileForReading(sourceName));
   if (source == nullptr) {
-    reportFileFault(told, DiagnosticCode::fileUnopenable, sourceName, errno);
+    reportFileFault(told, DiagnosticCode::fileUnopenable, sourceName, 0, errno);
     return std::nullopt;
   }
   identity = identifyOpenFile(source.get());
@@ -43,7 +32,7 @@ std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::sp
   errorLogName(sourceName, logName.data());
   ErrorLog log;
   if (!createErrorLog(log, logName.data(), source.get())) {
-    reportFileFault(told, DiagnosticCode::fileUnopenable, logName.data(), errno);
+    reportFileFault(told, DiagnosticCode::fileUnopenable, logName.data(), 0, errno);
     return std::nullopt;
   }
   told.keepLog(&log);

@@ -20,16 +20,6 @@ std::int16_t fromLittleEndian(std::int16_t value) {
   }
 }
 
-// Tells `sink` of a fatal finding about the file `name`.
-void reportFileFault(DiagnosticSink& sink, DiagnosticCode code, const char* name, long found = 0,
-                     int systemError = 0) {
-  Diagnostic diagnostic{code, Severity::fatal};
-  diagnostic.systemError = systemError;
-  diagnostic.file = name;
-  diagnostic.found = found;
-  sink.report(diagnostic);
-}
-
 bool readTable(ReferenceTable& table, std::FILE* file, const char* referenceName, DiagnosticSink& sink,
                int* recordCountOut) {
   unsigned char countBytes[2] = {};

@@ -9,10 +9,7 @@ std::optional<std::uint16_t> compileSourceFile(std::span<std::uint8_t> image, co
                                                ReferenceFile reference, FileIdentity* identity) {
   OpenStream source(openFileForReading(setup.sourceName));
   if (source == nullptr) {
-    Diagnostic diagnostic{DiagnosticCode::fileUnopenable, Severity::fatal};
-    diagnostic.systemError = errno;
-    diagnostic.file = setup.sourceName;
-    setup.sink->report(diagnostic);
+    reportFileFault(*setup.sink, DiagnosticCode::fileUnopenable, setup.sourceName, 0, errno);
     return std::nullopt;
   }
   if (identity != nullptr) *identity = identifyOpenFile(source.get());

@@ -17,6 +17,21 @@ constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 // runs on past it to its LF.
 constexpr std::int16_t kMaxSourceLine = 200;
 
+// The length of a line without its trailing blanks, which no text keeps.
+constexpr std::size_t withoutTrailingBlanks(const char* line, std::size_t length) {
+  while (length > 0 && line[length - 1] == ' ') --length;
+  return length;
+}
+
+// True when a line without its trailing blanks ends in the end mark.
+constexpr bool endsInEndMark(const char* line, std::size_t length) {
+  if (length < kEndMarkLength) return false;
+  for (std::size_t i = 0; i < kEndMarkLength; ++i) {
+    if (line[length - kEndMarkLength + i] != kEndMark[i]) return false;
+  }
+  return true;
+}
+
 // A header line [NNNN:AAA:BBB:CCC]: "[" at 0, ":" at 5, 9 and 13, "]" at 17,
 // the number from column 1, the limits from 6, 10 and 14.
 constexpr std::size_t kHeaderLength = 18;

@@ -15,14 +15,8 @@
 namespace {
 
 // A line's bytes less its trailing blanks.
-std::string_view trimmed(const char* line, std::size_t length) {
-  while (length > 0 && line[length - 1] == ' ') --length;
-  return {line, length};
-}
+std::string_view trimmed(const char* line, std::size_t length) { return {line, withoutTrailingBlanks(line, length)}; }
 
-bool endsInEndMark(std::string_view line) {
-  return line.size() >= kEndMarkLength && line.substr(line.size() - kEndMarkLength) == kEndMark;
-}
 
 void appendBytes(void* context, const char* bytes, std::size_t size) {
   static_cast<std::string*>(context)->append(bytes, size);
@@ -38,7 +32,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
   void comment(const LineSeen& line) override {
     if (tailOpen_) {
       std::string_view kept = trimmed(line.line, line.lineLength < kKeptLineLength ? line.lineLength : kKeptLineLength);
-      bool closing = endsInEndMark(kept);
+      bool closing = endsInEndMark(kept.data(), kept.size());
       if (closing) kept.remove_suffix(kEndMarkLength);
       PreviewLine tail;
       tail.sourceLine = line.lineNumber;
@@ -70,7 +64,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
 
   void bodyLine(const BodyLineSeen& seen) override {
     std::string_view kept = trimmed(seen.line.line, seen.line.lineLength);
-    lastLineClosed_ = endsInEndMark(kept);
+    lastLineClosed_ = endsInEndMark(kept.data(), kept.size());
     PreviewLine line;
     line.sourceLine = seen.line.lineNumber;
     std::size_t length = seen.contentLength < kept.size() ? seen.contentLength : kept.size();
