@@ -28,7 +28,8 @@ function(kvat_add_preview target)
   endif()
   if(NOT TARGET kvat::kvatview)
     message(FATAL_ERROR "kvat_add_preview: this kvat comes without kvatview: it is built only where gettext's "
-                        "libgettextpo and iconv were found when kvat was configured (Debian: libgettextpo-dev)")
+                        "libgettextpo, GNU libunistring and iconv were found when kvat was configured (Debian: "
+                        "libgettextpo-dev libunistring-dev)")
   endif()
   _kvat_text_source(kvat_add_preview "${arg_SOURCE}")
   set(options "")

@@ -168,8 +168,6 @@ void sendMessagesAsLines(const char* program, MessageLineForm form) {
   consoleUsePlainLineFeeds();
 }
 
-void sendMessagesToStandardError() { consoleUseStream(ConsoleStream::standardError); }
-
 void finishMessageLines() {
   if (asLines) closeLine();
 }

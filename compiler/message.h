@@ -67,14 +67,9 @@ class BufferedSink {
 void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args);
 
 // Prints one console message (LF as CR LF) and shows it at once on a
-// terminal: on the standard output, as kvat's console, or on the standard
-// error after sendMessagesToStandardError.
+// terminal: on the standard output, as kvat's console, or as lines on the
+// standard error after sendMessagesAsLines.
 void printMessage(const char* format, MessageArgs args);
-
-// Sends the messages of the rest of the run to the standard error. Every
-// tool's main calls it first, so that the tool's standard output carries
-// only its product (a printed source, a skeleton, an answer to --help).
-void sendMessagesToStandardError();
 
 // Writes one line of a message to `out` in a form of its own, LF ended:
 // `words` without the line end, `fatal` for a fatal error (whose words then
