@@ -11,10 +11,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "compiler/compilation_pass.h"
-#include "compiler/kvat_compile.h"
-#include "compiler/line_reader.h"
-#include "compiler/reference_table.h"
+#include "core/compilation_pass.h"
+#include "core/line_reader.h"
+#include "core/reference_table.h"
+#include "kvat/kvat_compile.h"
 
 namespace {
 

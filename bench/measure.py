@@ -16,7 +16,8 @@ standard error, where the tools tell what they did: it would clutter the
 table's terminal, and is shown only for a run that fails.
 
 Each build (--build LABEL FOLDER, given once or more) is a CMake build
-folder: its compiler/kvat, and where they are there its kvatref/kvatref and
+folder: its kvat/kvat (compiler/kvat in builds made before the
+libraries had folders of their own), and where they are there its kvatref/kvatref and
 unkvat/unkvat, its kvat2po/kvat2po, po2kvat/po2kvat and kvatview/kvatview. The builds' commands
 take turns within each round, and the table has the rows of each build in
 turn; every build must write the same compiled files.
@@ -170,7 +171,7 @@ class Build:
                 sys.exit(f"{found} not found: build {label} has no kvat")
             return None
 
-        self.kvat = program("compiler/kvat", required=True)
+        self.kvat = program("kvat/kvat") or program("compiler/kvat", required=True)
         self.kvatref, self.unkvat = program("kvatref/kvatref"), program("unkvat/unkvat")
         self.kvat2po, self.po2kvat = program("kvat2po/kvat2po"), program("po2kvat/po2kvat")
         self.kvatview = program("kvatview/kvatview")

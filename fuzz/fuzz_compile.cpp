@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "compiler/compilation_pass.h"
-#include "compiler/compiled_file.h"
-#include "compiler/kvat_compile.h"
-#include "compiler/reference_file.h"
+#include "core/compilation_pass.h"
+#include "files/compiled_file.h"
+#include "files/reference_file.h"
 #include "fuzz/fuzz_support.h"
+#include "kvat/kvat_compile.h"
 
 namespace {
 

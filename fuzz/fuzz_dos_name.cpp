@@ -15,9 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "compiler/compiled_file.h"
-#include "compiler/error_log.h"
-#include "compiler/reference_file.h"
+#include "files/compiled_file.h"
+#include "files/error_log.h"
+#include "files/reference_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/dos_name.h"
 

@@ -19,7 +19,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "compiler/line_reader.h"
+#include "core/line_reader.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "compiler/charset.h"
-#include "compiler/compilation_pass.h"
-#include "compiler/reference_file.h"
-#include "compiler/source_file.h"
-#include "compiler/po_catalog.h"
-#include "compiler/source_texts.h"
-#include "compiler/unicode.h"
+#include "charset/charset.h"
+#include "charset/unicode.h"
+#include "core/compilation_pass.h"
+#include "files/reference_file.h"
+#include "files/source_file.h"
 #include "fuzz/fuzz_support.h"
-#include "po2kvat/translation_compiler.h"
+#include "po/po_catalog.h"
+#include "po/source_texts.h"
+#include "translation_compiler.h"
 
 // libgettextpo loses a few bytes of every PO file it reads; they are not
 // this program's to free.

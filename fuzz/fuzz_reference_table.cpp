@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "compiler/reference_file.h"
+#include "files/reference_file.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

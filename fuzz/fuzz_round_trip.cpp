@@ -13,13 +13,13 @@
 #include <cstring>
 #include <string>
 
-#include "compiler/compilation_pass.h"
-#include "compiler/kvat_compile.h"
-#include "compiler/reference_file.h"
-#include "compiler/reference_table.h"
+#include "core/compilation_pass.h"
+#include "core/reference_table.h"
+#include "decompiler.h"
+#include "files/reference_file.h"
 #include "fuzz/fuzz_support.h"
-#include "kvatref/reference_maker.h"
-#include "unkvat/decompiler.h"
+#include "kvat/kvat_compile.h"
+#include "reference_maker.h"
 
 namespace {
 

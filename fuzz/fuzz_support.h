@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/diagnostic.h"
+#include "core/diagnostic.h"
 
 namespace fuzz_support {
 

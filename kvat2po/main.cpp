@@ -1,6 +1,6 @@
-#include "compiler/message.h"
-#include "compiler/tool_support.h"
-#include "kvat2po/template_maker.h"
+#include "cli/message.h"
+#include "cli/tool_support.h"
+#include "template_maker.h"
 
 // The tool's messages go to the standard error, each a line ending in LF; its
 // standard output carries only the PO file.

@@ -1,4 +1,4 @@
-#include "kvat2po/template_maker.h"
+#include "template_maker.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,19 +7,19 @@
 #include <cstring>
 #include <optional>
 
-#include "compiler/charset.h"
-#include "compiler/diagnostic_format.h"
-#include "compiler/command_line.h"
-#include "compiler/line_reader.h"
-#include "compiler/message.h"
-#include "compiler/po_catalog.h"
-#include "compiler/product_file.h"
-#include "compiler/reference_file.h"
-#include "compiler/reference_table.h"
-#include "compiler/source_format.h"
-#include "compiler/tool_support.h"
+#include "charset/charset.h"
+#include "cli/command_line.h"
+#include "cli/message.h"
+#include "cli/tool_support.h"
+#include "core/line_reader.h"
+#include "core/reference_table.h"
+#include "core/source_format.h"
+#include "files/product_file.h"
+#include "files/reference_file.h"
 #include "platform/console.h"
 #include "platform/signals.h"
+#include "po/po_catalog.h"
+#include "report/diagnostic_format.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/source_texts.h"
+#include "po/source_texts.h"
 
 // Which entries are marked as C format strings.
 enum class FormatMarking : std::uint8_t {

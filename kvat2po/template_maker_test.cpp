@@ -1,4 +1,4 @@
-#include "kvat2po/template_maker.h"
+#include "template_maker.h"
 
 #include <gtest/gtest.h>
 

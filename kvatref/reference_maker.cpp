@@ -1,23 +1,23 @@
-#include "kvatref/reference_maker.h"
+#include "reference_maker.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "compiler/command_line.h"
-#include "compiler/compilation_pass.h"
-#include "compiler/diagnostic_format.h"
-#include "compiler/kvat_diagnostics.h"
-#include "platform/name_buffer.h"
-#include "compiler/reference_file.h"
-#include "compiler/reference_table.h"
-#include "compiler/source_file.h"
-#include "compiler/source_format.h"
-#include "compiler/source_writer.h"
-#include "compiler/tool_support.h"
-#include "compiler/whole_file.h"
+#include "cli/command_line.h"
+#include "cli/tool_support.h"
+#include "core/compilation_pass.h"
+#include "core/reference_table.h"
+#include "core/source_format.h"
+#include "files/reference_file.h"
+#include "files/source_file.h"
+#include "files/source_writer.h"
+#include "files/whole_file.h"
 #include "platform/console.h"
+#include "platform/name_buffer.h"
 #include "platform/signals.h"
+#include "report/diagnostic_format.h"
+#include "report/kvat_diagnostics.h"
 
 namespace {
 

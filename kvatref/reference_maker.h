@@ -2,12 +2,12 @@
 // as the skeleton of a source.
 #pragma once
 
-#include "compiler/diagnostic.h"
+#include "core/diagnostic.h"
 
 #include <cstdint>
 
-#include "compiler/message.h"
-#include "compiler/reference_table.h"
+#include "cli/message.h"
+#include "core/reference_table.h"
 #include "platform/files.h"
 
 // Compiles `sourceName` into `image` (kTextImageSize bytes) with no

@@ -1,4 +1,4 @@
-#include "kvatref/reference_maker.h"
+#include "reference_maker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compilation_pass.h"
-#include "compiler/reference_table.h"
+#include "core/compilation_pass.h"
+#include "core/reference_table.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "compiler/message.h"
-#include "compiler/tool_support.h"
-#include "kvatview/viewer.h"
+#include "cli/message.h"
+#include "cli/tool_support.h"
+#include "viewer.h"
 
 // The tool's messages go to the standard error, each a line ending in LF; its
 // standard output carries only the preview.

@@ -1,16 +1,16 @@
-#include "kvatview/preview.h"
+#include "preview.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "compiler/charset.h"
-#include "compiler/kvat_diagnostics.h"
-#include "compiler/line_reader.h"
-#include "compiler/reference_file.h"
-#include "compiler/source_file.h"
-#include "compiler/source_format.h"
-#include "compiler/tool_support.h"
+#include "charset/charset.h"
+#include "cli/tool_support.h"
+#include "core/line_reader.h"
+#include "core/source_format.h"
+#include "files/reference_file.h"
+#include "files/source_file.h"
+#include "report/kvat_diagnostics.h"
 
 namespace {
 

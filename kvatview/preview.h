@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/compilation_pass.h"
-#include "compiler/diagnostic.h"
-#include "compiler/reference_table.h"
+#include "core/compilation_pass.h"
+#include "core/diagnostic.h"
+#include "core/reference_table.h"
 
 // A finding of the pass, kept past the call of the sink.
 struct PreviewFinding {

@@ -1,4 +1,4 @@
-#include "kvatview/preview.h"
+#include "preview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
-#include "kvatview/viewer.h"
+#include "viewer.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "compiler/charset.h"
-#include "compiler/command_line.h"
-#include "compiler/message.h"
-#include "compiler/product_file.h"
-#include "compiler/reference_file.h"
-#include "compiler/tool_support.h"
-#include "kvatview/preview.h"
+#include "charset/charset.h"
+#include "cli/command_line.h"
+#include "cli/message.h"
+#include "cli/tool_support.h"
+#include "files/product_file.h"
+#include "files/reference_file.h"
 #include "platform/console.h"
 #include "platform/signals.h"
+#include "preview.h"
 
 namespace {
 

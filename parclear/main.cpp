@@ -1,9 +1,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "compiler/command_line.h"
-#include "compiler/tool_support.h"
-#include "parclear/parameter_file.h"
+#include "cli/command_line.h"
+#include "cli/tool_support.h"
+#include "parameter_file.h"
 #include "platform/console.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "parclear/parameter_file.h"
+#include "parameter_file.h"
 
 #include <filesystem>
 #include <iterator>

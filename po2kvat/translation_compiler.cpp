@@ -1,4 +1,4 @@
-#include "po2kvat/translation_compiler.h"
+#include "translation_compiler.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "compiler/charset.h"
-#include "compiler/command_line.h"
-#include "compiler/kvat_diagnostics.h"
-#include "compiler/limit_words.h"
-#include "compiler/reference_file.h"
-#include "compiler/source_file.h"
-#include "compiler/compilation_pass.h"
-#include "compiler/diagnostic_format.h"
-#include "compiler/message.h"
-#include "compiler/product_file.h"
-#include "compiler/source_format.h"
-#include "compiler/source_writer.h"
-#include "compiler/tool_support.h"
-#include "compiler/unicode.h"
+#include "charset/charset.h"
+#include "charset/unicode.h"
+#include "cli/command_line.h"
+#include "cli/message.h"
+#include "cli/tool_support.h"
+#include "core/compilation_pass.h"
+#include "core/limit_words.h"
+#include "core/source_format.h"
+#include "files/product_file.h"
+#include "files/reference_file.h"
+#include "files/source_file.h"
+#include "files/source_writer.h"
 #include "platform/console.h"
 #include "platform/signals.h"
+#include "report/diagnostic_format.h"
+#include "report/kvat_diagnostics.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/po_catalog.h"
-#include "compiler/source_texts.h"
+#include "po/po_catalog.h"
+#include "po/source_texts.h"
 
 struct TranslationOptions {
   const char* poName;        // the PO file, as messages name it

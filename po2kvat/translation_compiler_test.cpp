@@ -1,4 +1,4 @@
-#include "po2kvat/translation_compiler.h"
+#include "translation_compiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "compiler/command_line.h"
-#include "compiler/tool_support.h"
+#include "cli/command_line.h"
+#include "cli/tool_support.h"
 #include "platform/command.h"
 #include "platform/console.h"
 

@@ -37,7 +37,7 @@ cmake --build "$scratch/build" -j"$(getconf _NPROCESSORS_ONLN 2>/dev/null || ech
   cat "$scratch/build.log"
   fail "build"
 }
-for program in compiler/kvat kvatref/kvatref unkvat/unkvat; do
+for program in kvat/kvat kvatref/kvatref unkvat/unkvat; do
   [ -x "$scratch/build/$program" ] || fail "no $program"
 done
 for program in kvat2po/kvat2po po2kvat/po2kvat kvatview/kvatview; do

@@ -29,7 +29,7 @@ cmake --build "$scratch/build" -j"$(getconf _NPROCESSORS_ONLN 2>/dev/null || ech
   cat "$scratch/build.log"
   fail "build"
 }
-for program in compiler/kvat parclear/parclear scrclear/scrclear; do
+for program in kvat/kvat parclear/parclear scrclear/scrclear; do
   [ -x "$scratch/build/$program" ] || fail "no $program"
 done
 ctest --test-dir "$scratch/build" -N | grep -q "Total Tests: 0" || fail "tests were configured"

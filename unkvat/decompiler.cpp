@@ -1,23 +1,23 @@
-#include "unkvat/decompiler.h"
+#include "decompiler.h"
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "compiler/command_line.h"
-#include "compiler/compilation_pass.h"
-#include "compiler/diagnostic_format.h"
-#include "compiler/kvat_diagnostics.h"
-#include "platform/name_buffer.h"
-#include "compiler/reference_file.h"
-#include "compiler/source_file.h"
-#include "compiler/source_format.h"
-#include "compiler/source_writer.h"
-#include "compiler/tool_support.h"
+#include "cli/command_line.h"
+#include "cli/tool_support.h"
+#include "core/compilation_pass.h"
+#include "core/source_format.h"
+#include "files/reference_file.h"
+#include "files/source_file.h"
+#include "files/source_writer.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/name_buffer.h"
 #include "platform/signals.h"
+#include "report/diagnostic_format.h"
+#include "report/kvat_diagnostics.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compiler/compilation_pass.h"
-#include "compiler/diagnostic_format.h"
-#include "compiler/message.h"
-#include "compiler/reference_table.h"
+#include "cli/message.h"
+#include "core/compilation_pass.h"
+#include "core/reference_table.h"
+#include "report/diagnostic_format.h"
 
 // Where the texts of a compiled file take their numbers and header limits.
 struct Numbering {

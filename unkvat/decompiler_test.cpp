@@ -1,4 +1,4 @@
-#include "unkvat/decompiler.h"
+#include "decompiler.h"
 
 #include <gtest/gtest.h>
 

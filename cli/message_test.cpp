@@ -1,0 +1,47 @@
+#include "cli/message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+void appendTo(void* context, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(context)->append(bytes, size);
+}
+
+std::string format(const char* text, MessageArgs args) {
+  std::string out;
+  formatMessage(appendTo, &out, text, args);
+  return out;
+}
+
+TEST(Message, FormatsTheConversionsOfTheMessages) {
+  struct Case {
+    const char* format;
+    MessageArgs args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\n %s(%d): Error: x", {"NAME.TXT", 7}, "\n NAME.TXT(7): Error: x"},
+      {"[%04d:%03d:%03d:%03d]", {12, 80, 40, 4}, "[0012:080:040:004]"},
+      {"[%04d]", {12345}, "[12345]"},
+      {"%03d|%04d", {-5, -5}, "-05|-005"},
+      {"%03d", {-1234}, "-1234"},
+      {"%d", {0}, "0"},
+      {"%d", {-32768}, "-32768"},
+      {"%d", {3000000000LL}, "3000000000"},
+      {"%d", {static_cast<std::uint16_t>(65002)}, "65002"},
+      {"100%% %s", {"done"}, "100% done"},
+      {"no args %s %d.", {}, "no args  ."},
+      {"", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format(c.format, c.args), c.expected) << c.format;
+}
+
+TEST(Message, TextsAreCopiedWhole) {
+  std::string longName(5000, 'N');
+  EXPECT_EQ(format("<%s>", {longName.c_str()}), "<" + longName + ">");
+}
+
+}  // namespace

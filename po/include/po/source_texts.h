@@ -1,0 +1,58 @@
+// A source's texts as the pass sees them, for the PO tools: each text with
+// its header, its header line and the comment lines above it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/reference_table.h"
+#include "report/diagnostic_format.h"
+
+// One text that stands under a header line of the source.
+struct SourceText {
+  TextHeader header;
+  std::int64_t headerLine = 0;      // its line number in the source
+  std::string headerLineBytes;      // the header line as written
+  std::vector<std::string> comments;  // the comment lines directly above it, in order
+  std::vector<bool> commentCut;       // per comment line: cut to kKeptLineLength bytes (never, once read whole)
+  std::string bytes;                // its bytes in the image, the closing NUL left out
+};
+
+// What a source compiles into.
+struct SourceTexts {
+  std::vector<SourceText> texts;       // in number order
+  std::vector<std::uint8_t> image;     // the compiled image, of `imageSize` bytes
+  std::uint16_t imageSize = 0;
+  ReferenceTable table;                // the records as NAME.REF holds them, no text found
+  bool linesCut = false;               // a comment or header line came cut (then is read again whole)
+};
+
+// Reads the source `sourceName` (upper-cased, as kvat names it) into
+// `texts`, as kvat compiles it: with `withReference` against its reference
+// file, whose records `texts.table` then holds as loaded, and every required
+// text found; without, with any header of a number below 2000 taken.
+// Nothing is written (no NAME.CER). The comments above each header and the
+// header lines are whole, however long. False after the errors were
+// reported in kvat's words, or to `sink` when given.
+bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts,
+                     DiagnosticSink* sink = nullptr);
+
+// How a tool tells the findings of the source it reads.
+struct SourceDiagnostics {
+  DiagnosticStyle style = DiagnosticStyle::console;
+  const char* program = "kvat";
+  const char* displayName = nullptr;  // null: the name as typed
+};
+
+
+// The same for a source named on the command line: `name` (as typed) is
+// upper-cased in place, as kvat does, and looked up in the spelling typed
+// first. A name too short to derive NAME.REF from is refused. The findings
+// are told as `diagnostics` says.
+bool readNamedSource(char* name, bool withReference, SourceTexts& texts,
+                     const SourceDiagnostics& diagnostics = {});
+
+// Finds the text of `number`; nullptr when the source has none under a
+// header.
+const SourceText* findSourceText(const SourceTexts& texts, int number);

@@ -1,0 +1,632 @@
+#include "report/diagnostic_format.h"
+
+#include <cstring>
+
+#include "cli/message.h"
+#include "cli/tool_support.h"
+#include "core/limit_words.h"
+#include "files/reference_file.h"
+#include "platform/console.h"
+#include "platform/resolved_name.h"
+#include "report/kvat_diagnostics.h"
+
+std::string shownFileName(const char* file);
+
+namespace {
+
+void appendSink(void* context, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(context)->append(bytes, size);
+}
+
+void appendFormatted(std::string& out, const char* format, MessageArgs args) {
+  formatMessage(appendSink, &out, format, args);
+}
+
+// A file the run names, as these forms show it: the source as typed (or as
+// --display-name says), any other file as the host finds or creates it (in
+// `scratch`).
+std::string_view shownFile(const char* file, const DiagnosticNames& names, std::string& scratch) {
+  if (file == nullptr || *file == '\0') return names.shownSource;
+  if (std::strcmp(file, names.runName) == 0) return names.shownSource;
+  scratch = shownFileName(file);
+  return scratch;
+}
+
+// The reference file of the run's source, as shown.
+std::string shownReference(const DiagnosticNames& names) {
+  std::string reference = names.runName;
+  referenceFileName(names.runName, reference.data());
+  std::string scratch;
+  return std::string(shownFile(reference.c_str(), names, scratch));
+}
+
+// Writes the decimal digits of `value` into `text`, zero-filled to
+// `width` (a '-' counting toward it); returns the end.
+char* writeDecimal(char* text, std::int64_t value, int width) {
+  char digits[20];
+  char* end = digits + sizeof digits;
+  char* first = end;
+  auto magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) magnitude = 0 - magnitude;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) {
+    *text++ = '-';
+    --width;
+  }
+  for (auto shown = end - first; shown < width; ++shown) *text++ = '0';
+  std::memcpy(text, first, static_cast<std::size_t>(end - first));
+  return text + (end - first);
+}
+
+void appendNumber(std::string& out, std::int64_t value) {
+  char text[24];
+  out.append(text, writeDecimal(text, value, 0));
+}
+
+void appendField(std::string& out, std::int64_t value, int width) {
+  char text[24];
+  out.append(text, writeDecimal(text, value, width));
+}
+
+// A header line's four fields: [NNNN:AAA:BBB:CCC].
+void appendHeader(std::string& out, const TextHeader& h) {
+  char text[96];
+  char* p = text;
+  *p++ = '[';
+  p = writeDecimal(p, h.textNumber, 4);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxChars, 3);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxLineLength, 3);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxLines, 3);
+  *p++ = ']';
+  out.append(text, p);
+}
+
+// True when the diagnostic concerns one text, whose number it then gives.
+bool concernsText(const Diagnostic& d) {
+  switch (d.code) {
+    case DiagnosticCode::syntaxError:
+    case DiagnosticCode::fileUnopenable:
+    case DiagnosticCode::fileUnreadable:
+    case DiagnosticCode::tooManyRecords:
+    case DiagnosticCode::logUnwritable:
+      return false;
+    case DiagnosticCode::imageFull:
+    case DiagnosticCode::nulInLine:
+      return d.textLine > 0;
+    case DiagnosticCode::compiledFileFault:
+      return d.textNumber >= 0;
+    default:
+      return true;
+  }
+}
+
+// The stable name of each code, as the json form gives it.
+const char* codeName(DiagnosticCode code) {
+  switch (code) {
+    case DiagnosticCode::syntaxError: return "syntax-error";
+    case DiagnosticCode::imageFull: return "image-full";
+    case DiagnosticCode::illegalTextNumber: return "number-not-rising";
+    case DiagnosticCode::lineTooLong: return "line-too-long";
+    case DiagnosticCode::textTooLong: return "text-too-long";
+    case DiagnosticCode::tooManyLines: return "too-many-lines";
+    case DiagnosticCode::nulInLine: return "nul-byte";
+    case DiagnosticCode::noEndMark: return "no-end-mark";
+    case DiagnosticCode::headerInText: return "header-in-text";
+    case DiagnosticCode::numberOutOfRange: return "number-out-of-range";
+    case DiagnosticCode::headerDiffers: return "header-differs";
+    case DiagnosticCode::fileUnopenable: return "cannot-open";
+    case DiagnosticCode::fileUnreadable: return "cannot-read";
+    case DiagnosticCode::tooManyRecords: return "too-many-records";
+    case DiagnosticCode::logUnwritable: return "cannot-write-log";
+    case DiagnosticCode::missingText: return "missing-text";
+    case DiagnosticCode::compiledFileFault: return "compiled-file";
+  }
+  return "unknown";
+}
+
+const char* severityName(Severity severity) {
+  switch (severity) {
+    case Severity::warning: return "warning";
+    case Severity::error:
+    case Severity::fatal: return "error";
+  }
+  return "error";
+}
+
+// A note that belongs to a diagnostic: at a line of a file, or about a
+// file as a whole (a record of the reference file, or none).
+struct Note {
+  std::string_view file;
+  std::int64_t line = 0;  // 0: none
+  int column = 0;
+  int record = -1;        // -1: none
+  bool ofProgram = false;  // gnu: led by the program's name rather than the file's
+};
+
+// The note of `d`, if it has one: its place in `note`, its words in
+// `buffers.noteMessage`.
+bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, RenderBuffers& buffers) {
+  std::string& message = buffers.noteMessage;
+  const TextHeader* shown = &d.header;
+  std::int64_t heldFor = buffers.noteHeaderLine;
+  buffers.noteHeaderLine = 0;
+  switch (d.code) {
+    case DiagnosticCode::lineTooLong:
+    case DiagnosticCode::textTooLong:
+    case DiagnosticCode::tooManyLines:
+      if (d.headerLine <= 0) return false;
+      note = {names.shownSource, d.headerLine, 1, -1, false};
+      buffers.noteHeaderLine = d.headerLine;
+      // The errors of one text share the note of its header.
+      if (heldFor == d.headerLine) return true;
+      message.clear();
+      message += "text ";
+      appendField(message, d.textNumber, 4);
+      message += " declares its limits here: ";
+      appendHeader(message, *shown);
+      return true;
+    case DiagnosticCode::illegalTextNumber:
+      // The number it must rise above, at its header.
+      if (d.headerLine <= 0) return false;
+      message.clear();
+      note = {names.shownSource, d.headerLine, 1, -1, false};
+      message += "text ";
+      appendField(message, d.allowed - 1, 4);
+      message += " stands here";
+      return true;
+    case DiagnosticCode::compiledFileFault:
+      if (d.record < 0) return false;
+      [[fallthrough]];
+    case DiagnosticCode::headerDiffers:
+    case DiagnosticCode::missingText:
+      message.clear();
+      buffers.noteFile = shownReference(names);
+      shown = &d.expected;
+      note = {buffers.noteFile, 0, 0, d.record >= 0 ? d.record : d.textNumber, false};
+      message += "record ";
+      appendNumber(message, note.record);
+      message += " requires ";
+      appendHeader(message, *shown);
+      return true;
+    case DiagnosticCode::fileUnopenable: {
+      std::string reference = names.runName;
+      referenceFileName(names.runName, reference.data());
+      // The hint is for a source whose reference file is missing.
+      if (*names.runName == '\0' || std::strcmp(d.file, names.runName) == 0 ||
+          std::strcmp(d.file, reference.c_str()) != 0) {
+        return false;
+      }
+      message.clear();
+      note = {shownFile(d.file, names, buffers.noteFile), 0, 0, -1, true};
+      appendFormatted(message, "kvatref %s makes one from the source", {names.shownSource});
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The first field of a header that differs from its record: the words.
+void appendHeaderDifference(const Diagnostic& d, const DiagnosticNames& names, std::string& out) {
+  std::string reference = shownReference(names);
+  const TextHeader& h = d.header;
+  const TextHeader& e = d.expected;
+  switch (d.column) {
+    case 7:
+      appendFormatted(out, "text %04d declares %d characters, %s requires %d",
+                      {h.textNumber, h.maxChars, reference.c_str(), e.maxChars});
+      return;
+    case 11:
+      appendFormatted(out, "text %04d declares lines of %d characters, %s requires %d",
+                      {h.textNumber, h.maxLineLength, reference.c_str(), e.maxLineLength});
+      return;
+    case 15:
+      appendFormatted(out, "text %04d declares %d lines, %s requires %d",
+                      {h.textNumber, h.maxLines, reference.c_str(), e.maxLines});
+      return;
+    default:
+      appendFormatted(out, "%s requires no text %04d", {reference.c_str(), h.textNumber});
+      return;
+  }
+}
+
+// A line of the source quoted in a message: its first 60 bytes.
+std::string quotedStart(std::string_view quoted) {
+  constexpr std::size_t kShown = 60;
+  std::string text(quoted.substr(0, kShown));
+  if (quoted.size() > kShown) text += "...";
+  return text;
+}
+
+}  // namespace
+
+std::string shownFileName(const char* file) {
+  ResolvedName resolved(file);
+  return resolved.valid() ? resolved.get() : file;
+}
+
+std::optional<DiagnosticStyle> diagnosticStyleNamed(std::string_view value) {
+  if (value == "console") return DiagnosticStyle::console;
+  if (value == "gnu") return DiagnosticStyle::gnu;
+  if (value == "json") return DiagnosticStyle::json;
+  return std::nullopt;
+}
+
+namespace {
+
+// Appends the words of `d` with its numbers to `out`.
+void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::string& out) {
+  std::string scratch;
+  switch (d.code) {
+    case DiagnosticCode::syntaxError: {
+      std::string start = quotedStart(d.quoted);
+      appendFormatted(out, "\"%s\" begins with \"[\" but is no header [NNNN:AAA:BBB:CCC] and no [End]",
+                      {start.c_str()});
+      break;
+    }
+    case DiagnosticCode::imageFull:
+      appendFormatted(out, "the texts need more than the %d bytes a compiled file holds", {65000});
+      break;
+    case DiagnosticCode::illegalTextNumber:
+      appendFormatted(out, "text number %04d after %04d: numbers must rise", {d.found, d.allowed - 1});
+      break;
+    case DiagnosticCode::lineTooLong:
+      // The limits' words are those every program tells them in.
+      appendLineTooLongWords(out, d.textNumber, d.textLine, d.found, d.allowed, d.header.maxLineLength);
+      break;
+    case DiagnosticCode::textTooLong:
+      appendTextTooLongWords(out, d.textNumber, d.found, d.allowed);
+      break;
+    case DiagnosticCode::tooManyLines:
+      appendTooManyLinesWords(out, d.textNumber, d.found, d.allowed, FinalLineFeed::absent);
+      break;
+    case DiagnosticCode::nulInLine:
+      appendFormatted(out, "a NUL byte, which no text can hold", {});
+      break;
+    case DiagnosticCode::noEndMark:
+      appendFormatted(out, "text %04d has no [End] before the end of the source", {d.textNumber});
+      break;
+    case DiagnosticCode::headerInText:
+      appendFormatted(out, "a header line inside text %04d: is its [End] missing?", {d.textNumber});
+      break;
+    case DiagnosticCode::numberOutOfRange:
+      appendFormatted(out, "text number %d out of range (0 to 1999)", {d.textNumber});
+      break;
+    case DiagnosticCode::headerDiffers:
+      appendHeaderDifference(d, names, out);
+      break;
+    case DiagnosticCode::fileUnopenable: {
+      std::string file(shownFile(d.file, names, scratch));
+      const char* reason = d.systemError != 0 ? std::strerror(d.systemError) : "cannot be opened";
+      appendFormatted(out, "cannot open %s: %s", {file.c_str(), reason});
+      break;
+    }
+    case DiagnosticCode::fileUnreadable:
+      appendFormatted(out, "cannot read the file, or it ends short", {});
+      break;
+    case DiagnosticCode::tooManyRecords:
+      appendFormatted(out, "the file promises %d records, at most 2000", {d.found});
+      break;
+    case DiagnosticCode::logUnwritable: {
+      std::string file(shownFile(d.file, names, scratch));
+      appendFormatted(out, "cannot write %s whole", {file.c_str()});
+      break;
+    }
+    case DiagnosticCode::missingText: {
+      std::string reference = shownReference(names);
+      appendFormatted(out, "text %04d is missing: %s requires it", {d.textNumber, reference.c_str()});
+      break;
+    }
+    case DiagnosticCode::compiledFileFault:
+      out += d.words;
+      if (d.offset >= 0) {
+        out += " at byte ";
+        appendNumber(out, d.offset);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+std::string diagnosticMessage(const Diagnostic& d, const DiagnosticNames& names) {
+  std::string out;
+  appendMessage(d, names, out);
+  return out;
+}
+
+namespace {
+
+// Where a gnu line begins: FILE:LINE:COLUMN, FILE, or the program.
+void appendGnuPlace(std::string& out, std::string_view file, std::int64_t line, int column,
+                    std::string_view kind) {
+  char text[96];
+  char* p = text;
+  if (line > 0) {
+    *p++ = ':';
+    p = writeDecimal(p, line, 0);
+    if (column > 0) {
+      *p++ = ':';
+      p = writeDecimal(p, column, 0);
+    }
+  }
+  *p++ = ':';
+  *p++ = ' ';
+  std::memcpy(p, kind.data(), kind.size());
+  p += kind.size();
+  out += file;
+  out.append(text, p);
+}
+
+// The file a diagnostic is told at in the gnu form: a line of the source, a
+// binary file, or the program for a file it could not open or write.
+std::string_view gnuFile(const Diagnostic& d, const DiagnosticNames& names, std::string& scratch) {
+  if (d.code == DiagnosticCode::fileUnopenable || d.code == DiagnosticCode::logUnwritable) return names.program;
+  return shownFile(d.file, names, scratch);
+}
+
+void appendJsonNumberOrNull(std::string& out, const char* field, std::int64_t value, bool present) {
+  out += ",\"";
+  out += field;
+  out += "\":";
+  if (present) {
+    appendNumber(out, value);
+  } else {
+    out += "null";
+  }
+}
+
+void appendJsonField(std::string& out, const char* field, std::string_view text) {
+  out += ",\"";
+  out += field;
+  out += "\":";
+  appendJsonString(text, out);
+}
+
+void appendJsonNote(std::string& out, const Note& note, std::string_view message) {
+  out += "{\"file\":";
+  appendJsonString(note.file, out);
+  appendJsonNumberOrNull(out, "line", note.line, note.line > 0);
+  appendJsonNumberOrNull(out, "column", note.column, note.line > 0);
+  appendJsonNumberOrNull(out, "byteColumn", note.column, note.line > 0);
+  if (note.record >= 0) appendJsonNumberOrNull(out, "record", note.record, true);
+  out += ",\"severity\":\"note\"";
+  appendJsonField(out, "message", message);
+  out += "}";
+}
+
+// The numbers a diagnostic carries, as json fields.
+void appendJsonNumbers(std::string& out, const Diagnostic& d) {
+  switch (d.code) {
+    case DiagnosticCode::illegalTextNumber:
+      appendJsonNumberOrNull(out, "found", d.found, true);
+      appendJsonNumberOrNull(out, "previous", d.allowed - 1, true);
+      return;
+    case DiagnosticCode::lineTooLong:
+    case DiagnosticCode::textTooLong:
+    case DiagnosticCode::tooManyLines:
+      appendJsonNumberOrNull(out, "found", d.found, true);
+      appendJsonNumberOrNull(out, "allowed", d.allowed, true);
+      return;
+    case DiagnosticCode::tooManyRecords:
+      appendJsonNumberOrNull(out, "found", d.found, true);
+      appendJsonNumberOrNull(out, "allowed", kReferenceCapacity, true);
+      return;
+    case DiagnosticCode::compiledFileFault:
+      // A binary file has no line: the byte says where.
+      appendJsonNumberOrNull(out, "offset", d.offset, d.offset >= 0);
+      return;
+    case DiagnosticCode::headerDiffers: {
+      // The field that differs: what the header declares, what the record
+      // requires.
+      const TextHeader& h = d.header;
+      const TextHeader& e = d.expected;
+      std::int64_t found = d.column == 7 ? h.maxChars : d.column == 11 ? h.maxLineLength : h.maxLines;
+      std::int64_t allowed = d.column == 7 ? e.maxChars : d.column == 11 ? e.maxLineLength : e.maxLines;
+      if (d.column == 2) return;
+      appendJsonNumberOrNull(out, "found", found, true);
+      appendJsonNumberOrNull(out, "allowed", allowed, true);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const DiagnosticNames& names, std::string& out,
+                      RenderBuffers& buffers) {
+  Note note;
+  bool noted = noteOf(d, names, note, buffers);
+  if (style == DiagnosticStyle::gnu) {
+    appendGnuPlace(out, gnuFile(d, names, buffers.file), d.line, d.column,
+                   d.severity == Severity::warning ? "warning: " : "error: ");
+    appendMessage(d, names, out);
+    out += '\n';
+    if (noted) {
+      appendGnuPlace(out, note.ofProgram ? std::string_view(names.program) : note.file, note.line, note.column,
+                     "note: ");
+      out += buffers.noteMessage;
+      out += '\n';
+    }
+    return;
+  }
+  std::string& message = buffers.message;
+  message.clear();
+  appendMessage(d, names, message);
+  out += "{\"file\":";
+  appendJsonString(shownFile(d.file, names, buffers.file), out);
+  bool placed = d.line > 0;
+  appendJsonNumberOrNull(out, "line", d.line, placed);
+  appendJsonNumberOrNull(out, "column", d.column, placed && d.column > 0);
+  appendJsonNumberOrNull(out, "byteColumn", d.column, placed && d.column > 0);
+  appendJsonField(out, "severity", severityName(d.severity));
+  appendJsonField(out, "code", codeName(d.code));
+  appendJsonField(out, "message", message);
+  appendJsonNumberOrNull(out, "text", d.textNumber, concernsText(d));
+  appendJsonNumbers(out, d);
+  out += ",\"notes\":[";
+  if (noted) appendJsonNote(out, note, buffers.noteMessage);
+  out += "]}\n";
+}
+
+void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const DiagnosticNames& names, std::string& out) {
+  RenderBuffers buffers;
+  renderDiagnostic(d, style, names, out, buffers);
+}
+
+void appendJsonString(std::string_view text, std::string& out) {
+  out += '"';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+          } else {
+            out += static_cast<char>(byte);
+          }
+      }
+      ++i;
+      continue;
+    }
+    // A UTF-8 sequence: its length from the lead byte, each continuation
+    // byte 10xxxxxx, no overlong form, no surrogate, nothing past U+10FFFF.
+    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+    if (byte > 0xF4) length = 0;
+    bool valid = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid && length >= 3) {
+      auto second = static_cast<unsigned char>(text[i + 1]);
+      if (byte == 0xE0 && second < 0xA0) valid = false;
+      if (byte == 0xED && second >= 0xA0) valid = false;
+      if (byte == 0xF0 && second < 0x90) valid = false;
+      if (byte == 0xF4 && second >= 0x90) valid = false;
+    }
+    if (valid) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  out += '"';
+}
+
+namespace {
+
+// What every sink of the run was told, for a tool's summary, and the style
+// its messages take.
+int runErrors = 0;
+int runWarnings = 0;
+DiagnosticStyle runStyle = DiagnosticStyle::console;
+
+}  // namespace
+
+void StyledDiagnostics::report(const Diagnostic& diagnostic) {
+  if (diagnostic.severity == Severity::warning) {
+    ++warnings_;
+    ++runWarnings;
+  } else {
+    ++errors_;
+    ++runErrors;
+  }
+  if (style_ == DiagnosticStyle::console && names_.openFailureReason &&
+      diagnostic.code == DiagnosticCode::fileUnopenable && diagnostic.systemError != 0) {
+    printMessage("\n FATAL Error: unable to open %s: %s", {diagnostic.file, std::strerror(diagnostic.systemError)});
+  } else if (style_ == DiagnosticStyle::console) {
+    printDiagnostic(diagnostic);
+  } else {
+    finishMessageLines();
+    line_.clear();
+    renderDiagnostic(diagnostic, style_, names_, line_, buffers_);
+    consoleWrite(line_.data(), line_.size());
+    consoleEndMessage();
+  }
+  if (log_ != nullptr) logDiagnostic(*log_, diagnostic);
+}
+
+namespace {
+
+// A message of the program as a json object.
+void jsonMessageLine(const char* program, std::string_view words, bool fatal, std::string& out) {
+  out += "{\"file\":null,\"line\":null,\"column\":null,\"byteColumn\":null";
+  appendJsonField(out, "severity", fatal ? "error" : "note");
+  appendJsonField(out, "code", "message");
+  appendJsonField(out, "message", words);
+  appendJsonField(out, "program", program);
+  out += ",\"text\":null,\"notes\":[]}\n";
+}
+
+}  // namespace
+
+void beginStyledOutput(const char* program, DiagnosticStyle style) {
+  runStyle = style;
+  sendMessagesAsLines(program, style == DiagnosticStyle::json ? jsonMessageLine : nullptr);
+}
+
+std::string gnuSummary(const char* shownSource, int errors, int warnings, const char* product, bool written) {
+  std::string summary = shownSource;
+  summary += ": ";
+  if (errors > 0) appendFormatted(summary, errors == 1 ? "%d error" : "%d errors", {errors});
+  if (errors > 0 && warnings > 0) summary += ", ";
+  if (warnings > 0) appendFormatted(summary, warnings == 1 ? "%d warning" : "%d warnings", {warnings});
+  if (errors == 0 && warnings == 0) summary += "no errors";
+  appendFormatted(summary, written ? "; %s written\n" : "; %s not written\n", {product});
+  return summary;
+}
+
+void countToldMessage(Severity severity) {
+  if (severity == Severity::warning) {
+    ++runWarnings;
+  } else {
+    ++runErrors;
+  }
+}
+
+bool messagesNameTheirKind() { return runStyle == DiagnosticStyle::gnu; }
+
+const char* errorKindWords() { return messagesNameTheirKind() ? "error: " : ""; }
+
+int endToolRun(int status, const char* shownSource, const char* product) {
+  if (runStyle == DiagnosticStyle::gnu) {
+    // A failure told as a message, outside the sinks, counts as well.
+    int errors = status != 0 && runErrors == 0 ? 1 : runErrors;
+    std::string summary = gnuSummary(shownSource, errors, runWarnings, product, status == 0);
+    finishMessageLines();
+    consoleWrite(summary.data(), summary.size());
+  }
+  return endRun(status);
+}
+
+std::optional<DiagnosticStyle> startToolDiagnostics(const ToolOption& option, const ProgramAbout& program) {
+  if (!option.given) return DiagnosticStyle::console;
+  std::optional<DiagnosticStyle> style = diagnosticStyleNamed(option.value);
+  if (!style) {
+    printMessage("\n FATAL Error: --diagnostics takes console, gnu or json, not %s", {option.value});
+    printMessage("%s", {program.usage});
+    return std::nullopt;
+  }
+  if (*style != DiagnosticStyle::console) beginStyledOutput(program.name, *style);
+  return style;
+}
