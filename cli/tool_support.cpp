@@ -12,6 +12,7 @@
 #include "platform/dos_name.h"
 #include "platform/name_buffer.h"
 #include "platform/path_name.h"
+#include "platform/signals.h"
 #include "platform/temporary_marks.h"
 
 namespace {
@@ -89,6 +90,18 @@ const char* shownName(const char* name) {
 int endRun(int status) {
   finishMessageLines();
   return consoleFlush() ? status : 1;
+}
+
+ToolStart startTool(int argc, char** argv, const ProgramAbout& program, std::span<ToolOption> options) {
+  consoleClaimStandardStreams();
+  ignoreWriteSignals();
+  ToolStart start{parseToolCommandLine(argc, argv, program, options), std::nullopt};
+  if (start.commandLine.outcome == CommandLineOutcome::answered) start.finished = endRun(0);
+  if (start.commandLine.outcome == CommandLineOutcome::refused ||
+      start.commandLine.outcome == CommandLineOutcome::unanswered) {
+    start.finished = endRun(1);
+  }
+  return start;
 }
 
 namespace {

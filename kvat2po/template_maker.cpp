@@ -310,48 +310,59 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   return writer.write(text, sources.productName);
 }
 
+namespace {
+
+// kvat2po's options, by name.
+struct TemplateMakerOptions {
+  TemplateMakerOptions() = default;
+  TemplateMakerOptions(const TemplateMakerOptions&) = delete;
+  TemplateMakerOptions& operator=(const TemplateMakerOptions&) = delete;
+
+  ToolOption all[7] = {{"--charset", true},       {"--translation", true}, {"-o", true},
+                       {"--no-c-format", false},  {"--language", true},    kDiagnosticsOption,
+                       kDisplayNameOption};
+  ToolOption& charset = all[0];
+  ToolOption& translation = all[1];
+  ToolOption& output = all[2];
+  ToolOption& noFormat = all[3];
+  ToolOption& language = all[4];
+  ToolOption& diagnostics = all[5];
+  ToolOption& displayName = all[6];
+};
+
+}  // namespace
+
 int runTemplateMaker(int argc, char** argv) {
-  consoleClaimStandardStreams();
-  ignoreWriteSignals();
-  ToolOption options[] = {{"--charset", true},   {"--translation", true}, {"-o", true},
-                          {"--no-c-format", false}, {"--language", true},  kDiagnosticsOption,
-                          kDisplayNameOption};
-  ToolOption& charsetOption = options[0];
-  ToolOption& translationOption = options[1];
-  ToolOption& outputOption = options[2];
-  ToolOption& noFormatOption = options[3];
-  ToolOption& languageOption = options[4];
-  ToolOption& diagnosticsOption = options[5];
-  ToolOption& displayNameOption = options[6];
-  ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvat2po, options);
-  if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(diagnosticsOption, kKvat2po);
+  TemplateMakerOptions options;
+  ToolStart start = startTool(argc, argv, kKvat2po, options.all);
+  if (start.finished) return *start.finished;
+  ParsedCommandLine& commandLine = start.commandLine;
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options.diagnostics, kKvat2po);
   if (!style) return endRun(1);
-  SourceDiagnostics diagnostics{*style, kKvat2po.name, displayNameOption.given ? displayNameOption.value : nullptr};
+  SourceDiagnostics diagnostics{*style, kKvat2po.name, options.displayName.given ? options.displayName.value : nullptr};
   if (commandLine.operandCount != 1) {
     printMessage(kKvat2po.usage, {});
     return endRun(1);
   }
   // The summary of the gnu form names the source as shown and what was
   // written, or not.
-  std::string shownSource = displayNameOption.given ? displayNameOption.value : commandLine.operands[0];
-  const char* written = outputOption.given && std::strcmp(outputOption.value, "-") != 0 ? outputOption.value
+  std::string shownSource = options.displayName.given ? options.displayName.value : commandLine.operands[0];
+  const char* written = options.output.given && std::strcmp(options.output.value, "-") != 0 ? options.output.value
                                                                                        : "the catalog";
   auto finish = [&](int status) { return endToolRun(status, shownSource.c_str(), written); };
-  const char* charset = charsetOption.given ? charsetOption.value : kDefaultCharset;
+  const char* charset = options.charset.given ? options.charset.value : kDefaultCharset;
   if (charsetNameFault(charset) != CharsetNameFault::none) {
     printMessage("\nkvat2po: --charset \"%s\" names no code page: give one such as CP437, without iconv's "
                  "suffixes (//TRANSLIT, //IGNORE)",
                  {quotedText(charset, 40).c_str()});
     return finish(1);
   }
-  const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
+  const char* outputName = productFileName(options.output.given ? options.output.value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
-  std::string translationTyped = translationOption.given ? translationOption.value : "";
+  std::string translationTyped = options.translation.given ? options.translation.value : "";
   // Nothing is written over what the run reads.
   if (outputReplacesInput(outputName, sourceTyped.c_str())) return finish(1);
-  if (translationOption.given && outputReplacesInput(outputName, translationTyped.c_str())) return finish(1);
+  if (options.translation.given && outputReplacesInput(outputName, translationTyped.c_str())) return finish(1);
 
   SourceTexts source;
   if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return finish(1);
@@ -360,7 +371,7 @@ int runTemplateMaker(int argc, char** argv) {
   if (outputReplacesInput(outputName, referenceName.c_str())) return finish(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
-  if (translationOption.given && !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name})) {
+  if (options.translation.given && !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name})) {
     return finish(1);
   }
 
@@ -369,15 +380,15 @@ int runTemplateMaker(int argc, char** argv) {
   if (*style != DiagnosticStyle::console) sources.shownSourceName = shownSource.c_str();
   sources.sourceReference = sourceTyped.c_str();
   sources.source = &source;
-  if (translationOption.given) {
+  if (options.translation.given) {
     sources.translationName = translationName.c_str();
     if (*style != DiagnosticStyle::console) sources.shownTranslationName = translationTyped.c_str();
     sources.translation = &translation;
   }
   sources.charset = charset;
   sources.productName = outputName;
-  if (noFormatOption.given) sources.formatMarking = FormatMarking::none;
-  if (languageOption.given) sources.language = languageOption.value;
+  if (options.noFormat.given) sources.formatMarking = FormatMarking::none;
+  if (options.language.given) sources.language = options.language.value;
   sources.creationDate = creationDateNow();
   std::string text;
   if (!makeCatalog(sources, text)) return finish(1);

@@ -144,23 +144,38 @@ ReferenceVerdict judgeReference(const ReferenceTable& table, int count) {
   return verdict;
 }
 
+namespace {
+
+// kvatref's options, by name.
+struct ReferenceMakerOptions {
+  ReferenceMakerOptions() = default;
+  ReferenceMakerOptions(const ReferenceMakerOptions&) = delete;
+  ReferenceMakerOptions& operator=(const ReferenceMakerOptions&) = delete;
+
+  ToolOption all[4] = {{"--list", false}, {"--force", false}, kDiagnosticsOption, kDisplayNameOption};
+  ToolOption& list = all[0];
+  ToolOption& force = all[1];
+  ToolOption& diagnostics = all[2];
+  ToolOption& displayName = all[3];
+};
+
+}  // namespace
+
 int runReferenceMaker(int argc, char** argv) {
-  consoleClaimStandardStreams();
-  ignoreWriteSignals();
-  ToolOption options[] = {{"--list", false}, {"--force", false}, kDiagnosticsOption, kDisplayNameOption};
-  ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatref, options);
-  if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
-  bool list = options[0].given;
-  bool force = options[1].given;
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(options[2], kKvatref);
+  ReferenceMakerOptions options;
+  ToolStart start = startTool(argc, argv, kKvatref, options.all);
+  if (start.finished) return *start.finished;
+  ParsedCommandLine& commandLine = start.commandLine;
+  bool list = options.list.given;
+  bool force = options.force.given;
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options.diagnostics, kKvatref);
   if (!style) return endRun(1);
   if (commandLine.operandCount != 1 || (list && force)) {
     printMessage("%s", {kKvatref.usage});
     return endRun(1);
   }
   // The name as typed, before the run upper-cases it.
-  std::string shown = options[3].given ? options[3].value : commandLine.operands[0];
+  std::string shown = options.displayName.given ? options.displayName.value : commandLine.operands[0];
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();

@@ -837,42 +837,49 @@ bool charsetOptionTaken(const ToolOption& option) {
   return false;
 }
 
+// po2kvat's options, by name.
+struct TranslationCompilerOptions {
+  TranslationCompilerOptions() = default;
+  TranslationCompilerOptions(const TranslationCompilerOptions&) = delete;
+  TranslationCompilerOptions& operator=(const TranslationCompilerOptions&) = delete;
+
+  ToolOption all[8] = {{"--template", true}, {"--charset", true},          {"--use-fuzzy", false},
+                       {"-o", true},         {"--template-charset", true}, {"--transliterate", false},
+                       kDiagnosticsOption,   kDisplayNameOption};
+  ToolOption& templateName = all[0];
+  ToolOption& charset = all[1];
+  ToolOption& useFuzzy = all[2];
+  ToolOption& output = all[3];
+  ToolOption& templateCharset = all[4];
+  ToolOption& transliterate = all[5];
+  ToolOption& diagnostics = all[6];
+  ToolOption& displayName = all[7];
+};
+
 }  // namespace
 
 int runTranslationCompiler(int argc, char** argv) {
-  consoleClaimStandardStreams();
-  ignoreWriteSignals();
-  ToolOption options[] = {{"--template", true},       {"--charset", true},       {"--use-fuzzy", false},
-                          {"-o", true},               {"--template-charset", true}, {"--transliterate", false},
-                          kDiagnosticsOption,         kDisplayNameOption};
-  ToolOption& templateOption = options[0];
-  ToolOption& charsetOption = options[1];
-  ToolOption& useFuzzyOption = options[2];
-  ToolOption& outputOption = options[3];
-  ToolOption& templateCharsetOption = options[4];
-  ToolOption& transliterateOption = options[5];
-  ToolOption& diagnosticsOption = options[6];
-  ToolOption& displayNameOption = options[7];
-  ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kPo2kvat, options);
-  if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(diagnosticsOption, kPo2kvat);
+  TranslationCompilerOptions options;
+  ToolStart start = startTool(argc, argv, kPo2kvat, options.all);
+  if (start.finished) return *start.finished;
+  ParsedCommandLine& commandLine = start.commandLine;
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options.diagnostics, kPo2kvat);
   if (!style) return endRun(1);
   // The template is the source the diagnostics of the pass name.
-  SourceDiagnostics diagnostics{*style, kPo2kvat.name, displayNameOption.given ? displayNameOption.value : nullptr};
-  if (commandLine.operandCount != 1 || !templateOption.given) {
+  SourceDiagnostics diagnostics{*style, kPo2kvat.name, options.displayName.given ? options.displayName.value : nullptr};
+  if (commandLine.operandCount != 1 || !options.templateName.given) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);
   }
-  if (!charsetOptionTaken(charsetOption) || !charsetOptionTaken(templateCharsetOption)) return endRun(1);
+  if (!charsetOptionTaken(options.charset) || !charsetOptionTaken(options.templateCharset)) return endRun(1);
   // "-" is the standard input, as for gettext's tools; a file named "-" is "./-".
   const char* poFile = std::strcmp(commandLine.operands[0], "-") == 0 ? nullptr : commandLine.operands[0];
   const char* poName = poFile != nullptr ? poFile : kStandardInputName;
-  const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
-  std::string templateName = templateOption.value;
+  const char* outputName = productFileName(options.output.given ? options.output.value : nullptr);
+  std::string templateName = options.templateName.value;
   // The gnu and json forms name the template as typed (or as --display-name
   // says), before the run upper-cases it.
-  std::string templateTyped = displayNameOption.given ? displayNameOption.value : templateOption.value;
+  std::string templateTyped = options.displayName.given ? options.displayName.value : options.templateName.value;
   // Nothing is written over what the run reads.
   if ((poFile != nullptr && outputReplacesInput(outputName, poFile)) ||
       outputReplacesInput(outputName, templateName.c_str())) {
@@ -891,10 +898,10 @@ int runTranslationCompiler(int argc, char** argv) {
   translationOptions.poName = poName;
   translationOptions.templateName = templateName.c_str();
   if (*style != DiagnosticStyle::console) translationOptions.shownTemplate = templateTyped.c_str();
-  translationOptions.charset = charsetOption.given ? charsetOption.value : kDefaultCharset;
-  translationOptions.templateCharset = templateCharsetOption.given ? templateCharsetOption.value : nullptr;
-  translationOptions.useFuzzy = useFuzzyOption.given;
-  translationOptions.transliterate = transliterateOption.given;
+  translationOptions.charset = options.charset.given ? options.charset.value : kDefaultCharset;
+  translationOptions.templateCharset = options.templateCharset.given ? options.templateCharset.value : nullptr;
+  translationOptions.useFuzzy = options.useFuzzy.given;
+  translationOptions.transliterate = options.transliterate.given;
   Translation translation;
   if (!translateCatalog(templateTexts, catalog, translationOptions, translation)) return endRun(1);
   Product product;

@@ -413,21 +413,32 @@ bool parseFirst(const char* text, int& value) {
   return true;
 }
 
+// unkvat's options, by name.
+struct DecompilerOptions {
+  DecompilerOptions() = default;
+  DecompilerOptions(const DecompilerOptions&) = delete;
+  DecompilerOptions& operator=(const DecompilerOptions&) = delete;
+
+  ToolOption all[4] = {{"--no-ref", false}, {"--first", true}, kDiagnosticsOption, kDisplayNameOption};
+  ToolOption& noReference = all[0];
+  ToolOption& first = all[1];
+  ToolOption& diagnostics = all[2];
+  ToolOption& displayName = all[3];
+};
+
 }  // namespace
 
 int runDecompiler(int argc, char** argv) {
-  consoleClaimStandardStreams();
-  ignoreWriteSignals();
-  ToolOption options[] = {{"--no-ref", false}, {"--first", true}, kDiagnosticsOption, kDisplayNameOption};
-  ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kUnkvat, options);
-  if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(options[2], kUnkvat);
+  DecompilerOptions options;
+  ToolStart start = startTool(argc, argv, kUnkvat, options.all);
+  if (start.finished) return *start.finished;
+  ParsedCommandLine& commandLine = start.commandLine;
+  std::optional<DiagnosticStyle> style = startToolDiagnostics(options.diagnostics, kUnkvat);
   if (!style) return endRun(1);
-  bool noReference = options[0].given;
-  bool firstGiven = options[1].given;
+  bool noReference = options.noReference.given;
+  bool firstGiven = options.first.given;
   int first = 0;
-  if (firstGiven && !parseFirst(options[1].value, first)) {
+  if (firstGiven && !parseFirst(options.first.value, first)) {
     printMessage("\n FATAL Error: --first takes a text number from 0 to 1999", {});
     return endRun(1);
   }
@@ -436,7 +447,7 @@ int runDecompiler(int argc, char** argv) {
     return endRun(1);
   }
   // The name as typed, before the run upper-cases it.
-  std::string shown = options[3].given ? options[3].value : commandLine.operands[0];
+  std::string shown = options.displayName.given ? options.displayName.value : commandLine.operands[0];
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 
+#include "cli/command_line.h"
 #include "platform/name_buffer.h"
 
 
@@ -89,3 +92,15 @@ using ProgramRun = int (*)(int argc, char** argv);
 // removed and the messages told before written. Every program's main goes
 // through it.
 int runWithinMemory(ProgramRun run, int argc, char** argv);
+
+// How every tool's run begins: the standard streams claimed, write signals
+// ignored (a write to a closed pipe then fails and is told), the command
+// line read into `options`.
+struct ToolStart {
+  ParsedCommandLine commandLine;
+  // The status the run ended with when it is over already (endRun done): 0
+  // after --help or --version was answered, 1 after a wrong command line or
+  // an answer the standard output did not take; none when the run goes on.
+  std::optional<int> finished;
+};
+ToolStart startTool(int argc, char** argv, const ProgramAbout& program, std::span<ToolOption> options);
