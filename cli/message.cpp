@@ -8,7 +8,7 @@
 
 namespace {
 
-void writeNumber(ByteSink sink, void* context, long long value, int width) {
+void writeNumber(ByteSink& sink, long long value, int width) {
   char digits[24];
   std::size_t count = 0;
   // Work on the magnitude as unsigned so that the smallest value is safe.
@@ -25,14 +25,14 @@ void writeNumber(ByteSink sink, void* context, long long value, int width) {
     text[length++] = '0';
   }
   while (count > 0) text[length++] = digits[--count];
-  sink(context, text, length);
+  sink.write({text, length});
 }
 
-void consoleSink(void*, const char* bytes, std::size_t size) { consoleWrite(bytes, size); }
-
-void appendSink(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
+// The console as a sink.
+class ConsoleSink final : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { consoleWrite(bytes.data(), bytes.size()); }
+};
 
 // After sendMessagesAsLines: the program that leads each message; null for
 // the console form.
@@ -87,7 +87,7 @@ void gatherLines(std::string_view message) {
 }
 
 // formatMessage's work, one piece at a time.
-void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs args) {
+void formatPieces(BufferedSink& sink, const char* format, MessageArgs args) {
   const MessageArg* next = args.begin();
   const char* literal = format;
   const char* p = format;
@@ -97,10 +97,10 @@ void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs 
       p = percent != nullptr ? percent : p + std::strlen(p);
       continue;
     }
-    if (p > literal) sink(context, literal, static_cast<std::size_t>(p - literal));
+    if (p > literal) sink.write({literal, static_cast<std::size_t>(p - literal)});
     ++p;
     if (*p == '%') {
-      sink(context, "%", 1);
+      sink.write("%");
       literal = ++p;
       continue;
     }
@@ -112,50 +112,52 @@ void formatPieces(ByteSink sink, void* context, const char* format, MessageArgs 
     if (next == args.end()) continue;
     const MessageArg& arg = *next++;
     if (conversion == 's') {
-      if (arg.text != nullptr) sink(context, arg.text, std::strlen(arg.text));
+      if (arg.text != nullptr) sink.write(arg.text);
     } else if (conversion == 'd') {
-      writeNumber(sink, context, arg.number, width);
+      writeNumber(sink, arg.number, width);
     }
   }
-  if (p > literal) sink(context, literal, static_cast<std::size_t>(p - literal));
+  if (p > literal) sink.write({literal, static_cast<std::size_t>(p - literal)});
 }
 
 }  // namespace
 
-void BufferedSink::write(const char* bytes, std::size_t size) {
-  if (fill_ + size > size_) {
+void BufferedSink::write(std::string_view bytes) {
+  if (fill_ + bytes.size() > block_.size()) {
     flush();
-    if (size > size_) {
-      out_(context_, bytes, size);
+    if (bytes.size() > block_.size()) {
+      out_.write(bytes);
       return;
     }
   }
-  std::memcpy(block_ + fill_, bytes, size);
-  fill_ += size;
+  std::memcpy(block_.data() + fill_, bytes.data(), bytes.size());
+  fill_ += bytes.size();
 }
 
 void BufferedSink::flush() {
-  if (fill_ > 0) out_(context_, block_, fill_);
+  if (fill_ > 0) out_.write({block_.data(), fill_});
   fill_ = 0;
 }
 
-void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args) {
+void formatMessage(ByteSink& sink, const char* format, MessageArgs args) {
   // The pieces of one message gathered, so that the sink is called once for
   // a message of ordinary length rather than once per piece. Left as it is,
   // the block costs nothing until bytes arrive.
   char block[512];
-  BufferedSink gathered(block, sizeof block, sink, context);
-  formatPieces(BufferedSink::take, &gathered, format, args);
+  BufferedSink gathered(block, sink);
+  formatPieces(gathered, format, args);
   gathered.flush();
 }
 
 void printMessage(const char* format, MessageArgs args) {
   if (asLines) {
     std::string message;
-    formatMessage(appendSink, &message, format, args);
+    StringSink gathered(message);
+    formatMessage(gathered, format, args);
     gatherLines(message);
   } else {
-    formatMessage(consoleSink, nullptr, format, args);
+    ConsoleSink console;
+    formatMessage(console, format, args);
   }
   consoleEndMessage();
 }

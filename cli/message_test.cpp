@@ -6,13 +6,10 @@
 
 namespace {
 
-void appendTo(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
-
 std::string format(const char* text, MessageArgs args) {
   std::string out;
-  formatMessage(appendTo, &out, text, args);
+  StringSink sink(out);
+  formatMessage(sink, text, args);
   return out;
 }
 

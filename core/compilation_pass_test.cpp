@@ -27,15 +27,12 @@ struct PassOutcome {
   std::string log;    // the errors as kvat's log writes them
 };
 
-void appendTo(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
-
 // The errors of a pass in the words of kvat's log.
 class LoggedFindings final : public DiagnosticSink {
  public:
   void report(const Diagnostic& diagnostic) override {
-    formatDiagnostic(diagnostic, DiagnosticForm::log, appendTo, &log);
+    StringSink sink(log);
+    formatDiagnostic(diagnostic, DiagnosticForm::log, sink);
   }
   std::string log;
 };

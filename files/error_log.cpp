@@ -15,12 +15,12 @@ bool createErrorLog(ErrorLog& log, const char* logName, std::FILE* source) {
   log.pending.drop();
   FileIdentity sourceIdentity = identifyOpenFile(source);
   log.open = beginReplacement(logName, log.file, source != nullptr ? &sourceIdentity : nullptr);
-  if (log.open) formatMessage(BufferedSink::take, &log.pending, "\r\n%s\r\n", {kBanner});
+  if (log.open) formatMessage(log.pending, "\r\n%s\r\n", {kBanner});
   return log.open;
 }
 
 void writeLogEntry(ErrorLog& log, const char* format, MessageArgs args) {
-  if (log.open) formatMessage(BufferedSink::take, &log.pending, format, args);
+  if (log.open) formatMessage(log.pending, format, args);
 }
 
 bool commitErrorLog(ErrorLog& log) {

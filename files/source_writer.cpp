@@ -13,56 +13,58 @@ struct LineText {
   std::size_t size = 0;
 };
 
-void lineSink(void* context, const char* bytes, std::size_t size) {
-  auto* line = static_cast<LineText*>(context);
-  for (std::size_t i = 0; i < size && line->size < kCommentRoom; ++i) line->bytes[line->size++] = bytes[i];
-}
+// A line's room as a sink: what does not fit is cut off.
+class LineSink final : public ByteSink {
+ public:
+  explicit LineSink(LineText& line) : line_(line) {}
+  void write(std::string_view bytes) override {
+    for (std::size_t i = 0; i < bytes.size() && line_.size < kCommentRoom; ++i) line_.bytes[line_.size++] = bytes[i];
+  }
+
+ private:
+  LineText& line_;
+};
 
 }  // namespace
 
-void writeSourceLine(ByteSink sink, void* context, const char* bytes, std::size_t size) {
-  sink(context, bytes, size);
-  sink(context, "\r\n", 2);
+void writeSourceLine(ByteSink& sink, std::string_view line) {
+  sink.write(line);
+  sink.write("\r\n");
 }
 
-void writeTextLines(ByteSink sink, void* context, const char* text, std::size_t size) {
-  const char* end = text + size;
-  while (const void* lineFeed = std::memchr(text, '\n', static_cast<std::size_t>(end - text))) {
-    const char* lineEnd = static_cast<const char*>(lineFeed);
-    writeSourceLine(sink, context, text, static_cast<std::size_t>(lineEnd - text));
-    text = lineEnd + 1;
+void writeTextLines(ByteSink& sink, std::string_view text) {
+  for (std::size_t lineFeed = text.find('\n'); lineFeed != std::string_view::npos; lineFeed = text.find('\n')) {
+    writeSourceLine(sink, text.substr(0, lineFeed));
+    text.remove_prefix(lineFeed + 1);
   }
-  sink(context, text, static_cast<std::size_t>(end - text));
-  writeSourceLine(sink, context, kEndMark, kEndMarkLength);
+  sink.write(text);
+  writeSourceLine(sink, {kEndMark, kEndMarkLength});
 }
 
-void writeHeaderLine(ByteSink sink, void* context, const TextHeader& header) {
+void writeHeaderLine(ByteSink& sink, const TextHeader& header) {
   LineText line;
-  formatMessage(lineSink, &line, "[%04d:%03d:%03d:%03d]",
+  LineSink room(line);
+  formatMessage(room, "[%04d:%03d:%03d:%03d]",
                 {header.textNumber, header.maxChars, header.maxLineLength, header.maxLines});
-  writeSourceLine(sink, context, line.bytes, line.size);
+  writeSourceLine(sink, {line.bytes, line.size});
 }
 
-void writeCommentLine(ByteSink sink, void* context, const char* format, MessageArgs args) {
+void writeCommentLine(ByteSink& sink, const char* format, MessageArgs args) {
   LineText line;
-  formatMessage(lineSink, &line, format, args);
+  LineSink room(line);
+  formatMessage(room, format, args);
   for (std::size_t i = 0; i < line.size; ++i) {
     if (static_cast<unsigned char>(line.bytes[i]) < 0x20 || line.bytes[i] == 0x7F) line.bytes[i] = '?';
   }
-  if (line.size > 0 && line.bytes[0] == '[') sink(context, " ", 1);
-  writeSourceLine(sink, context, line.bytes, line.size);
+  if (line.size > 0 && line.bytes[0] == '[') sink.write(" ");
+  writeSourceLine(sink, {line.bytes, line.size});
 }
 
-void PrintedOutput::writeOut(void* context, const char* bytes, std::size_t size) {
-  auto* output = static_cast<PrintedOutput*>(context);
-  if (!output->failed && !writeBinaryOutput(bytes, size)) output->failed = true;
-}
-
-void printedOutputSink(void* context, const char* bytes, std::size_t size) {
-  static_cast<PrintedOutput*>(context)->pending.write(bytes, size);
+void PrintedOutput::StandardOutput::write(std::string_view bytes) {
+  if (!failed && !writeBinaryOutput(bytes.data(), bytes.size())) failed = true;
 }
 
 bool finishPrintedOutput(PrintedOutput& output) {
-  output.pending.flush();
-  return !output.failed;
+  output.pending_.flush();
+  return !output.out_.failed;
 }

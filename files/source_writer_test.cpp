@@ -6,9 +6,6 @@
 
 namespace {
 
-void stringSink(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
 
 TEST(SourceWriter, EveryLineEndsInCrLf) {
   struct Case {
@@ -24,7 +21,8 @@ TEST(SourceWriter, EveryLineEndsInCrLf) {
   };
   for (const Case& c : cases) {
     std::string out;
-    writeSourceLine(stringSink, &out, c.line.data(), c.line.size());
+    StringSink sink(out);
+    writeSourceLine(sink, c.line);
     EXPECT_EQ(out, c.written) << c.line.size();
   }
 }
@@ -41,7 +39,8 @@ TEST(SourceWriter, HeaderLinesFillTheirColumns) {
   };
   for (const Case& c : cases) {
     std::string out;
-    writeHeaderLine(stringSink, &out, c.header);
+    StringSink sink(out);
+    writeHeaderLine(sink, c.header);
     EXPECT_EQ(out, c.written);
   }
 }
@@ -59,12 +58,14 @@ TEST(SourceWriter, CommentLinesStayOneCommentLine) {
   };
   for (const Case& c : cases) {
     std::string out;
-    writeCommentLine(stringSink, &out, c.format, {c.argument});
+    StringSink sink(out);
+    writeCommentLine(sink, c.format, {c.argument});
     EXPECT_EQ(out, c.written);
   }
   std::string out;
   const std::string longName(300, 'n');
-  writeCommentLine(stringSink, &out, "Source of %s", {longName.c_str()});
+  StringSink sink(out);
+  writeCommentLine(sink, "Source of %s", {longName.c_str()});
   EXPECT_LT(out.size(), 200u);
   EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
 }

@@ -42,10 +42,6 @@ std::uint8_t* image() {
   return bytes;
 }
 
-void stringSink(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
-
 void writeFile(const char* name, const std::string& bytes) {
   fuzz_support::writeWholeFile(name, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
@@ -83,8 +79,9 @@ std::string decompile(const std::string& compiled, const Numbering& numbering) {
   file += compiled;
   static auto* space = new DecompilerSpace;
   std::string source;
+  StringSink sink(source);
   if (!decompileFile("FUZZ.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
-                     stringSink, &source)) {
+                     sink)) {
     fail("unkvat refused what kvat compiled");
   }
   return source;
@@ -148,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("kvatref --list says no source compiles against a reference file kvat compiled against");
   }
   std::string skeleton;
-  writeSkeleton("FUZZ.REF", listed, count, stringSink, &skeleton);
+  StringSink skeletonSink(skeleton);
+  writeSkeleton("FUZZ.REF", listed, count, skeletonSink);
   writeFile("FUZZ.TXT", skeleton);
   if (!makeReference()) fail("kvatref refused a skeleton");
   writeFile("FUZZ.TXT", source);

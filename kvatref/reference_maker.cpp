@@ -49,15 +49,15 @@ const ProgramAbout kKvatref = {
 // Writes the header and the "[End]" of the text a record requires. A text
 // whose line length holds no line (every line is at least empty, and every
 // text ends in its [End]) is in no source: a comment says so.
-void writeSkeletonText(ByteSink sink, void* context, const ReferenceRecord& record, int position) {
+void writeSkeletonText(ByteSink& sink, const ReferenceRecord& record, int position) {
   if (record.maxLineLength < 0) {
-    writeCommentLine(sink, context, "Text %d: its line length %d holds no line, so no source can hold it",
+    writeCommentLine(sink, "Text %d: its line length %d holds no line, so no source can hold it",
                      {position, record.maxLineLength});
     return;
   }
-  writeHeaderLine(sink, context, {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength,
+  writeHeaderLine(sink, {static_cast<std::int16_t>(position), record.maxChars, record.maxLineLength,
                                   record.maxLines});
-  writeSourceLine(sink, context, kEndMark, kEndMarkLength);
+  writeSourceLine(sink, {kEndMark, kEndMarkLength});
 }
 
 // True when the pass takes the emptiest text, a lone end mark, under the
@@ -104,9 +104,8 @@ bool writeReferenceFile(const char* name, const ReferenceTable& table, int count
   return writeWholeFile(name, {{bytes, size}}, source, InPlace::refused);
 }
 
-void writeSkeleton(const char* referenceName, const ReferenceTable& table, int count, ByteSink sink,
-                   void* context) {
-  writeCommentLine(sink, context, "Skeleton of %s, %d records: each text goes before its [End].",
+void writeSkeleton(const char* referenceName, const ReferenceTable& table, int count, ByteSink& sink) {
+  writeCommentLine(sink, "Skeleton of %s, %d records: each text goes before its [End].",
                    {shownName(referenceName), count});
   // A header shows a record only when the record requires its own number
   // (text 0: requires nothing) with limits a header can declare.
@@ -115,18 +114,18 @@ void writeSkeleton(const char* referenceName, const ReferenceTable& table, int c
     bool hasLimits = record.maxChars != 0 || record.maxLineLength != 0 || record.maxLines != 0;
     if (record.textNumber == 0 && !hasLimits) continue;
     if (record.textNumber != 0 && record.textNumber != i) {
-      writeCommentLine(sink, context, "Record %d holds text number %d (limits %d, %d, %d): no header can match it",
+      writeCommentLine(sink, "Record %d holds text number %d (limits %d, %d, %d): no header can match it",
                        {i, record.textNumber, record.maxChars, record.maxLineLength, record.maxLines});
     } else if (!limitsFitHeader(record.maxChars, record.maxLineLength, record.maxLines)) {
-      writeCommentLine(sink, context, "Record %d requires %s with limits %d, %d, %d, which no header can declare",
+      writeCommentLine(sink, "Record %d requires %s with limits %d, %d, %d, which no header can declare",
                        {i, record.textNumber == 0 ? "no text" : "its text", record.maxChars, record.maxLineLength,
                         record.maxLines});
     } else if (record.textNumber == 0 && i != 0) {
-      writeCommentLine(sink, context, "Record %d requires no text but holds the limits %d, %d, %d",
+      writeCommentLine(sink, "Record %d requires no text but holds the limits %d, %d, %d",
                        {i, record.maxChars, record.maxLineLength, record.maxLines});
     } else {
-      if (i == 0) writeCommentLine(sink, context, "Text 0 is never required; these are the limits it must declare", {});
-      writeSkeletonText(sink, context, record, i);
+      if (i == 0) writeCommentLine(sink, "Text 0 is never required; these are the limits it must declare", {});
+      writeSkeletonText(sink, record, i);
     }
   }
 }
@@ -206,7 +205,7 @@ int runReferenceMaker(int argc, char** argv) {
     finishMessageLines();
   if (!consoleFlush()) return 1;
     static PrintedOutput output;
-    writeSkeleton(referenceName.data(), table, count, printedOutputSink, &output);
+    writeSkeleton(referenceName.data(), table, count, output);
     if (!finishPrintedOutput(output)) {
       printMessage(kCantWriteStandardOutput, {});
       return finish(1);

@@ -33,8 +33,7 @@ bool writeReferenceFile(const char* name, const ReferenceTable& table, int count
 // count, then the header line and an "[End]" line of every text that a
 // source may hold, in number order; a record no header can show becomes a
 // comment line that says what it holds.
-void writeSkeleton(const char* referenceName, const ReferenceTable& table, int count, ByteSink sink,
-                   void* context);
+void writeSkeleton(const char* referenceName, const ReferenceTable& table, int count, ByteSink& sink);
 
 // What keeps the sources a reference file compiles from being those its
 // skeleton's reference file compiles.

@@ -38,9 +38,8 @@ class ReferenceMaker : public ::testing::Test {
   }
   std::string skeleton(const char* name, int count) {
     std::string out;
-    writeSkeleton(name, records_, count, [](void* context, const char* bytes, std::size_t size) {
-      static_cast<std::string*>(context)->append(bytes, size);
-    }, &out);
+    StringSink sink(out);
+    writeSkeleton(name, records_, count, sink);
     return out;
   }
 

@@ -18,9 +18,6 @@ namespace {
 std::string_view trimmed(const char* line, std::size_t length) { return {line, withoutTrailingBlanks(line, length)}; }
 
 
-void appendBytes(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
 
 // Gathers what the pass sees and finds into a Preview: each text with the
 // comment lines above it and its lines; after an error that abandoned a
@@ -92,7 +89,8 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
     finding.textLine = diagnostic.textLine;
     finding.found = diagnostic.found;
     finding.allowed = diagnostic.allowed;
-    formatDiagnostic(diagnostic, DiagnosticForm::console, appendBytes, &finding.message);
+    StringSink message(finding.message);
+    formatDiagnostic(diagnostic, DiagnosticForm::console, message);
     while (!finding.message.empty() && (finding.message.front() == '\n' || finding.message.front() == ' ')) {
       finding.message.erase(0, 1);
     }

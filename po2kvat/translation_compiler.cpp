@@ -37,10 +37,6 @@ const ProgramAbout kPo2kvat = {
     "\n       output unless -o names a file. NAME.TXT is read in --template-charset, else"
     "\n       in the code page LANG.PO's header names, else in CHARSET"};
 
-void stringSink(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
-
 // The lines of a text: split at its line feeds (a text that ends in one has
 // an empty last line).
 std::vector<std::string> textLines(const std::string& bytes) {
@@ -424,7 +420,8 @@ bool checkText(Work& work, const SourceText& original, const std::string& bytes,
     }
   }
   std::string body;
-  writeTextLines(stringSink, &body, bytes.data(), bytes.size());
+  StringSink bodySink(body);
+  writeTextLines(bodySink, bytes);
   // Under limits that hold any text a source line can carry, the pass
   // finds what else of the text does not come back as written.
   TextHeader roomy = original.header;
@@ -785,21 +782,21 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
   pointAt(work, nullptr);
   if (work.failed) return false;
 
-  std::string& source = translation.source;
-  writeCommentLine(stringSink, &source, "Texts of %s with the translations of %s, in %s",
+  StringSink source(translation.source);
+  writeCommentLine(source, "Texts of %s with the translations of %s, in %s",
                    {shownName(options.templateName), shownName(options.poName), options.charset});
   for (std::size_t i = 0; i < templateTexts.texts.size(); ++i) {
     const SourceText& original = templateTexts.texts[i];
     const std::string& body = translation.texts[i].bytes;
-    writeSourceLine(stringSink, &source, "", 0);
+    writeSourceLine(source, "");
     for (std::size_t k = 0; k < original.comments.size(); ++k) {
       long long lineNumber = original.headerLine - static_cast<long long>(original.comments.size() - k);
       std::string comment = carriedLine(work, lineNumber, original.comments[k]);
-      writeSourceLine(stringSink, &source, comment.data(), comment.size());
+      writeSourceLine(source, comment);
     }
     std::string headerLine = carriedLine(work, original.headerLine, original.headerLineBytes);
-    writeSourceLine(stringSink, &source, headerLine.data(), headerLine.size());
-    writeTextLines(stringSink, &source, body.data(), body.size());
+    writeSourceLine(source, headerLine);
+    writeTextLines(source, body);
   }
   return checkSource(work, translation, image);
 }

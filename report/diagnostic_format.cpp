@@ -14,12 +14,9 @@ std::string shownFileName(const char* file);
 
 namespace {
 
-void appendSink(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
-
 void appendFormatted(std::string& out, const char* format, MessageArgs args) {
-  formatMessage(appendSink, &out, format, args);
+  StringSink sink(out);
+  formatMessage(sink, format, args);
 }
 
 // A file the run names, as these forms show it: the source as typed (or as

@@ -133,12 +133,12 @@ void render(const char* format, Arguments arguments, const Diagnostic& diagnosti
 
 }  // namespace
 
-void formatDiagnostic(const Diagnostic& diagnostic, DiagnosticForm form, ByteSink sink, void* context) {
+void formatDiagnostic(const Diagnostic& diagnostic, DiagnosticForm form, ByteSink& sink) {
   Wording wording = wordingOf(diagnostic.code);
   const char* format = form == DiagnosticForm::console ? wording.consoleForm : wording.logForm;
   if (format == nullptr || (form == DiagnosticForm::log && diagnostic.severity == Severity::fatal)) return;
   render(format, wording.arguments, diagnostic,
-         [sink, context](const char* text, MessageArgs args) { formatMessage(sink, context, text, args); });
+         [&sink](const char* text, MessageArgs args) { formatMessage(sink, text, args); });
 }
 
 void printDiagnostic(const Diagnostic& diagnostic) {

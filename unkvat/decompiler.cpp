@@ -23,22 +23,23 @@ namespace {
 
 // Bytes gathered in a buffer of the space; one that would overflow it is
 // told, not written.
-struct BufferSink {
+struct BufferSink final : public ByteSink {
+  BufferSink(char* space, std::size_t room) : bytes(space), capacity(room) {}
+
+  void write(std::string_view piece) override {
+    if (piece.size() > capacity - size) {
+      overflowed = true;
+      return;
+    }
+    std::memcpy(bytes + size, piece.data(), piece.size());
+    size += piece.size();
+  }
+
   char* bytes;
   std::size_t capacity;
   std::size_t size = 0;
   bool overflowed = false;
 };
-
-void bufferSink(void* context, const char* bytes, std::size_t size) {
-  auto& buffer = *static_cast<BufferSink*>(context);
-  if (size > buffer.capacity - buffer.size) {
-    buffer.overflowed = true;
-    return;
-  }
-  std::memcpy(buffer.bytes + buffer.size, bytes, size);
-  buffer.size += size;
-}
 
 struct Decompilation {
   const char* fileName;
@@ -52,10 +53,6 @@ struct Decompilation {
 };
 
 long long fileOffset(std::size_t imageOffset) { return static_cast<long long>(imageOffset) + 2; }
-
-void appendSink(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
 
 // Where a finding about a file stands in the gnu and json forms.
 struct FaultPlace {
@@ -75,7 +72,8 @@ void tellFault(StyledDiagnostics* findings, const char* fileName, FaultPlace pla
     return;
   }
   std::string words;
-  formatMessage(appendSink, &words, format, args);
+  StringSink sink(words);
+  formatMessage(sink, format, args);
   Diagnostic fault{DiagnosticCode::compiledFileFault, Severity::fatal};
   fault.file = fileName;
   fault.words = words.c_str();
@@ -134,7 +132,7 @@ bool referenceHeader(const Decompilation& work, int number, TextHeader& header) 
 bool measuredHeader(const Decompilation& work, int k, int number, TextHeader& header) {
   std::size_t begin = textBegin(work, k);
   BufferSink lines{work.space.textLines, sizeof work.space.textLines};
-  writeTextLines(bufferSink, &lines, reinterpret_cast<const char*>(work.image + begin), textEnd(work, k) - begin);
+  writeTextLines(lines, {reinterpret_cast<const char*>(work.image + begin), textEnd(work, k) - begin});
   FirstError failure;
   TextNeeds needs;
   if (!measureText({lines.bytes, lines.size}, work.space.image, needs, &failure)) {
@@ -167,11 +165,11 @@ bool printSource(const Decompilation& work, BufferSink& source) {
   const bool withTable = work.numbering.table != nullptr;
   const char* texts = work.textCount == 1 ? "text" : "texts";
   if (withTable) {
-    writeCommentLine(bufferSink, &source, "Source of %s, %d %s from number %d, against %s",
+    writeCommentLine(source, "Source of %s, %d %s from number %d, against %s",
                      {shownName(work.fileName), work.textCount, texts, work.first,
                       shownName(work.numbering.referenceName)});
   } else {
-    writeCommentLine(bufferSink, &source, "Source of %s, %d %s from number %d",
+    writeCommentLine(source, "Source of %s, %d %s from number %d",
                      {shownName(work.fileName), work.textCount, texts, work.first});
   }
   for (int k = 0; k < work.textCount; ++k) {
@@ -195,9 +193,9 @@ bool printSource(const Decompilation& work, BufferSink& source) {
       if (skippable) continue;
       if (!measuredHeader(work, k, number, header)) return false;
     }
-    writeSourceLine(bufferSink, &source, "", 0);
-    writeHeaderLine(bufferSink, &source, header);
-    writeTextLines(bufferSink, &source, reinterpret_cast<const char*>(work.image + begin), end - begin);
+    writeSourceLine(source, "");
+    writeHeaderLine(source, header);
+    writeTextLines(source, {reinterpret_cast<const char*>(work.image + begin), end - begin});
   }
   return true;
 }
@@ -328,7 +326,7 @@ bool numberByReference(Decompilation& work) {
 }  // namespace
 
 bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t size, const Numbering& numbering,
-                   DecompilerSpace& space, ByteSink sink, void* context, StyledDiagnostics* findings) {
+                   DecompilerSpace& space, ByteSink& out, StyledDiagnostics* findings) {
   if (size < 2) {
     tellFault(findings, fileName, {}, "\n FATAL Error: %s is too short for a compiled file (%d bytes)", {fileName, size},
               "%d bytes are too few for a compiled file", {size});
@@ -387,7 +385,7 @@ bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t 
     return false;
   }
   if (!compilesBack(work, source)) return false;
-  sink(context, source.bytes, source.size);
+  out.write({source.bytes, source.size});
   return true;
 }
 
@@ -504,7 +502,7 @@ int runDecompiler(int argc, char** argv) {
   auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));
   if (space == nullptr) return finish(1);
   static PrintedOutput output;
-  if (!decompileFile(name, bytes, size, numbering, *space, printedOutputSink, &output, &findings)) return finish(1);
+  if (!decompileFile(name, bytes, size, numbering, *space, output, &findings)) return finish(1);
   finishMessageLines();
   if (!consoleFlush()) return 1;
   if (!finishPrintedOutput(output)) {

@@ -33,7 +33,7 @@ struct DecompilerSpace {
   std::uint16_t textBegins[kReferenceCapacity + 1];
 };
 
-// Checks the compiled file `fileName` (its `size` bytes) and writes to `sink`
+// Checks the compiled file `fileName` (its `size` bytes) and writes to `out`
 // a source that kvat compiles, against the records of `numbering` (or
 // against what kvatref makes of the source itself), into the same bytes:
 // the printed source is compiled by the pass and held against the file
@@ -42,7 +42,7 @@ struct DecompilerSpace {
 // nothing is written then. With `findings` in the gnu or json style the
 // findings are told there, each at its byte.
 bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t size, const Numbering& numbering,
-                   DecompilerSpace& space, ByteSink sink, void* context, StyledDiagnostics* findings = nullptr);
+                   DecompilerSpace& space, ByteSink& out, StyledDiagnostics* findings = nullptr);
 
 // The program: unkvat [--no-ref] [--first N] NAME.CXT. Returns the exit
 // status.

@@ -14,10 +14,6 @@ using test_support::kExampleCompiled;
 using test_support::lines;
 using test_support::Record;
 
-void stringSink(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-}
-
 // A compiled file of `image`.
 std::string compiled(const std::string& image) {
   std::string file;
@@ -39,8 +35,9 @@ struct Table {
 bool decompile(const std::string& file, const Numbering& numbering, std::string& source) {
   static auto* space = new DecompilerSpace;
   source.clear();
+  StringSink sink(source);
   return decompileFile("X.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
-                       stringSink, &source);
+                       sink);
 }
 
 Numbering from(int first) {

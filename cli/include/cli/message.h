@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,44 +28,56 @@ struct MessageArg {
 
 using MessageArgs = std::initializer_list<MessageArg>;
 
-// Receives the formatted bytes of a message, piece by piece.
-using ByteSink = void (*)(void* context, const char* bytes, std::size_t size);
+// Receives bytes, piece by piece: a message's, a log's, a printed source's.
+class ByteSink {
+ public:
+  virtual void write(std::string_view bytes) = 0;
+
+ protected:
+  ByteSink() = default;
+  ByteSink(const ByteSink&) = default;
+  ByteSink& operator=(const ByteSink&) = default;
+  ~ByteSink() = default;
+};
+
+// A ByteSink that appends what it receives to `out`.
+class StringSink final : public ByteSink {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  void write(std::string_view bytes) override { out_.append(bytes); }
+
+ private:
+  std::string& out_;
+};
 
 // Bytes held back in a block and handed on a block at a time: the one
 // buffered writer of the programs (a message's pieces, the error log, a
 // printed source).
-class BufferedSink {
+class BufferedSink final : public ByteSink {
  public:
-  // Holds up to `size` bytes at `block`, then hands them to `out`.
-  BufferedSink(char* block, std::size_t size, ByteSink out, void* context)
-      : block_(block), size_(size), out_(out), context_(context) {}
+  // Holds up to `block.size()` bytes in `block`, then hands them to `out`.
+  BufferedSink(std::span<char> block, ByteSink& out) : block_(block), out_(out) {}
   BufferedSink(const BufferedSink&) = delete;
   BufferedSink& operator=(const BufferedSink&) = delete;
 
-  // Takes `size` bytes: what is held goes out first when they do not fit,
-  // and a piece larger than the block goes out whole, at once.
-  void write(const char* bytes, std::size_t size);
+  // Takes the bytes: what is held goes out first when they do not fit, and
+  // a piece larger than the block goes out whole, at once.
+  void write(std::string_view bytes) override;
   // Hands on what is held.
   void flush();
   // Drops what is held.
   void drop() { fill_ = 0; }
-  // A ByteSink whose context is a BufferedSink.
-  static void take(void* context, const char* bytes, std::size_t size) {
-    static_cast<BufferedSink*>(context)->write(bytes, size);
-  }
 
  private:
-  char* block_;
-  std::size_t size_;
-  ByteSink out_;
-  void* context_;
+  std::span<char> block_;
+  ByteSink& out_;
   std::size_t fill_ = 0;
 };
 
 // Formats `format` with `args` into `sink`. Conversions: %s, %d and %0Nd
 // (at least N digits, zero-filled; a '-' counts toward the width); %% is a
 // percent sign. A conversion without an argument prints nothing.
-void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs args);
+void formatMessage(ByteSink& sink, const char* format, MessageArgs args);
 
 // Prints one console message (LF as CR LF) and shows it at once on a
 // terminal: on the standard output, as kvat's console, or as lines on the

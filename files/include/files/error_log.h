@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 #include "cli/message.h"
 #include "platform/replace_file.h"
@@ -14,17 +15,25 @@ constexpr std::size_t kLogBufferSize = 64 * 1024;
 // The log being written: a new file beside NAME.CER that takes its place
 // when it is committed, and the entries held back for it.
 struct ErrorLog {
-  ErrorLog() : pending(buffer, kLogBufferSize, writeOut, this) {}
+  // The new file as a sink.
+  class FileSink final : public ByteSink {
+   public:
+    explicit FileSink(Replacement& file) : file_(file) {}
+    void write(std::string_view bytes) override { writeReplacement(file_, bytes.data(), bytes.size()); }
+
+   private:
+    Replacement& file_;
+  };
+
+  ErrorLog() = default;
+  ErrorLog(const ErrorLog&) = delete;
+  ErrorLog& operator=(const ErrorLog&) = delete;
 
   Replacement file;
   bool open = false;
   char buffer[kLogBufferSize];
-  BufferedSink pending;
-
- private:
-  static void writeOut(void* context, const char* bytes, std::size_t size) {
-    writeReplacement(static_cast<ErrorLog*>(context)->file, bytes, size);
-  }
+  FileSink fileSink{file};
+  BufferedSink pending{buffer, fileSink};
 };
 
 // Writes to `out` (room for the length of `sourceName` plus its NUL) the

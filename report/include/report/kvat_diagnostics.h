@@ -17,7 +17,7 @@ enum class DiagnosticForm : std::uint8_t {
 
 // Writes `diagnostic` in `form` to `sink`; nothing when the form has none
 // for it.
-void formatDiagnostic(const Diagnostic& diagnostic, DiagnosticForm form, ByteSink sink, void* context);
+void formatDiagnostic(const Diagnostic& diagnostic, DiagnosticForm form, ByteSink& sink);
 
 // Prints `diagnostic` in the console form.
 void printDiagnostic(const Diagnostic& diagnostic);
