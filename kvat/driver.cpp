@@ -22,8 +22,8 @@
 #include "platform/files.h"
 #include "platform/name_buffer.h"
 #include "platform/signals.h"
-#include "report/diagnostic_format.h"
 #include "report/kvat_diagnostics.h"
+#include "report/run_diagnostics.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/console.h"
 #include "platform/signals.h"
 #include "po/po_catalog.h"
-#include "report/diagnostic_format.h"
+#include "report/run_diagnostics.h"
 
 namespace {
 
@@ -334,12 +334,10 @@ struct TemplateMakerOptions {
 
 int runTemplateMaker(int argc, char** argv) {
   TemplateMakerOptions options;
-  ToolStart start = startTool(argc, argv, kKvat2po, options.all);
+  DiagnosedToolStart start = startDiagnosedTool(argc, argv, kKvat2po, options.all, options.diagnostics);
   if (start.finished) return *start.finished;
   ParsedCommandLine& commandLine = start.commandLine;
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(options.diagnostics, kKvat2po);
-  if (!style) return endRun(1);
-  SourceDiagnostics diagnostics{*style, kKvat2po.name, options.displayName.given ? options.displayName.value : nullptr};
+  SourceDiagnostics diagnostics{start.style, kKvat2po.name, options.displayName.given ? options.displayName.value : nullptr};
   if (commandLine.operandCount != 1) {
     printMessage(kKvat2po.usage, {});
     return endRun(1);
@@ -371,18 +369,18 @@ int runTemplateMaker(int argc, char** argv) {
   if (outputReplacesInput(outputName, referenceName.c_str())) return finish(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
-  if (options.translation.given && !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name})) {
+  if (options.translation.given && !readNamedSource(translationName.data(), false, translation, {start.style, kKvat2po.name})) {
     return finish(1);
   }
 
   CatalogSources sources;
   sources.sourceName = commandLine.operands[0];
-  if (*style != DiagnosticStyle::console) sources.shownSourceName = shownSource.c_str();
+  if (start.style != DiagnosticStyle::console) sources.shownSourceName = shownSource.c_str();
   sources.sourceReference = sourceTyped.c_str();
   sources.source = &source;
   if (options.translation.given) {
     sources.translationName = translationName.c_str();
-    if (*style != DiagnosticStyle::console) sources.shownTranslationName = translationTyped.c_str();
+    if (start.style != DiagnosticStyle::console) sources.shownTranslationName = translationTyped.c_str();
     sources.translation = &translation;
   }
   sources.charset = charset;

@@ -16,8 +16,8 @@
 #include "platform/console.h"
 #include "platform/name_buffer.h"
 #include "platform/signals.h"
-#include "report/diagnostic_format.h"
 #include "report/kvat_diagnostics.h"
+#include "report/run_diagnostics.h"
 
 namespace {
 
@@ -162,13 +162,11 @@ struct ReferenceMakerOptions {
 
 int runReferenceMaker(int argc, char** argv) {
   ReferenceMakerOptions options;
-  ToolStart start = startTool(argc, argv, kKvatref, options.all);
+  DiagnosedToolStart start = startDiagnosedTool(argc, argv, kKvatref, options.all, options.diagnostics);
   if (start.finished) return *start.finished;
   ParsedCommandLine& commandLine = start.commandLine;
   bool list = options.list.given;
   bool force = options.force.given;
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(options.diagnostics, kKvatref);
-  if (!style) return endRun(1);
   if (commandLine.operandCount != 1 || (list && force)) {
     printMessage("%s", {kKvatref.usage});
     return endRun(1);
@@ -178,7 +176,7 @@ int runReferenceMaker(int argc, char** argv) {
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
-  StyledDiagnostics findings(*style, {kKvatref.name, name, shown.c_str(), true});
+  StyledDiagnostics findings(start.style, {kKvatref.name, name, shown.c_str(), true});
   // What the gnu form's summary says was written, or not.
   std::string product = list ? "the skeleton" : "the reference file";
   auto finish = [&](int status) { return endToolRun(status, shown.c_str(), product.c_str()); };

@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/private_file.h"
 #include "platform/resolved_name.h"
-#include "report/diagnostic_format.h"
+#include "report/run_diagnostics.h"
 
 namespace {
 

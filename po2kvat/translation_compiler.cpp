@@ -23,8 +23,8 @@
 #include "files/source_writer.h"
 #include "platform/console.h"
 #include "platform/signals.h"
-#include "report/diagnostic_format.h"
 #include "report/kvat_diagnostics.h"
+#include "report/run_diagnostics.h"
 
 namespace {
 
@@ -857,13 +857,11 @@ struct TranslationCompilerOptions {
 
 int runTranslationCompiler(int argc, char** argv) {
   TranslationCompilerOptions options;
-  ToolStart start = startTool(argc, argv, kPo2kvat, options.all);
+  DiagnosedToolStart start = startDiagnosedTool(argc, argv, kPo2kvat, options.all, options.diagnostics);
   if (start.finished) return *start.finished;
   ParsedCommandLine& commandLine = start.commandLine;
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(options.diagnostics, kPo2kvat);
-  if (!style) return endRun(1);
   // The template is the source the diagnostics of the pass name.
-  SourceDiagnostics diagnostics{*style, kPo2kvat.name, options.displayName.given ? options.displayName.value : nullptr};
+  SourceDiagnostics diagnostics{start.style, kPo2kvat.name, options.displayName.given ? options.displayName.value : nullptr};
   if (commandLine.operandCount != 1 || !options.templateName.given) {
     printMessage(kPo2kvat.usage, {});
     return endRun(1);
@@ -894,7 +892,7 @@ int runTranslationCompiler(int argc, char** argv) {
   TranslationOptions translationOptions;
   translationOptions.poName = poName;
   translationOptions.templateName = templateName.c_str();
-  if (*style != DiagnosticStyle::console) translationOptions.shownTemplate = templateTyped.c_str();
+  if (start.style != DiagnosticStyle::console) translationOptions.shownTemplate = templateTyped.c_str();
   translationOptions.charset = options.charset.given ? options.charset.value : kDefaultCharset;
   translationOptions.templateCharset = options.templateCharset.given ? options.templateCharset.value : nullptr;
   translationOptions.useFuzzy = options.useFuzzy.given;

@@ -1,4 +1,4 @@
-#include "report/diagnostic_format.h"
+#include "report/run_diagnostics.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "platform/files.h"
 #include "platform/name_buffer.h"
 #include "platform/signals.h"
-#include "report/diagnostic_format.h"
 #include "report/kvat_diagnostics.h"
+#include "report/run_diagnostics.h"
 
 namespace {
 
@@ -428,11 +428,9 @@ struct DecompilerOptions {
 
 int runDecompiler(int argc, char** argv) {
   DecompilerOptions options;
-  ToolStart start = startTool(argc, argv, kUnkvat, options.all);
+  DiagnosedToolStart start = startDiagnosedTool(argc, argv, kUnkvat, options.all, options.diagnostics);
   if (start.finished) return *start.finished;
   ParsedCommandLine& commandLine = start.commandLine;
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(options.diagnostics, kUnkvat);
-  if (!style) return endRun(1);
   bool noReference = options.noReference.given;
   bool firstGiven = options.first.given;
   int first = 0;
@@ -449,7 +447,7 @@ int runDecompiler(int argc, char** argv) {
   RunName runName;
   runName.take(commandLine.operands[0]);
   char* name = runName.name();
-  StyledDiagnostics findings(*style, {kUnkvat.name, name, shown.c_str(), true});
+  StyledDiagnostics findings(start.style, {kUnkvat.name, name, shown.c_str(), true});
   // What the gnu form's summary says was written, or not.
   constexpr const char* kProduct = "its source";
   auto finish = [&](int status) { return endToolRun(status, shown.c_str(), kProduct); };

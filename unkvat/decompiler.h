@@ -8,7 +8,7 @@
 #include "cli/message.h"
 #include "core/compilation_pass.h"
 #include "core/reference_table.h"
-#include "report/diagnostic_format.h"
+#include "report/run_diagnostics.h"
 
 // Where the texts of a compiled file take their numbers and header limits.
 struct Numbering {

@@ -9,7 +9,7 @@
 
 #include "core/reference_table.h"
 #include "platform/files.h"
-#include "report/diagnostic_format.h"
+#include "report/run_diagnostics.h"
 
 // Compiles the source `sourceName` against its reference file into `image`
 // (an empty `table` takes the file's records), as kvat does, keeping

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/reference_table.h"
-#include "report/diagnostic_format.h"
+#include "report/run_diagnostics.h"
 
 // One text that stands under a header line of the source.
 struct SourceText {
