@@ -42,7 +42,7 @@ bool Product::write(const char* name, const char* bytes, std::size_t size) {
       break;
   }
   // Never in place: a file written in place and cut short would be lost.
-  if (!beginReplacement(name, replacement_, nullptr, false)) {
+  if (!beginReplacement(name, replacement_, nullptr, InPlace::refused)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }

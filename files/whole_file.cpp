@@ -6,7 +6,7 @@
 bool writeWholeFile(const char* name, std::initializer_list<std::span<const std::uint8_t>> pieces,
                     const FileIdentity* keep, InPlace inPlace) {
   Replacement replacement;
-  if (!beginReplacement(name, replacement, keep, inPlace == InPlace::allowed)) {
+  if (!beginReplacement(name, replacement, keep, inPlace)) {
     printMessage("\n FATAL Error: unable to open file %s", {name});
     return false;
   }

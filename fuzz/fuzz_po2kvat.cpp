@@ -79,7 +79,7 @@ const SourceTexts& templateTexts() {
   if (!read) {
     fuzz_support::writeWholeFile("GAME.TXT", reinterpret_cast<const std::uint8_t*>(kTemplate), sizeof kTemplate - 1);
     fuzz_support::writeWholeFile("GAME.REF", kReference, sizeof kReference);
-    if (!readSourceTexts("GAME.TXT", true, texts)) fail("the template does not compile");
+    if (!readSourceTexts("GAME.TXT", ReferenceFile::loaded, texts)) fail("the template does not compile");
     read = true;
   }
   return texts;

@@ -363,13 +363,13 @@ int runTemplateMaker(int argc, char** argv) {
   if (options.translation.given && outputReplacesInput(outputName, translationTyped.c_str())) return finish(1);
 
   SourceTexts source;
-  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return finish(1);
+  if (!readNamedSource(commandLine.operands[0], ReferenceFile::loaded, source, diagnostics)) return finish(1);
   std::string referenceName = commandLine.operands[0];
   referenceFileName(commandLine.operands[0], referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return finish(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
-  if (options.translation.given && !readNamedSource(translationName.data(), false, translation, {start.style, kKvat2po.name})) {
+  if (options.translation.given && !readNamedSource(translationName.data(), ReferenceFile::ignored, translation, {start.style, kKvat2po.name})) {
     return finish(1);
   }
 

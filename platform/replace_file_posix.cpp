@@ -145,7 +145,7 @@ bool anotherUsersInStickyFolder(const Replacement& replacement, const struct sta
 
 }  // namespace
 
-bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep, bool inPlaceAllowed) {
+bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep, InPlace inPlace) {
   // One that is still under way goes first.
   abandonReplacement(replacement);
   std::size_t length = std::strlen(name);
@@ -191,7 +191,7 @@ bool beginReplacement(const char* name, Replacement& replacement, const FileIden
 
   if (!createTemporary(replacement, mode)) {
     bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
-    if (!(inPlaceAllowed && exists && folderRefuses && openInPlace(replacement, entry, keep))) {
+    if (!(inPlace == InPlace::allowed && exists && folderRefuses && openInPlace(replacement, entry, keep))) {
       discard(replacement);
       return false;
     }

@@ -67,7 +67,7 @@ void makeTemporaryName(Replacement& replacement, char* leaf) {
 }  // namespace
 
 // No file is written in place here: a read-only file is refused whatever the folder.
-bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep, bool /*inPlaceAllowed*/) {
+bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep, InPlace /*inPlace*/) {
   // One that is still under way goes first.
   abandonReplacement(replacement);
   std::size_t length = std::strlen(name);

@@ -131,20 +131,20 @@ bool restoreCutLines(const char* sourceName, SourceTexts& texts) {
 
 }  // namespace
 
-bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts, DiagnosticSink* sink) {
+bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts, DiagnosticSink* sink) {
   texts = SourceTexts{};
   texts.image.assign(kTextImageSize, 0);
   Collector collector(texts);
   KvatDiagnostics console;
   PassSetup setup;
   setup.sourceName = sourceName;
-  setup.table = withReference ? &texts.table : nullptr;
+  setup.table = reference == ReferenceFile::loaded ? &texts.table : nullptr;
   setup.observer = &collector;
   setup.sink = sink != nullptr ? sink : &console;
   std::optional<std::uint16_t> size =
-      compileSourceFile(texts.image, setup, withReference ? ReferenceFile::loaded : ReferenceFile::ignored);
+      compileSourceFile(texts.image, setup, reference);
   if (!size) return false;
-  if (withReference && !checkAllTextsFound(texts.table, *setup.sink)) return false;
+  if (reference == ReferenceFile::loaded && !checkAllTextsFound(texts.table, *setup.sink)) return false;
   texts.imageSize = *size;
   if (texts.linesCut && !restoreCutLines(sourceName, texts)) {
     printMessage("\n FATAL Error: can't read %s again for its long lines", {sourceName});
@@ -155,14 +155,14 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   return true;
 }
 
-bool readNamedSource(char* name, bool withReference, SourceTexts& texts, const SourceDiagnostics& diagnostics) {
+bool readNamedSource(char* name, ReferenceFile reference, SourceTexts& texts, const SourceDiagnostics& diagnostics) {
   // The name as typed, before the run upper-cases it.
   std::string shown = diagnostics.displayName != nullptr ? diagnostics.displayName : name;
   RunName runName;
   runName.take(name);
   if (!runName.accept(NameRules{})) return false;
   StyledDiagnostics findings(diagnostics.style, {diagnostics.program, runName.name(), shown.c_str(), true});
-  return readSourceTexts(runName.name(), withReference, texts, &findings);
+  return readSourceTexts(runName.name(), reference, texts, &findings);
 }
 
 const SourceText* findSourceText(const SourceTexts& texts, int number) {

@@ -28,7 +28,7 @@ TEST(SourceTexts, HoldEachTextWithItsHeaderLineAndTheCommentsDirectlyAbove) {
                "[End]\r\n");
   folder.write("GAME.REF", referenceFor({{1, 10, 5, 2}, {3, 3, 3, 2}}));
   SourceTexts texts;
-  ASSERT_TRUE(readSourceTexts(folder.file("GAME.TXT").c_str(), true, texts));
+  ASSERT_TRUE(readSourceTexts(folder.file("GAME.TXT").c_str(), ReferenceFile::loaded, texts));
   ASSERT_EQ(texts.texts.size(), 2u);
   const SourceText& first = texts.texts[0];
   EXPECT_EQ(first.header.textNumber, 1);
@@ -52,9 +52,9 @@ TEST(SourceTexts, AreNotHadFromASourceKvatRefuses) {
   folder.write("GAME.TXT", "[0001:010:005:002]\nHello[End]\n");
   folder.write("GAME.REF", referenceFor({{1, 10, 5, 2}, {2, 3, 3, 2}}));
   SourceTexts texts;
-  EXPECT_FALSE(readSourceTexts(folder.file("GAME.TXT").c_str(), true, texts));  // text 2 missing
+  EXPECT_FALSE(readSourceTexts(folder.file("GAME.TXT").c_str(), ReferenceFile::loaded, texts));  // text 2 missing
   // Without a reference file every header is taken.
-  EXPECT_TRUE(readSourceTexts(folder.file("GAME.TXT").c_str(), false, texts));
+  EXPECT_TRUE(readSourceTexts(folder.file("GAME.TXT").c_str(), ReferenceFile::ignored, texts));
   EXPECT_EQ(texts.texts.size(), 1u);
   EXPECT_FALSE(folder.exists("GAME.CER"));
 }

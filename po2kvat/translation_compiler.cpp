@@ -882,7 +882,7 @@ int runTranslationCompiler(int argc, char** argv) {
   }
 
   SourceTexts templateTexts;
-  if (!readNamedSource(templateName.data(), true, templateTexts, diagnostics)) return endRun(1);
+  if (!readNamedSource(templateName.data(), ReferenceFile::loaded, templateTexts, diagnostics)) return endRun(1);
   std::string referenceName = templateName;
   referenceFileName(templateName.c_str(), referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);

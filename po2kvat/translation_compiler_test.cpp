@@ -26,7 +26,7 @@ class Translating : public ::testing::Test {
   void SetUp() override {
     folder_.write("GAME.TXT", kTemplate);
     folder_.write("GAME.REF", kReference);
-    ASSERT_TRUE(readSourceTexts(folder_.file("GAME.TXT").c_str(), true, template_));
+    ASSERT_TRUE(readSourceTexts(folder_.file("GAME.TXT").c_str(), ReferenceFile::loaded, template_));
   }
 
   // An entry of a PO file merged with the template: its msgid is the

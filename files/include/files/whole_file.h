@@ -7,10 +7,7 @@
 #include <span>
 
 #include "platform/files.h"
-
-// Whether a file that stands in a folder taking no new file may be written
-// in place (where a write that fails leaves it short).
-enum class InPlace : std::uint8_t { allowed, refused };
+#include "platform/replace_file.h"
 
 // Writes `pieces`, one after the other, as the file `name`: beside it and
 // renamed over it (see beginReplacement), never over the file whose identity

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -44,6 +45,10 @@ struct Replacement {
   bool failed = false;
 };
 
+// Whether a file that stands in a folder taking no new file may be written
+// in place (where a write that fails leaves it short).
+enum class InPlace : std::uint8_t { allowed, refused };
+
 // Prepares to replace `name` (DOS name rule applies). The file in its place
 // decides: a regular file the user may write is replaced and keeps its
 // permission bits, less the set-user-ID, set-group-ID and sticky bits; a
@@ -61,7 +66,7 @@ struct Replacement {
 // to another user (its owner could read what is written), no free handle or
 // no memory.
 bool beginReplacement(const char* name, Replacement& replacement, const FileIdentity* keep = nullptr,
-                      bool inPlaceAllowed = true);
+                      InPlace inPlace = InPlace::allowed);
 
 // Appends bytes; false on a failed or short write (the replacement is then
 // doomed and commitReplacement fails).

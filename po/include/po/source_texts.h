@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/reference_table.h"
+#include "files/source_file.h"
 #include "report/run_diagnostics.h"
 
 // One text that stands under a header line of the source.
@@ -29,13 +30,13 @@ struct SourceTexts {
 };
 
 // Reads the source `sourceName` (upper-cased, as kvat names it) into
-// `texts`, as kvat compiles it: with `withReference` against its reference
-// file, whose records `texts.table` then holds as loaded, and every required
-// text found; without, with any header of a number below 2000 taken.
+// `texts`, as kvat compiles it: with its reference file `loaded`, against its
+// records, which `texts.table` then holds, and every required text found;
+// with it `ignored`, any header of a number below 2000 taken.
 // Nothing is written (no NAME.CER). The comments above each header and the
 // header lines are whole, however long. False after the errors were
 // reported in kvat's words, or to `sink` when given.
-bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts,
+bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts,
                      DiagnosticSink* sink = nullptr);
 
 // How a tool tells the findings of the source it reads.
@@ -50,7 +51,7 @@ struct SourceDiagnostics {
 // upper-cased in place, as kvat does, and looked up in the spelling typed
 // first. A name too short to derive NAME.REF from is refused. The findings
 // are told as `diagnostics` says.
-bool readNamedSource(char* name, bool withReference, SourceTexts& texts,
+bool readNamedSource(char* name, ReferenceFile reference, SourceTexts& texts,
                      const SourceDiagnostics& diagnostics = {});
 
 // Finds the text of `number`; nullptr when the source has none under a
