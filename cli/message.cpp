@@ -8,15 +8,16 @@
 
 namespace {
 
-void writeNumber(ByteSink& sink, long long value, int width) {
+void writeNumber(ByteSink& sink, long long value, int width, unsigned base = 10) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
   char digits[24];
   std::size_t count = 0;
   // Work on the magnitude as unsigned so that the smallest value is safe.
   unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                            : static_cast<unsigned long long>(value);
   do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
+    digits[count++] = kDigits[magnitude % base];
+    magnitude /= base;
   } while (magnitude != 0);
   char text[48];
   std::size_t length = 0;
@@ -115,6 +116,8 @@ void formatPieces(BufferedSink& sink, const char* format, MessageArgs args) {
       if (arg.text != nullptr) sink.write(arg.text);
     } else if (conversion == 'd') {
       writeNumber(sink, arg.number, width);
+    } else if (conversion == 'X') {
+      writeNumber(sink, arg.number, width, 16);
     }
   }
   if (p > literal) sink.write({literal, static_cast<std::size_t>(p - literal)});

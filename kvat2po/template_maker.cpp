@@ -1,7 +1,6 @@
 #include "template_maker.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
@@ -45,13 +44,10 @@ int lineAt(const std::string& bytes, std::size_t offset) {
   return line;
 }
 
-struct ByteName {
-  char text[8];
-};
-
-ByteName byteName(char byte) {
-  ByteName name;
-  std::snprintf(name.text, sizeof name.text, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+std::string byteName(char byte) {
+  std::string name;
+  StringSink sink(name);
+  formatMessage(sink, "0x%02X", {static_cast<unsigned char>(byte)});
   return name;
 }
 
@@ -76,7 +72,7 @@ std::string decodeText(Decoder& decoder, const char* sourceName, int number, con
   std::size_t failedAt = 0;
   if (!decoder.converter.convert(bytes.data(), bytes.size(), text, failedAt)) {
     printMessage("\n%s: %stext %04d: line %d: byte %s has no character in %s",
-                 {sourceName, errorKindWords(), number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).text,
+                 {sourceName, errorKindWords(), number, lineAt(bytes, failedAt), byteName(bytes[failedAt]).c_str(),
                   decoder.charset});
     countToldMessage(Severity::error);
     decoder.failed = true;
@@ -106,7 +102,7 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
       // The gnu form places the line as editors read it.
       printMessage(messagesNameTheirKind() ? "\n%s:%d: error: comment above text %04d: byte %s has no character in %s"
                                            : "\n%s(%d): comment above text %04d: byte %s has no character in %s",
-                   {sourceName, lineNumber, text.header.textNumber, byteName(text.comments[i][failedAt]).text,
+                   {sourceName, lineNumber, text.header.textNumber, byteName(text.comments[i][failedAt]).c_str(),
                     decoder.charset});
       countToldMessage(Severity::error);
       decoder.failed = true;
@@ -116,19 +112,17 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
   }
   // The limits a text can reach: a line limit above what a source line
   // holds holds as that, and no more characters than its lines can carry.
-  char limits[160];
   int lines = text.header.maxLines;
   int lineLimit = text.header.maxLineLength < kMaxSourceLine ? text.header.maxLineLength : kMaxSourceLine;
   long reachable = static_cast<long>(lines) * lineLimit + (lines > 1 ? lines - 1 : 0);
   long budget = charBudget(text.header) < reachable ? charBudget(text.header) : reachable;
+  StringSink sink(comments);
   if (lines == 1) {
-    std::snprintf(limits, sizeof limits, "at most %ld %s, 1 line\n", budget,
-                  budget == 1 ? "character" : "characters");
+    formatMessage(sink, "at most %d %s, 1 line\n", {budget, budget == 1 ? "character" : "characters"});
   } else {
-    std::snprintf(limits, sizeof limits, "at most %ld %s with the line feeds, %d in a line, %d lines\n", budget,
-                  budget == 1 ? "character" : "characters", lineLimit, lines);
+    formatMessage(sink, "at most %d %s with the line feeds, %d in a line, %d lines\n",
+                  {budget, budget == 1 ? "character" : "characters", lineLimit, lines});
   }
-  comments += limits;
   return comments;
 }
 
@@ -288,14 +282,15 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   for (const SourceText& original : sources.source->texts) {
     if (original.bytes.empty()) continue;
     int number = original.header.textNumber;
-    char context[8];
-    std::snprintf(context, sizeof context, "%04d", number);
+    std::string context;
+    StringSink contextSink(context);
+    formatMessage(contextSink, "%04d", {number});
     std::string originalText = decodeText(decoder, sourceAsShown(sources), number, original.bytes);
     std::string comments = extractedComments(decoder, sourceAsShown(sources), original);
     bool fuzzy = false;
     std::string translation = translationOf(decoder, sources, original, originalText, fuzzy);
     PoNewEntry entry;
-    entry.context = context;
+    entry.context = context.c_str();
     entry.original = originalText.c_str();
     entry.translation = translation.c_str();
     entry.sourceFile = reference;

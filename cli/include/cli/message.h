@@ -75,8 +75,9 @@ class BufferedSink final : public ByteSink {
 };
 
 // Formats `format` with `args` into `sink`. Conversions: %s, %d and %0Nd
-// (at least N digits, zero-filled; a '-' counts toward the width); %% is a
-// percent sign. A conversion without an argument prints nothing.
+// (at least N digits, zero-filled; a '-' counts toward the width), %X and
+// %0NX the same in capital hexadecimal digits; %% is a percent sign. A
+// conversion without an argument prints nothing.
 void formatMessage(ByteSink& sink, const char* format, MessageArgs args);
 
 // Prints one console message (LF as CR LF) and shows it at once on a
