@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/signals.h"
 #include "po/po_catalog.h"
+#include "po/po_writer.h"
 #include "report/run_diagnostics.h"
 
 namespace {

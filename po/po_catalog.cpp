@@ -1,6 +1,5 @@
 #include "po/po_catalog.h"
 
-#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -12,71 +11,13 @@
 
 #include "charset/charset.h"
 #include "cli/message.h"
+#include "library_call.h"
 #include "platform/files.h"
 #include "platform/private_file.h"
 #include "platform/resolved_name.h"
 #include "report/run_diagnostics.h"
 
 namespace {
-
-// The library's handlers take no context of their own: the one call in
-// progress is described here (the programs run on one thread).
-struct LibraryCall {
-  const char* shownName = nullptr;
-  bool showWarnings = true;
-  int errors = 0;
-  std::jmp_buf abandon;
-};
-LibraryCall* currentCall = nullptr;
-
-// Prints one problem as "NAME:LINE:COLUMN: text", each line of a text of
-// several lines so, quoted: the library's text can quote the file's.
-void printProblem(int severity, const char* filename, std::size_t line, std::size_t column, const char* text) {
-  const char* name = currentCall->shownName;
-  bool located = filename != nullptr && line != static_cast<std::size_t>(-1);
-  const char* kind = severity == PO_SEVERITY_WARNING ? "warning: " : errorKindWords();
-  while (*text != '\0') {
-    const char* end = std::strchr(text, '\n');
-    std::size_t length = end != nullptr ? static_cast<std::size_t>(end - text) : std::strlen(text);
-    std::string piece = quotedText(std::string_view(text, length));
-    if (!located) {
-      printMessage("\n%s: %s%s", {name, kind, piece.c_str()});
-    } else if (column != static_cast<std::size_t>(-1) && column != 0) {
-      printMessage("\n%s:%d:%d: %s%s", {name, line, column, kind, piece.c_str()});
-    } else {
-      printMessage("\n%s:%d: %s%s", {name, line, kind, piece.c_str()});
-    }
-    text += length;
-    if (*text == '\n') ++text;
-  }
-}
-
-void handleProblem(int severity, po_message_t, const char* filename, std::size_t line, std::size_t column, int,
-                   const char* text) {
-  if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) {
-    printProblem(severity, filename, line, column, text);
-  }
-  if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
-  // The library demands that a fatal error not return.
-  if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);
-}
-
-void handleProblemPair(int severity, po_message_t, const char* filename1, std::size_t line1, std::size_t column1,
-                       int, const char* text1, po_message_t, const char* filename2, std::size_t line2,
-                       std::size_t column2, int, const char* text2) {
-  if (severity != PO_SEVERITY_WARNING || currentCall->showWarnings) {
-    printProblem(severity, filename1, line1, column1, text1);
-    // The second text points at a place ("this is the location of the first
-    // definition"); without a line for it, it would point nowhere.
-    if (filename2 != nullptr && line2 != static_cast<std::size_t>(-1)) {
-      printProblem(severity == PO_SEVERITY_WARNING ? severity : PO_SEVERITY_ERROR, filename2, line2, column2, text2);
-    }
-  }
-  if (severity != PO_SEVERITY_WARNING) ++currentCall->errors;
-  if (severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(currentCall->abandon, 1);
-}
-
-const po_xerror_handler kHandler = {handleProblem, handleProblemPair};
 
 // The value of the header's field `name`; empty without one.
 std::string headerField(const char* header, const char* name) {
@@ -106,22 +47,6 @@ std::string headerCharset(const char* header) {
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-// Reads the file into `catalog`; false when the library found an error.
-// Kept apart from readPoCatalog so that nothing with a destructor lives in
-// the frame a fatal error leaves by longjmp.
-bool readWithLibrary(const char* hostName, LibraryCall& call, po_file_t& file) {
-  // The library ends the process itself when its memory runs out: what the
-  // run has told stands before its message.
-  finishMessageLines();
-  currentCall = &call;
-  if (setjmp(call.abandon) != 0) {
-    currentCall = nullptr;
-    return false;
-  }
-  file = po_file_read(hostName, &kHandler);
-  currentCall = nullptr;
-  return file != nullptr && call.errors == 0;
-}
 
 // The header's charset and the entries of a file the library has read, in
 // its one domain; false after a message when it has several.
@@ -438,110 +363,4 @@ bool formatMatches(const PoEntry& entry, std::string& problem) {
   po_message_iterator_free(iterator);
   po_file_free(owner);
   return problem.empty();
-}
-
-PoWriter::PoWriter() : file_(po_file_create()), iterator_(po_message_iterator(file_, nullptr)) {}
-
-PoWriter::~PoWriter() {
-  po_message_iterator_free(iterator_);
-  po_file_free(file_);
-}
-
-void PoWriter::addHeader(const char* fields, PoHeaderKind kind) {
-  po_message_t header = po_message_create();
-  po_message_set_msgid(header, "");
-  po_message_set_msgstr(header, fields);
-  if (kind == PoHeaderKind::templateOfPlaceholders) po_message_set_fuzzy(header, 1);
-  po_message_insert(iterator_, header);
-}
-
-void PoWriter::add(const PoNewEntry& entry) {
-  po_message_t message = po_message_create();
-  po_message_set_msgctxt(message, entry.context);
-  po_message_set_msgid(message, entry.original);
-  po_message_set_msgstr(message, entry.translation);
-  if (entry.sourceFile != nullptr) {
-    po_message_add_filepos(message, entry.sourceFile, static_cast<std::size_t>(entry.sourceLine));
-  }
-  po_message_set_extracted_comments(message, entry.extractedComments);
-  if (entry.fuzzy) po_message_set_fuzzy(message, 1);
-  if (entry.cFormat != CFormat::unmarked) po_message_set_format(message, "c-format", entry.cFormat == CFormat::yes);
-  po_message_insert(iterator_, message);
-}
-
-namespace {
-
-// Has the library write `file` as the file `name`. Apart from the caller for
-// the same reason as readWithLibrary.
-bool writeWithLibrary(po_file_t file, const char* name, LibraryCall& call) {
-  finishMessageLines();  // as in readWithLibrary
-  currentCall = &call;
-  if (setjmp(call.abandon) != 0) {
-    currentCall = nullptr;
-    return false;
-  }
-  po_file_write(file, name, &kHandler);
-  currentCall = nullptr;
-  return call.errors == 0;
-}
-
-}  // namespace
-
-namespace {
-
-// The library writes obsolete entries after all others, and tells no
-// failed write: the text is whole when it ends in this entry, which no
-// program of ours writes otherwise.
-constexpr char kEndContext[] = "end of the file";
-constexpr char kEndEntry[] = "\n#~ msgctxt \"end of the file\"\n#~ msgid \"end\"\n#~ msgstr \"end\"\n";
-
-// Takes the end entry off `text`; false when it does not end in it.
-bool takeEndEntry(std::string& text) {
-  constexpr std::size_t size = sizeof kEndEntry - 1;
-  if (text.size() < size || text.compare(text.size() - size, size, kEndEntry) != 0) return false;
-  text.resize(text.size() - size);
-  return true;
-}
-
-}  // namespace
-
-bool PoWriter::write(std::string& text, const char* productName) {
-  const char* shownName = productName != nullptr ? productName : "<stdout>";
-  // The library writes to a file it opens by name (its standard output
-  // would be closed after it), through a link of that name too: a private
-  // one, never the temporary file beside an output, read back, so that the
-  // program puts the text where it belongs with its own checked writes.
-  PrivateFile scratch;
-  switch (createPrivateFile(scratch)) {
-    case PrivateFileOutcome::made:
-      break;
-    case PrivateFileOutcome::othersMayChange:
-      printMessage("\n FATAL Error: the temporary folder %s is not used: another user could change it or a folder "
-                   "above it; set TMPDIR to a folder of your own",
-                   {quotedText(scratch.parent).c_str()});
-      return false;
-    case PrivateFileOutcome::notMade:
-      printMessage("\n FATAL Error: no temporary folder for the PO file in %s; set TMPDIR to a folder you may write",
-                   {quotedText(scratch.parent).c_str()});
-      return false;
-  }
-  po_message_t end = po_message_create();
-  po_message_set_msgctxt(end, kEndContext);
-  po_message_set_msgid(end, "end");
-  po_message_set_msgstr(end, "end");
-  po_message_set_obsolete(end, 1);
-  po_message_insert(iterator_, end);
-  LibraryCall call;
-  call.shownName = shownName;
-  // What the library warns of in texts it writes (a CR among them) is the
-  // writing program's to tell.
-  call.showWarnings = false;
-  bool written = writeWithLibrary(file_, scratch.path.c_str(), call);
-  bool taken = takePrivateFile(scratch, text);
-  bool whole = written && taken && takeEndEntry(text);
-  if (!whole && productName != nullptr) printMessage("\n FATAL Error: can't write the PO file %s", {productName});
-  if (!whole && productName == nullptr) {
-    printMessage("\n FATAL Error: can't write the PO file for the standard output", {});
-  }
-  return whole;
 }

@@ -1,4 +1,5 @@
 #include "po/po_catalog.h"
+#include "po/po_writer.h"
 
 #include <gtest/gtest.h>
 
