@@ -4,8 +4,20 @@
 #pragma once
 
 #include <csetjmp>
+#include <memory>
+#include <type_traits>
 
 #include <gettext-po.h>
+
+// The library's files and iterators, freed when they go.
+struct PoFileFree {
+  void operator()(po_file_t file) const { po_file_free(file); }
+};
+struct PoIteratorFree {
+  void operator()(po_message_iterator_t iterator) const { po_message_iterator_free(iterator); }
+};
+using PoFileHandle = std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree>;
+using PoIteratorHandle = std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, PoIteratorFree>;
 
 // What a call in progress shows and counts.
 struct LibraryCall {

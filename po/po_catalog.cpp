@@ -57,9 +57,8 @@ bool collectEntries(const char* shownName, po_file_t file, PoCatalog& catalog) {
   const char* domain = nullptr;
   std::string names;
   for (std::size_t i = 0; domains != nullptr && domains[i] != nullptr; ++i) {
-    po_message_iterator_t entries = po_message_iterator(file, domains[i]);
-    bool holdsAny = po_next_message(entries) != nullptr;
-    po_message_iterator_free(entries);
+    PoIteratorHandle entries(po_message_iterator(file, domains[i]));
+    bool holdsAny = po_next_message(entries.get()) != nullptr;
     if (!holdsAny) continue;
     if (domainCount++ > 0) names += ", ";
     names += quotedText(domains[i], 40);
@@ -77,8 +76,9 @@ bool collectEntries(const char* shownName, po_file_t file, PoCatalog& catalog) {
   catalog.header = orEmpty(header);
   catalog.sourceCodePage = headerField(header, kSourceCodePageField);
   std::free(const_cast<char*>(header));
-  po_message_iterator_t iterator = po_message_iterator(file, domain);
-  for (po_message_t message = po_next_message(iterator); message != nullptr; message = po_next_message(iterator)) {
+  PoIteratorHandle iterator(po_message_iterator(file, domain));
+  for (po_message_t message = po_next_message(iterator.get()); message != nullptr;
+       message = po_next_message(iterator.get())) {
     const char* context = po_message_msgctxt(message);
     const char* original = po_message_msgid(message);
     if (context == nullptr && *original == '\0') continue;  // the header entry
@@ -97,7 +97,6 @@ bool collectEntries(const char* shownName, po_file_t file, PoCatalog& catalog) {
     entry.obsolete = po_message_is_obsolete(message) != 0;
     catalog.entries.push_back(std::move(entry));
   }
-  po_message_iterator_free(iterator);
   return true;
 }
 
@@ -218,9 +217,8 @@ bool collectRead(const char* shownName, const LibraryCall& call, po_file_t file,
     if (call.errors == 0) printMessage("\n%s: %scannot read the file", {shownName, errorKindWords()});
     return false;
   }
-  bool collected = collectEntries(shownName, file, catalog);
-  po_file_free(file);
-  return collected;
+  PoFileHandle owned(file);
+  return collectEntries(shownName, owned.get(), catalog);
 }
 
 }  // namespace
@@ -357,10 +355,7 @@ bool formatMatches(const PoEntry& entry, std::string& problem) {
   formatProblem = nullptr;
   // A message the library made is freed with the file it belongs to: one
   // file of its own.
-  po_file_t owner = po_file_create();
-  po_message_iterator_t iterator = po_message_iterator(owner, nullptr);
-  po_message_insert(iterator, message);
-  po_message_iterator_free(iterator);
-  po_file_free(owner);
+  PoFileHandle owner(po_file_create());
+  po_message_insert(PoIteratorHandle(po_message_iterator(owner.get(), nullptr)).get(), message);
   return problem.empty();
 }
