@@ -8,6 +8,7 @@
 #include <span>
 
 #include "compiler/diagnostic_format.h"
+#include "compiler/line_transcoder.h"
 #include "compiler/reference_table.h"
 #include "platform/files.h"
 
@@ -16,7 +17,10 @@
 // NAME.CER: a new log is begun beside it, put in its place after an error,
 // and dropped (the old one removed) after a clean pass. Every finding is
 // told to `findings` (null: in kvat's console words); the identity of the
-// source goes to `identity`. Returns the bytes laid; nothing after a finding.
+// source goes to `identity`. A `transcoder` turns the text lines of a source
+// in another encoding into the code page (null: none). Returns the bytes
+// laid; nothing after a finding.
 std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::span<std::uint8_t> image,
                                                  ReferenceTable& table, FileIdentity& identity,
-                                                 StyledDiagnostics* findings = nullptr);
+                                                 StyledDiagnostics* findings = nullptr,
+                                                 LineTranscoder* transcoder = nullptr);
