@@ -1,102 +1,10 @@
 #include "charset/charset.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
-#include <iconv.h>
-
-namespace {
-
-const auto kClosed = reinterpret_cast<iconv_t>(-1);
-
-iconv_t asIconv(void* handle) { return static_cast<iconv_t>(handle); }
-
-char canonicalCharsetChar(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  return c;
-}
-
-}  // namespace
-
-CharsetConverter::~CharsetConverter() {
-  if (asIconv(handle_) != kClosed) iconv_close(asIconv(handle_));
-}
-
-bool CharsetConverter::open(const char* from, const char* to) {
-  if (asIconv(handle_) != kClosed) iconv_close(asIconv(handle_));
-  handle_ = iconv_open(to, from);
-  return asIconv(handle_) != kClosed;
-}
-
-bool CharsetConverter::convert(const char* bytes, std::size_t size, std::string& out, std::size_t& failedAt) {
-  out.clear();
-  iconv_t handle = asIconv(handle_);
-  iconv(handle, nullptr, nullptr, nullptr, nullptr);
-  // iconv's interface takes the input as non-const; it never writes to it.
-  char* in = const_cast<char*>(bytes);
-  std::size_t inLeft = size;
-  char buffer[1024];
-  while (inLeft > 0) {
-    char* next = buffer;
-    std::size_t room = sizeof buffer;
-    std::size_t result = iconv(handle, &in, &inLeft, &next, &room);
-    out.append(buffer, static_cast<std::size_t>(next - buffer));
-    if (result != static_cast<std::size_t>(-1)) {
-      // A positive count tells of characters approximated: not exact.
-      if (result > 0) {
-        failedAt = static_cast<std::size_t>(in - bytes);
-        return false;
-      }
-      continue;
-    }
-    if (errno == E2BIG) continue;
-    // EILSEQ: no such character in the target, or invalid input; EINVAL: a
-    // sequence cut short at the end.
-    failedAt = static_cast<std::size_t>(in - bytes);
-    return false;
-  }
-  char* next = buffer;
-  std::size_t room = sizeof buffer;
-  if (iconv(handle, nullptr, nullptr, &next, &room) == static_cast<std::size_t>(-1)) {
-    failedAt = size;
-    return false;
-  }
-  out.append(buffer, static_cast<std::size_t>(next - buffer));
-  return true;
-}
-
 std::int32_t decodeUtf8(const char* bytes, std::size_t size, std::size_t& length) {
-  length = 1;
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  unsigned char lead = byte(0);
-  if (lead < 0x80) return lead;
-  std::size_t count;
-  std::int32_t codePoint;
-  std::int32_t least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    count = 2;
-    codePoint = lead & 0x1F;
-    least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    count = 3;
-    codePoint = lead & 0x0F;
-    least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    count = 4;
-    codePoint = lead & 0x07;
-    least = 0x10000;
-  } else {
-    return -1;
-  }
-  if (size < count) return -1;
-  for (std::size_t i = 1; i < count; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return -1;
-    codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-  }
-  if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return -1;
-  length = count;
-  return codePoint;
+  return decodeUtf8Character(bytes, size, length);
 }
 
 bool validUtf8(const char* bytes, std::size_t size, std::size_t& failedAt) {
@@ -113,29 +21,7 @@ bool validUtf8(const char* bytes, std::size_t size, std::size_t& failedAt) {
 }
 
 bool transliterate(const char* charset, std::string_view character, std::string& out) {
-  out.clear();
-  std::string target = charset;
-  target += "//TRANSLIT";
-  iconv_t handle = iconv_open(target.c_str(), "UTF-8");
-  if (handle == kClosed) return false;
-  char* in = const_cast<char*>(character.data());
-  std::size_t inLeft = character.size();
-  char buffer[64];
-  char* next = buffer;
-  std::size_t room = sizeof buffer;
-  std::size_t result = iconv(handle, &in, &inLeft, &next, &room);
-  if (result != static_cast<std::size_t>(-1)) iconv(handle, nullptr, nullptr, &next, &room);
-  iconv_close(handle);
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return false;
-  // The close characters are those of the C locale's table, whatever the
-  // user's locale: the same run gives the same bytes everywhere.
-  out.assign(buffer, static_cast<std::size_t>(next - buffer));
-  // iconv writes '?' where it knows no close character.
-  if (out.empty() || out == "?") {
-    out.clear();
-    return false;
-  }
-  return true;
+  return transliterateCharacter(charset, character, out);
 }
 
 bool nonAsciiIsUtf8(const char* bytes, std::size_t size) {
@@ -154,26 +40,6 @@ bool nonAsciiIsUtf8(const char* bytes, std::size_t size) {
   return found;
 }
 
-bool singleByteCharset(const char* name) {
-  iconv_t handle = iconv_open("UTF-8", name);
-  if (handle == kClosed) return false;
-  bool single = true;
-  for (int value = 0x80; value <= 0xFF && single; ++value) {
-    iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    char byte = static_cast<char>(value);
-    char* in = &byte;
-    std::size_t inLeft = 1;
-    char buffer[16];
-    char* out = buffer;
-    std::size_t room = sizeof buffer;
-    // A byte that begins a longer sequence is input cut short (EINVAL);
-    // one without a character (EILSEQ) is still one byte.
-    if (iconv(handle, &in, &inLeft, &out, &room) == static_cast<std::size_t>(-1) && errno == EINVAL) single = false;
-  }
-  iconv_close(handle);
-  return single;
-}
-
 CharsetNameFault charsetNameFault(const char* name) {
   if (*name == '\0') return CharsetNameFault::empty;
   for (const char* p = name; *p != '\0'; ++p) {
@@ -186,17 +52,6 @@ CodePointName codePointName(std::int32_t codePoint) {
   CodePointName name;
   std::snprintf(name.text, sizeof name.text, "U+%04X", static_cast<unsigned>(codePoint));
   return name;
-}
-
-bool sameCharsetName(const char* left, const char* right) {
-  while (true) {
-    while (*left == '-' || *left == '_') ++left;
-    while (*right == '-' || *right == '_') ++right;
-    if (*left == '\0' || *right == '\0') return *left == *right;
-    if (canonicalCharsetChar(*left) != canonicalCharsetChar(*right)) return false;
-    ++left;
-    ++right;
-  }
 }
 
 std::string quotedText(std::string_view text, std::size_t limit) {

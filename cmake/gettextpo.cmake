@@ -7,16 +7,37 @@ find_path(KVAT_GETTEXTPO_INCLUDE_DIR gettext-po.h)
 find_library(KVAT_GETTEXTPO_LIBRARY gettextpo)
 find_path(KVAT_UNISTRING_INCLUDE_DIR uninorm.h)
 find_library(KVAT_UNISTRING_LIBRARY unistring)
+# The archive, where there is one, for the programs that start fastest
+# without another shared library to load (the target property
+# KVAT_STATIC_UNISTRING of the program that links it).
+find_library(KVAT_UNISTRING_STATIC_LIBRARY NAMES libunistring.a)
 find_package(Iconv QUIET)
+# The conversion layer of platform/ (iconv and libunistring on POSIX hosts,
+# the host's own API on Windows).
+if(KVAT_UNISTRING_INCLUDE_DIR AND KVAT_UNISTRING_LIBRARY AND Iconv_FOUND AND NOT WIN32)
+  add_library(kvat_unistring INTERFACE)
+  target_include_directories(kvat_unistring SYSTEM INTERFACE ${KVAT_UNISTRING_INCLUDE_DIR})
+  if(KVAT_UNISTRING_STATIC_LIBRARY AND NOT KVAT_SANITIZE)
+    target_link_libraries(kvat_unistring INTERFACE
+      "$<IF:$<BOOL:$<TARGET_PROPERTY:KVAT_STATIC_UNISTRING>>,${KVAT_UNISTRING_STATIC_LIBRARY},${KVAT_UNISTRING_LIBRARY}>")
+  else()
+    target_link_libraries(kvat_unistring INTERFACE ${KVAT_UNISTRING_LIBRARY})
+  endif()
+  target_link_libraries(kvat_unistring INTERFACE Iconv::Iconv)
+  set(KVAT_TEXT_CONVERSION posix)
+elseif(WIN32)
+  set(KVAT_TEXT_CONVERSION win32)
+else()
+  set(KVAT_TEXT_CONVERSION none)
+  message(WARNING "GNU libunistring (Debian: libunistring-dev) or iconv not found: kvat's --charset and "
+          "--source-charset know no code page.")
+endif()
 if(KVAT_GETTEXTPO_INCLUDE_DIR AND KVAT_GETTEXTPO_LIBRARY AND KVAT_UNISTRING_INCLUDE_DIR AND KVAT_UNISTRING_LIBRARY
    AND Iconv_FOUND)
   set(KVAT_PO_TOOLS ON)
   add_library(kvat_gettextpo INTERFACE)
   target_include_directories(kvat_gettextpo SYSTEM INTERFACE ${KVAT_GETTEXTPO_INCLUDE_DIR})
   target_link_libraries(kvat_gettextpo INTERFACE ${KVAT_GETTEXTPO_LIBRARY} Iconv::Iconv)
-  add_library(kvat_unistring INTERFACE)
-  target_include_directories(kvat_unistring SYSTEM INTERFACE ${KVAT_UNISTRING_INCLUDE_DIR})
-  target_link_libraries(kvat_unistring INTERFACE ${KVAT_UNISTRING_LIBRARY})
 else()
   set(KVAT_PO_TOOLS OFF)
   set(missing "")

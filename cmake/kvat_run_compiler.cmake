@@ -1,6 +1,7 @@
 # Runs kvat on the source SOURCE in the folder FOLDER for kvat_add_texts:
 #
-#   cmake -DKVAT=... -DSOURCE=... -DFOLDER=... -DORIGINAL=... -P kvat_run_compiler.cmake
+#   cmake -DKVAT=... -DSOURCE=... -DFOLDER=... -DORIGINAL=... [-DCHARSET=...]
+#         [-DSOURCE_CHARSET=...] -P kvat_run_compiler.cmake
 #
 # ORIGINAL is the source the writer edits, of which SOURCE is the copy. kvat
 # tells its diagnostics as compilers do (--diagnostics=gnu), naming ORIGINAL
@@ -8,8 +9,16 @@
 # editors and IDEs link to, notes after them, and a summary. A successful
 # run stays quiet unless kvat warned. A failed one shows kvat's lines, then a
 # line that names ORIGINAL (and the log NAME.CER beside SOURCE, when kvat
-# left one), and fails.
-execute_process(COMMAND "${KVAT}" --diagnostics=gnu "--display-name=${ORIGINAL}" -- "${FOLDER}/${SOURCE}"
+# left one), and fails. CHARSET and SOURCE_CHARSET, when not empty, are
+# kvat's --charset and --source-charset.
+set(charsets "")
+if(NOT CHARSET STREQUAL "")
+  list(APPEND charsets "--charset=${CHARSET}")
+endif()
+if(NOT SOURCE_CHARSET STREQUAL "")
+  list(APPEND charsets "--source-charset=${SOURCE_CHARSET}")
+endif()
+execute_process(COMMAND "${KVAT}" --diagnostics=gnu "--display-name=${ORIGINAL}" ${charsets} -- "${FOLDER}/${SOURCE}"
                 WORKING_DIRECTORY "${FOLDER}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 string(STRIP "${output}" output)

@@ -79,7 +79,8 @@ function(_kvat_text_source command source)
   endforeach()
 endfunction()
 
-# kvat_add_texts(<target> SOURCES <NAME.TXT>... [OUTPUT_VARIABLE <variable>])
+# kvat_add_texts(<target> SOURCES <NAME.TXT>... [CHARSET <code page>]
+#                [SOURCE_CHARSET <encoding>] [OUTPUT_VARIABLE <variable>])
 #
 # Makes the target <target>, built by default, that compiles each text
 # source with kvat against the reference file beside it (NAME.REF, found as
@@ -95,15 +96,24 @@ endfunction()
 # them with a last line that names that source; kvat's log NAME.CER stays
 # beside the copy.
 #
+# CHARSET is the program's code page (kvat --charset; kvat's default,
+# CP437, without it); SOURCE_CHARSET the encoding the sources are written
+# in (kvat --source-charset): UTF-8, or the code page (the default).
+#
 # The compiled files' full names, in the order of SOURCES, are the target's
 # property KVAT_COMPILED_TEXTS and, with OUTPUT_VARIABLE, that variable in
 # the caller's scope.
 
 function(kvat_add_texts target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_VARIABLE" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_VARIABLE;CHARSET;SOURCE_CHARSET" "SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kvat_add_texts: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
+  foreach(option IN ITEMS CHARSET SOURCE_CHARSET)
+    if(${option} IN_LIST arg_KEYWORDS_MISSING_VALUES)
+      message(FATAL_ERROR "kvat_add_texts: ${option} given without a value")
+    endif()
+  endforeach()
   if(NOT arg_SOURCES)
     message(FATAL_ERROR "kvat_add_texts: no SOURCES given for ${target}")
   endif()
@@ -152,6 +162,7 @@ function(kvat_add_texts target)
       COMMAND "${CMAKE_COMMAND}" -E copy "${source_path}" "${work_folder}/${source_name}"
       COMMAND "${CMAKE_COMMAND}" "-DKVAT=$<TARGET_FILE:kvat::kvat>" "-DSOURCE=${source_name}"
               "-DFOLDER=${work_folder}" "-DORIGINAL=${source_path}"
+              "-DCHARSET=${arg_CHARSET}" "-DSOURCE_CHARSET=${arg_SOURCE_CHARSET}"
               -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_compiler.cmake"
       DEPENDS "${source_path}" "${reference_copy}" kvat::kvat
               "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_compiler.cmake"

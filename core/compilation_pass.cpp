@@ -47,6 +47,15 @@ struct PassState {
   ReferenceTable* table;
   std::span<std::uint8_t> image;
   const SourceReader* reader = nullptr;
+  LineTranscoder* transcoder = nullptr;
+  // The text line as written while the pass works on it in the code page
+  // (the findings quote it and give its byte columns); empty otherwise.
+  std::string_view written = {};
+  // Of a long line in the code page: the characters beyond what the reader
+  // kept, counted from the bytes as written.
+  std::size_t uncountedChars = 0;
+  // A long line's kept start in the code page, with its end mark.
+  char transcoded[kKeptLineLength + kEndMarkLength] = {};
   bool singleText = false;  // compileText: the pass ends with its text
   std::uint16_t totalBytes = 0;
   std::int16_t previousNumber = -1;
@@ -83,6 +92,21 @@ void report(PassState& pass, const Diagnostic& diagnostic) {
   pass.sink.report(diagnostic);
 }
 
+// The byte of a line as written (UTF-8) where its `column`-th character
+// stands, from 1; past its end, the bytes run on as characters.
+int byteColumnOf(std::string_view written, int column) {
+  std::size_t at = 0;
+  for (int counted = 1; counted < column; ++counted) {
+    if (at >= written.size()) {
+      at += static_cast<std::size_t>(column - counted);
+      break;
+    }
+    ++at;
+    while (at < written.size() && (static_cast<unsigned char>(written[at]) & 0xC0) == 0x80) ++at;
+  }
+  return static_cast<int>(at) + 1;
+}
+
 // A finding at the current line; `ofText` when it arises in the open text
 // (a closing line's has already left it).
 Diagnostic findingAt(const PassState& pass, DiagnosticCode code, const char* line, std::size_t length, int column,
@@ -92,6 +116,10 @@ Diagnostic findingAt(const PassState& pass, DiagnosticCode code, const char* lin
   diagnostic.line = pass.lineNumber;
   diagnostic.column = column;
   diagnostic.quoted = line != nullptr ? std::string_view(line, length) : std::string_view();
+  if (!pass.written.empty() && line != nullptr) {
+    diagnostic.quoted = pass.written;
+    diagnostic.byteColumn = byteColumnOf(pass.written, column);
+  }
   if (inAText(pass) || ofText) {
     diagnostic.textNumber = pass.header.textNumber;
     diagnostic.textLine = pass.textLines;
@@ -316,7 +344,11 @@ BodyContent measureBody(const PassState& pass, const char* line, std::size_t len
   }
   // A line longer than the reader keeps has the length it told of it.
   body.characters = body.content;
-  if (body.trimmed > kKeptLineLength) body.characters += pass.reader->condensedLength - body.trimmed;
+  if (pass.transcoder != nullptr) {
+    body.characters += pass.uncountedChars;
+  } else if (body.trimmed > kKeptLineLength) {
+    body.characters += pass.reader->condensedLength - body.trimmed;
+  }
   return body;
 }
 
@@ -479,6 +511,79 @@ void processAbandonedLine(PassState& pass, const char* line, std::size_t length)
   if (body.carriesEnd) leaveText(pass);
 }
 
+// Turns a text line into the code page: `line` and `length` then hold it.
+// False after its fault was told.
+bool transcodeLine(PassState& pass, const char*& line, std::size_t& length) {
+  std::string_view written(line, length);
+  // A line longer than the reader keeps is cut after the bytes it kept.
+  bool cut = length > kKeptLineLength;
+  std::string_view kept = cut ? written.substr(0, kKeptLineLength) : written;
+  std::string_view converted;
+  std::size_t taken = 0;
+  TranscodeFailure failure;
+  pass.written = written;
+  if (!pass.transcoder->transcode(kept, cut, converted, taken, failure)) {
+    bool missing = failure.fault == TranscodeFault::notInCodePage;
+    Diagnostic diagnostic = findingAt(pass, missing ? DiagnosticCode::notInCodePage : DiagnosticCode::invalidUtf8,
+                                      line, length, columnOf(failure.charsBefore + 1));
+    diagnostic.byteColumn = static_cast<int>(failure.offset) + 1;
+    diagnostic.found = failure.codePoint;
+    diagnostic.words = pass.transcoder->codePageName();
+    report(pass, diagnostic);
+    return false;
+  }
+  if (!cut) {
+    line = converted.data();
+    length = converted.size();
+    return true;
+  }
+  // What the reader kept of the rest is an end mark, or stands for
+  // characters beyond any limit: those are counted from its bytes.
+  bool closing = written.substr(kKeptLineLength) == std::string_view(kEndMark, kEndMarkLength);
+  std::memcpy(pass.transcoded, converted.data(), converted.size());
+  length = converted.size();
+  if (closing) {
+    std::memcpy(pass.transcoded + length, kEndMark, kEndMarkLength);
+    length += kEndMarkLength;
+  }
+  line = pass.transcoded;
+  pass.uncountedChars = pass.reader->condensedLength - taken - (closing ? kEndMarkLength : 0);
+  return true;
+}
+
+// Handles a line of an open or abandoned text as it stands in the code page.
+template <bool kWatched>
+void processTextLine(PassState& pass, const char* line, std::size_t length) {
+  if (pass.reading == Reading::open) {
+    processBodyLine<kWatched>(pass, line, length);
+  } else {
+    processAbandonedLine<kWatched>(pass, line, length);
+  }
+}
+
+// Handles a line of an open or abandoned text of a source in another
+// encoding: turned into the code page, or refused as a line with a NUL is.
+template <bool kWatched>
+void processWrittenLine(PassState& pass, const char* line, std::size_t length) {
+  const char* converted = line;
+  std::size_t convertedLength = length;
+  if (transcodeLine(pass, converted, convertedLength)) {
+    processTextLine<kWatched>(pass, converted, convertedLength);
+  } else {
+    BodyContent body = measureBody(pass, line, length);
+    if (pass.reading == Reading::open) {
+      finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
+      endOnError<kWatched>(pass, body, pass.textChars, pass.textLines);
+    } else if (body.carriesEnd) {
+      leaveText(pass);
+    } else {
+      ++pass.textLines;
+    }
+  }
+  pass.written = {};
+  pass.uncountedChars = 0;
+}
+
 // Handles one line. False when the pass must end at once.
 template <bool kWatched>
 bool processLine(PassState& pass, const char* line, std::size_t length, bool holdsNul) {
@@ -502,10 +607,10 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
   }
   if (pass.reading == Reading::outside) return processOutsideLine<kWatched>(pass, line, length);
   if (!isHeaderLine(line, length)) {
-    if (pass.reading == Reading::open) {
-      processBodyLine<kWatched>(pass, line, length);
+    if (pass.transcoder != nullptr) {
+      processWrittenLine<kWatched>(pass, line, length);
     } else {
-      processAbandonedLine<kWatched>(pass, line, length);
+      processTextLine<kWatched>(pass, line, length);
     }
     return true;
   }
@@ -515,7 +620,11 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
   if (pass.reading == Reading::open) {
     warnOfHeaderInText(pass, line, length);
     long errorsBefore = pass.errorsTold;
-    processBodyLine<kWatched>(pass, line, length);
+    if (pass.transcoder != nullptr) {
+      processWrittenLine<kWatched>(pass, line, length);
+    } else {
+      processBodyLine<kWatched>(pass, line, length);
+    }
     if (pass.errorsTold == errorsBefore || pass.singleText) return true;
     if (pass.reading != Reading::outside) leaveText(pass);
   } else {
@@ -637,6 +746,7 @@ class WholeTextFindings final : public DiagnosticSink {
 std::optional<std::uint16_t> compileLines(SourceReader& reader, std::span<std::uint8_t> image,
                                           const PassSetup& setup) {
   PassState pass{setup.sourceName, setup.observer, *setup.sink, setup.table, image};
+  pass.transcoder = setup.transcoder;
   if (setup.observer == nullptr) {
     NoObserver none;
     pass.observer = &none;

@@ -78,3 +78,40 @@ std::string textTooLongWords(int textNumber, long long found, long long allowed)
   appendTextTooLongWords(words, textNumber, found, allowed);
   return words;
 }
+
+CharacterName characterName(std::int32_t codePoint) {
+  CharacterName name;
+  char* p = name.text;
+  auto unit = [&p](std::int32_t value) { *p++ = static_cast<char>(static_cast<unsigned char>(value)); };
+  // Controls and the combining marks (U+0300 to U+036F, the ones a code
+  // page's letters decompose into) are named by their number alone.
+  bool shown = codePoint >= 0xA0 && !(codePoint >= 0x300 && codePoint <= 0x36F) && codePoint <= 0x10FFFF &&
+               !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+  if (shown) {
+    *p++ = '"';
+    if (codePoint < 0x800) {
+      unit(0xC0 | (codePoint >> 6));
+      unit(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+      unit(0xE0 | (codePoint >> 12));
+      unit(0x80 | ((codePoint >> 6) & 0x3F));
+      unit(0x80 | (codePoint & 0x3F));
+    } else {
+      unit(0xF0 | (codePoint >> 18));
+      unit(0x80 | ((codePoint >> 12) & 0x3F));
+      unit(0x80 | ((codePoint >> 6) & 0x3F));
+      unit(0x80 | (codePoint & 0x3F));
+    }
+    *p++ = '"';
+    *p++ = ' ';
+    *p++ = '(';
+  }
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  *p++ = 'U';
+  *p++ = '+';
+  int digits = codePoint > 0xFFFFF ? 6 : codePoint > 0xFFFF ? 5 : 4;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *p++ = kDigits[(codePoint >> shift) & 0xF];
+  if (shown) *p++ = ')';
+  *p = '\0';
+  return name;
+}

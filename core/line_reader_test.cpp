@@ -82,7 +82,9 @@ TEST_P(LineReaderCases, YieldsTheLines) {
 
 const std::string k200(200, 'x');
 const std::string kKept(kKeptLineLength, 'k');
-const std::string k450 = std::string(200, 'a') + "B" + std::string(200, 'c') + "D" + std::string(48, 'e');
+// A line 194 bytes longer than the reader keeps.
+const std::string kLong =
+    std::string(kKeptLineLength - 56, 'a') + "B" + std::string(200, 'c') + "D" + std::string(48, 'e');
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, LineReaderCases,
@@ -97,13 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"TwoHundredCharactersThenCrLfAreOneLine", k200 + "\r\nz\n", {k200, "z"}},
                     LineCase{"TwoHundredCharactersWithoutLineFeed", "ok\n" + k200, {"ok", k200}},
                     LineCase{"TheLongestLineHandedOutAsItStands", kKept + "\r\n", {kKept}},
-                    LineCase{"ALongLineIsOneLineCondensed", k450 + "\nnext\n",
-                             {std::string(200, 'a') + "B" + std::string(55, 'c') + "eeeee", "next"}},
+                    LineCase{"ALongLineIsOneLineCondensed", kLong + "\nnext\n",
+                             {std::string(kKeptLineLength - 56, 'a') + "B" + std::string(55, 'c') + "eeeee", "next"}},
                     LineCase{"ALongLineEndsInItsLastBytesBeforeItsBlanks",
                              "ab" + std::string(70000, ' ') + "[End]   \r\n",
                              {"ab" + std::string(kKeptLineLength - 2, ' ') + "[End]"}},
                     LineCase{"ALongLineWithAShortRestEndsInAllOfIt", kKept + "d]  \n", {kKept + "d]"}},
-                    LineCase{"OnlyBlanksAfterTheKeptBytes", "ab" + std::string(1000, ' ') + "\n",
+                    LineCase{"OnlyBlanksAfterTheKeptBytes", "ab" + std::string(kKeptLineLength + 744, ' ') + "\n",
                              {"ab" + std::string(kKeptLineLength - 2, ' ')}},
                     LineCase{"ANulAfterTheKeptBytesStandsForTheRest",
                              kKept + std::string("x\0y  ", 5) + "\n", {kKept + '\0'}},

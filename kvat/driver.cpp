@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "charset/source_charset.h"
 #include "cli/banner.h"
 #include "cli/command_line.h"
 #include "cli/message.h"
@@ -22,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/name_buffer.h"
 #include "platform/signals.h"
+#include "report/diagnostic_format.h"
 #include "report/kvat_diagnostics.h"
 #include "report/run_diagnostics.h"
 
@@ -38,7 +40,11 @@ const ProgramAbout kKvat = {
     "\nOptions, before the source name: --diagnostics=gnu (FILE:LINE:COLUMN: error:"
     "\nlines on the standard error, as compilers write them) or --diagnostics=json"
     "\n(JSON Lines), --diagnostics=console (the default); --display-name=PATH, the"
-    "\nname those forms show for the source."
+    "\nname those forms show for the source. --charset CP: the program's code page,"
+    "\nwhich FILENAME.CXT holds (CP437, the default, CP850, CP852, CP866, CP1252, ...);"
+    "\n--source-charset UTF-8: the source is written in UTF-8, and each text line is"
+    "\nturned into the code page before it is measured (the default: the source is"
+    "\nin the code page)."
     "\n"
     "\nFILENAME.REF, beside the source, is the reference file of the program that"
     "\nreads FILENAME.CXT: for each text number it says whether the text is required"
@@ -59,11 +65,14 @@ const NameRules kSourceNameRules = {"source name", true};
 struct KvatOptions {
   DiagnosticStyle style = DiagnosticStyle::console;
   const char* displayName = nullptr;  // null: the source name as typed
+  const char* charset = nullptr;      // null: the default code page
+  const char* sourceCharset = nullptr;  // null: the code page
   char* sourceName = nullptr;
 };
 
 // Reads the options before the source name, the last argument:
-// "--diagnostics" and "--display-name", each as --name=VALUE or --name
+// "--diagnostics", "--display-name", "--charset" and "--source-charset",
+// each as --name=VALUE or --name
 // VALUE, up to a lone "--". A lone argument is always the source name, as
 // it always was. False for any other command line.
 bool readCommandLine(int argc, char** argv, KvatOptions& options) {
@@ -89,6 +98,10 @@ bool readCommandLine(int argc, char** argv, KvatOptions& options) {
       options.style = *style;
     } else if (name == "--display-name" && *value != '\0') {
       options.displayName = value;
+    } else if (name == "--charset") {
+      options.charset = value;
+    } else if (name == "--source-charset") {
+      options.sourceCharset = value;
     } else {
       return false;
     }
@@ -139,6 +152,22 @@ int runCompiler(int argc, char** argv) {
     printMessage("%s", {kKvat.usage});
     return endRun(1);
   }
+  // Only a run that names a charset opens one: the others start as fast as
+  // ever.
+  SourceCharset charset;
+  LineTranscoder* transcoder = nullptr;
+  if (options.charset != nullptr || options.sourceCharset != nullptr) {
+    SourceCharsetChoice choice = charset.open(options.charset, options.sourceCharset);
+    if (const char* fault = sourceCharsetFault(choice)) {
+      bool ofSource = choice == SourceCharsetChoice::unknownSource;
+      printMessage("\n FATAL Error: %s %s: %s", {ofSource ? "--source-charset" : "--charset",
+                                                 ofSource ? options.sourceCharset : charset.codePageName(), fault});
+      printMessage("\n", {});
+      printMessage("%s", {kKvat.usage});
+      return endRun(1);
+    }
+    if (choice == SourceCharsetChoice::utf8) transcoder = &charset;
+  }
   // The name as typed, before the run upper-cases it.
   std::string shown = options.displayName != nullptr ? options.displayName : options.sourceName;
   RunName runName;
@@ -156,7 +185,7 @@ int runCompiler(int argc, char** argv) {
 
   FileIdentity source;
   std::optional<std::uint16_t> laid =
-      compileWithErrorLog(sourceName, {image, kTextImageSize}, *table, source, &findings);
+      compileWithErrorLog(sourceName, {image, kTextImageSize}, *table, source, &findings, transcoder);
   if (!laid) return end(1);
   if (!checkAllTextsFound(*table, findings)) return end(1);
   std::uint16_t byteCount = *laid;

@@ -13,7 +13,7 @@
 
 std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::span<std::uint8_t> image,
                                                  ReferenceTable& table, FileIdentity& identity,
-                                                 StyledDiagnostics* findings) {
+                                                 StyledDiagnostics* findings, LineTranscoder* transcoder) {
   DiagnosticNames consoleNames;
   StyledDiagnostics console(DiagnosticStyle::console, consoleNames);
   StyledDiagnostics& told = findings != nullptr ? *findings : console;
@@ -40,6 +40,7 @@ std::optional<std::uint16_t> compileWithErrorLog(const char* sourceName, std::sp
   setup.sourceName = sourceName;
   setup.table = &table;
   setup.sink = &told;
+  setup.transcoder = transcoder;
   SourceReader reader;
   openSourceReader(reader, source.get());
   std::optional<std::uint16_t> laid = compileLines(reader, image, setup);

@@ -113,6 +113,8 @@ const char* codeName(DiagnosticCode code) {
     case DiagnosticCode::textTooLong: return "text-too-long";
     case DiagnosticCode::tooManyLines: return "too-many-lines";
     case DiagnosticCode::nulInLine: return "nul-byte";
+    case DiagnosticCode::notInCodePage: return "not-in-code-page";
+    case DiagnosticCode::invalidUtf8: return "invalid-utf-8";
     case DiagnosticCode::noEndMark: return "no-end-mark";
     case DiagnosticCode::headerInText: return "header-in-text";
     case DiagnosticCode::numberOutOfRange: return "number-out-of-range";
@@ -286,6 +288,14 @@ void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::strin
     case DiagnosticCode::nulInLine:
       appendFormatted(out, "a NUL byte, which no text can hold", {});
       break;
+    case DiagnosticCode::notInCodePage: {
+      CharacterName character = characterName(static_cast<std::int32_t>(d.found));
+      appendFormatted(out, "%s is not in code page %s", {character.text, d.words});
+      break;
+    }
+    case DiagnosticCode::invalidUtf8:
+      appendFormatted(out, "a byte sequence that is not UTF-8", {});
+      break;
     case DiagnosticCode::noEndMark:
       appendFormatted(out, "text %04d has no [End] before the end of the source", {d.textNumber});
       break;
@@ -415,6 +425,10 @@ void appendJsonNumbers(std::string& out, const Diagnostic& d) {
       appendJsonNumberOrNull(out, "found", d.found, true);
       appendJsonNumberOrNull(out, "allowed", kReferenceCapacity, true);
       return;
+    case DiagnosticCode::notInCodePage:
+      appendJsonNumberOrNull(out, "codePoint", d.found, true);
+      appendJsonField(out, "codePage", d.words);
+      return;
     case DiagnosticCode::compiledFileFault:
       // A binary file has no line: the byte says where.
       appendJsonNumberOrNull(out, "offset", d.offset, d.offset >= 0);
@@ -463,7 +477,7 @@ void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const Diagnost
   bool placed = d.line > 0;
   appendJsonNumberOrNull(out, "line", d.line, placed);
   appendJsonNumberOrNull(out, "column", d.column, placed && d.column > 0);
-  appendJsonNumberOrNull(out, "byteColumn", d.column, placed && d.column > 0);
+  appendJsonNumberOrNull(out, "byteColumn", d.byteColumn > 0 ? d.byteColumn : d.column, placed && d.column > 0);
   appendJsonField(out, "severity", severityName(d.severity));
   appendJsonField(out, "code", codeName(d.code));
   appendJsonField(out, "message", message);

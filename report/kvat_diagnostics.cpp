@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/message.h"
+#include "core/limit_words.h"
 #include "core/source_format.h"
 
 namespace {
@@ -19,6 +20,8 @@ enum class Arguments : std::uint8_t {
   fileFound,             // the file and the number found
   expectedNumberFirst,   // the record's number, then its four values
   fileWords,             // the file and the finding's words
+  fileLineTextColumn,    // the file, the line, the text's number and the column
+  fileLineTextColumnCharacter,  // ... and the character found, then the finding's words
 };
 
 struct Wording {
@@ -49,6 +52,13 @@ Wording wordingOf(DiagnosticCode code) {
               Arguments::fileLineText};
     case DiagnosticCode::nulInLine:
       return {"\n %s(%d): Error: NUL byte in line", "\r\n %s (%d) Error: NUL byte in line", Arguments::fileLine};
+    case DiagnosticCode::notInCodePage:
+      return {"\n %s(%d): Error: in text %04d, column %d: %s is not in code page %s",
+              "\r\n %s (%d) Error: in text %04d, column %d: %s is not in code page %s",
+              Arguments::fileLineTextColumnCharacter};
+    case DiagnosticCode::invalidUtf8:
+      return {"\n %s(%d): Error: in text %04d, column %d: invalid UTF-8",
+              "\r\n %s (%d) Error: in text %04d, column %d: invalid UTF-8", Arguments::fileLineTextColumn};
     case DiagnosticCode::noEndMark:
       return {"\n %s(%d): Error: in text %04d, no [End] before the end of the source",
               "\r\n %s (%d) Error: in text %04d, no [End] before the end of the source", Arguments::fileLineText};
@@ -128,6 +138,15 @@ void render(const char* format, Arguments arguments, const Diagnostic& diagnosti
     case Arguments::fileWords:
       emit(format, {diagnostic.file, diagnostic.words});
       return;
+    case Arguments::fileLineTextColumn:
+      emit(format, {diagnostic.file, diagnostic.line, diagnostic.textNumber, diagnostic.column});
+      return;
+    case Arguments::fileLineTextColumnCharacter: {
+      CharacterName character = characterName(static_cast<std::int32_t>(diagnostic.found));
+      emit(format, {diagnostic.file, diagnostic.line, diagnostic.textNumber, diagnostic.column, character.text,
+                    diagnostic.words});
+      return;
+    }
   }
 }
 

@@ -120,6 +120,8 @@ check_good_source() {
   cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs from kvat's by hand"
   [ -s "$folder/shared_texts/texts/AB.CXT" ] && [ -s "$folder/shared_texts/texts/AB.CAT" ] ||
     fail "ab.txt and ab.dat, which share AB.REF, did not both compile"
+  printf '\x11\x00Gr\x94\xe1e: \x9aberm\x84\xe1ig\0' | cmp - "$folder/utf8_texts/texts/UMLAUT.CXT" ||
+    fail "UMLAUT.CXT, from a source in UTF-8, is not in code page 850"
   if [ -n "$(find "$project" -iname '*.cxt' -o -iname '*.cer' -o -name '*.pot' -o -name '*~')" ]; then
     fail "compiled files, logs or templates in the source tree"
   fi

@@ -1,5 +1,6 @@
-// Texts converted between a program's code page and UTF-8, through iconv:
-// the PO tools' one way of turning bytes into characters and back.
+// Texts converted between a program's code page and UTF-8, through the
+// host's conversion layer (platform/text_conversion.h): the PO tools' one
+// way of turning bytes into characters and back.
 #pragma once
 
 #include <cstddef>
@@ -7,20 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_conversion.h"
+
 // The code page a source is in unless the user names another.
 inline constexpr char kDefaultCharset[] = "CP437";
 
 // One direction of conversion between two charsets, as iconv names them.
 class CharsetConverter {
  public:
-  CharsetConverter() = default;
-  ~CharsetConverter();
-  CharsetConverter(const CharsetConverter&) = delete;
-  CharsetConverter& operator=(const CharsetConverter&) = delete;
-
   // Prepares conversion from `from` to `to`; false when the host knows
   // either name not (or cannot convert between them).
-  bool open(const char* from, const char* to);
+  bool open(const char* from, const char* to) { return converter_.open(from, to); }
 
   // Converts `size` bytes into `out` (replacing what it held). Exact: no
   // character is approximated or dropped. False when a character of the
@@ -28,10 +26,12 @@ class CharsetConverter {
   // charset; `failedAt` then gets the offset in the input where that
   // character (or invalid sequence) begins, and `out` holds what came
   // before it.
-  bool convert(const char* bytes, std::size_t size, std::string& out, std::size_t& failedAt);
+  bool convert(const char* bytes, std::size_t size, std::string& out, std::size_t& failedAt) {
+    return converter_.convert(std::string_view(bytes, size), out, failedAt);
+  }
 
  private:
-  void* handle_ = reinterpret_cast<void*>(-1);
+  TextConverter converter_;
 };
 
 // The character whose UTF-8 sequence begins at `bytes` (`size` bytes
@@ -44,7 +44,7 @@ std::int32_t decodeUtf8(const char* bytes, std::size_t size, std::size_t& length
 // offset of the first invalid sequence in `failedAt`.
 bool validUtf8(const char* bytes, std::size_t size, std::size_t& failedAt);
 
-// `character` (one character in UTF-8) as iconv's transliteration writes it
+// `character` (one character in UTF-8) as the host's transliteration writes it
 // in `charset`: true, with its bytes in `out`, when that offers a close
 // character or characters ("'" for U+2019 in CP437), false when it has none
 // or `charset` is unknown.
@@ -55,9 +55,8 @@ bool transliterate(const char* charset, std::string_view character, std::string&
 // one: text that is UTF-8 whatever a header says.
 bool nonAsciiIsUtf8(const char* bytes, std::size_t size);
 
-// True when the charset `name` (which iconv knows) encodes every character
-// in one byte: no byte of it begins a longer sequence.
-bool singleByteCharset(const char* name);
+// singleByteCharset (platform/text_conversion.h) tells a code page of one
+// byte a character.
 
 // What is wrong with a code page's name as a user gives it.
 enum class CharsetNameFault : std::uint8_t {
@@ -73,10 +72,8 @@ struct CodePointName {
 };
 CodePointName codePointName(std::int32_t codePoint);
 
-// True when two charset names name the same charset for the PO tools'
-// purposes: equal when ASCII letter case, '-' and '_' are ignored
-// ("utf8" and "UTF-8").
-bool sameCharsetName(const char* left, const char* right);
+// sameCharsetName (platform/text_conversion.h) tells two names of one
+// charset.
 
 // `text`, outside text in UTF-8, as a message quotes it: each control
 // character (C0, DEL and C1, U+0080 to U+009F) and each byte of a sequence

@@ -1,5 +1,6 @@
-// Unicode's normal forms, through GNU libunistring: the one way the PO
-// tools put text into the form a code page's characters are in.
+// Unicode's normal forms, through the host's conversion layer
+// (platform/text_conversion.h): the one way the PO tools put text into the
+// form a code page's characters are in.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 
 #include "core/diagnostic.h"
 #include "core/line_reader.h"
+#include "core/line_transcoder.h"
 #include "core/reference_table.h"
 
 constexpr std::uint16_t kTextImageSize = 65000;
@@ -86,6 +87,10 @@ struct PassSetup {
   ReferenceTable* table = nullptr;
   PassObserver* observer = nullptr;  // null: none, the fastest pass
   DiagnosticSink* sink = nullptr;    // takes every diagnostic; never null
+  // Turns each text line into the code page before it is measured and
+  // laid (headers, "[End]" lines and the lines outside texts are taken as
+  // they stand); null: the source is in the code page.
+  LineTranscoder* transcoder = nullptr;
 };
 
 // The one pass: reads `reader` to its end (or to a fatal finding), checks

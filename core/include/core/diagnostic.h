@@ -29,6 +29,9 @@ enum class DiagnosticCode : std::uint8_t {
                       // told when the text ends, at the line where the budget was first passed
   tooManyLines,       // found: lines the whole text begins; allowed: maxLines; told as textTooLong
   nulInLine,          // a NUL byte in the line
+  notInCodePage,      // a character of a text line (a source in UTF-8) that the code page has not; found: its
+                      // code point; words: the code page
+  invalidUtf8,        // a sequence of a text line (a source in UTF-8) that is not UTF-8
   noEndMark,          // a text still open or abandoned at the end of the source; line: its header's
   // Warnings of the pass.
   headerInText,  // a header line inside an open or abandoned text: a forgotten "[End]"?
@@ -56,6 +59,7 @@ struct Diagnostic {
   const char* file = "";     // the file it concerns, as the run names it
   std::int64_t line = 0;     // from 1; 0: the file as a whole
   int column = 0;            // from 1, in characters as the limits count them; 0: the line as a whole
+  int byteColumn = 0;        // from 1, in bytes of the line as written, where they differ; 0: as `column`
   std::int16_t textNumber = 0;  // the text it arises in (illegalTextNumber, numberOutOfRange: the header's)
   int textLine = 0;             // the line of that text, from 1; 0 outside a text
   std::string_view quoted;      // the source line as read (without a CR dropped)

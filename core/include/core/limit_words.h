@@ -27,3 +27,11 @@ void appendTooManyLinesWords(std::string& out, int textNumber, long long found, 
 // "text 0012 has 95 characters with its line feeds, at most 84".
 std::string textTooLongWords(int textNumber, long long found, long long allowed);
 void appendTextTooLongWords(std::string& out, int textNumber, long long found, long long allowed);
+
+// A character as the messages name it: "\"é\" (U+00E9)" in UTF-8, or only
+// "U+0308" for a control character or a combining mark, which shows as
+// nothing of its own.
+struct CharacterName {
+  char text[24];
+};
+CharacterName characterName(std::int32_t codePoint);

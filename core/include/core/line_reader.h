@@ -8,8 +8,10 @@
 
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 // The most bytes of one line the reader hands out as they stand; a longer
-// line is handed out condensed (see readSourceLine).
-constexpr std::size_t kKeptLineLength = 256;
+// line is handed out condensed (see readSourceLine). Room for the longest
+// text line in UTF-8 (200 characters of up to four bytes each, and an end
+// mark).
+constexpr std::size_t kKeptLineLength = 1024;
 // The most bytes of a condensed line's rest it keeps: those before the
 // rest's trailing blanks, so that a line's end reads as it stands.
 constexpr std::size_t kCondensedTailLength = 5;
