@@ -65,111 +65,88 @@ class CompilationPassTest : public testing::Test {
 
 std::string bytes(const char* text, std::size_t size) { return std::string(text, size); }
 
-TEST_F(CompilationPassTest, LaysTheTextsOfTheExample) {
-  PassOutcome outcome = compile(test_support::kExampleSource, test_support::kExampleReference);
-  EXPECT_EQ(outcome.result, 18);
-  EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0\0Bye\n\0", 18));
+// A pass that lays its texts: the image and the warnings.
+struct CleanCase {
+  const char* name;
+  std::string source;
+  std::vector<Record> required;
+  std::string image;
+  std::string log = "";  // the warnings, as kvat's log writes them
+  std::uint16_t capacity = kTextImageSize;
+};
+
+// Test names show the case by its name only.
+void PrintTo(const CleanCase& c, std::ostream* out) { *out << c.name; }
+
+class PassLays : public CompilationPassTest, public testing::WithParamInterface<CleanCase> {};
+
+TEST_P(PassLays, TheTextsAndWarnsOfWhatItFound) {
+  const CleanCase& c = GetParam();
+  PassOutcome outcome = compile(c.source, referenceFor(c.required), c.capacity);
+  EXPECT_EQ(outcome.result, c.image.size());
+  EXPECT_EQ(outcome.image, c.image);
+  EXPECT_EQ(outcome.log, c.log);
 }
 
-TEST_F(CompilationPassTest, CrLfSourceGivesTheSameImage) {
-  PassOutcome outcome = compile(lines({"[0001:010:005:002]", "Hello", "World[End]"}, "\r\n"),
-                                referenceFor({{1, 10, 5, 2}}));
-  EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0", 12));
-}
-
-TEST_F(CompilationPassTest, ImageBeginsWithTheFirstTextAndSkippedNumbersAreEmptyTexts) {
-  PassOutcome outcome = compile(lines({"[0005:005:005:001]", "five[End]", "[0008:005:005:001]", "8[End]"}),
-                                referenceFor({{5, 5, 5, 1}, {8, 5, 5, 1}}));
-  EXPECT_EQ(outcome.image, bytes("five\0\0\08\0", 9));
-}
-
-TEST_F(CompilationPassTest, BlanksMayStandForLeadingZerosAndTextAfterTheHeaderIsIgnored) {
-  PassOutcome outcome = compile(lines({"[  12: 80: 40:  4] the greeting", "Hi[End]"}), referenceFor({{12, 80, 40, 4}}));
-  EXPECT_EQ(outcome.image, bytes("Hi\0", 3));
-}
-
-TEST_F(CompilationPassTest, FieldsTakeTabsAndSignsAndWithoutDigitsReadZero) {
-  PassOutcome outcome = compile(lines({"[\t+01:+10:\t05:  x]", "Hi[End]"}), referenceFor({{1, 10, 5, 0}}));
-  EXPECT_EQ(outcome.image, bytes("Hi\0", 3));
-  // A negative allowance leaves no room for a single character.
-  outcome = compile(lines({"[0001:-09:005:002]", "H[End]"}), referenceFor({{1, -9, 5, 2}}));
-  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (2) Error: in text 0001, Text too long");
-}
-
-TEST_F(CompilationPassTest, BodyLinesAreTrimmedAndEndOnTheirOwnLineAddsALineFeed) {
-  PassOutcome outcome = compile(lines({"[0001:020:010:003]", "  Hello   ", "a\tb\t", "[End]   "}),
-                                referenceFor({{1, 20, 10, 3}}));
-  EXPECT_EQ(outcome.image, bytes("  Hello\na\tb\t\n\0", 14));
-}
-
-TEST_F(CompilationPassTest, AnEndMarkInOtherLetterCaseIsText) {
-  PassOutcome outcome = compile(lines({"[0001:020:010:002]", "x[END]", "[End]"}), referenceFor({{1, 20, 10, 2}}));
-  EXPECT_EQ(outcome.image, bytes("x[END]\n\0", 8));
-}
-
-TEST_F(CompilationPassTest, AHeaderInsideATextThatFitsItIsABodyLineWithAWarning) {
-  PassOutcome outcome = compile(lines({"[0001:040:020:002]", "[0002:040:020:002]", "[End]"}),
-                                referenceFor({{1, 40, 20, 2}}));
-  EXPECT_EQ(outcome.image, bytes("[0002:040:020:002]\n\0", 20));
-  EXPECT_EQ(outcome.log,
-            "\r\n NAME.TXT (2) Warning: in text 0001, a header line inside the text: is its [End] missing?");
-}
-
-TEST_F(CompilationPassTest, ALastLineWithoutLineFeedIsReadLikeAnyOther) {
-  for (const char* end : {"", "\x1a"}) {
-    PassOutcome outcome = compile(lines({"[0001:020:010:003]", "open"}) + "last[End]" + end,
-                                  referenceFor({{1, 20, 10, 3}}));
-    EXPECT_EQ(outcome.image, bytes("open\nlast\0", 10)) << "end " << end;
-  }
-}
-
-TEST_F(CompilationPassTest, ALineOf200CharactersIsOneTextLineWithAndWithoutCrLf) {
-  const std::string line200(200, 'x');
-  for (const char* lineEnd : {"\n", "\r\n"}) {
-    PassOutcome outcome = compile(lines({"[0001:999:300:003]", line200, line200 + "[End]"}, lineEnd),
-                                  referenceFor({{1, 999, 300, 3}}));
-    EXPECT_EQ(outcome.image, line200 + "\n" + line200 + '\0') << "line end " << (lineEnd[0] == '\r' ? "CR LF" : "LF");
-  }
-}
-
-TEST_F(CompilationPassTest, ALongLineIsOneLine) {
-  // A comment line whose 202nd character would begin a header, a header
-  // line with a note of 300 characters, and a closing line whose blanks run
-  // on long after its [End].
+// A long line: a comment line whose 202nd character would begin a header, a
+// header line with a note of 300 characters, and a closing line whose
+// blanks run on long after its [End].
+std::string longLines() {
   std::string comment = std::string(201, 'c') + "[0002:010:010:002] " + std::string(70000 - 220, 'c');
-  PassOutcome outcome = compile(lines({comment, "[0001:010:010:002]" + std::string(300, 'n'),
-                                       "Hi[End]" + std::string(70000, ' ')}),
-                                referenceFor({{1, 10, 10, 2}}));
-  EXPECT_EQ(outcome.result, 3);
-  EXPECT_EQ(outcome.image, bytes("Hi\0", 3));
+  return lines({comment, "[0001:010:010:002]" + std::string(300, 'n'), "Hi[End]" + std::string(70000, ' ')});
 }
 
-TEST_F(CompilationPassTest, AByteOrderMarkAtTheStartIsSkipped) {
-  PassOutcome outcome = compile("\xEF\xBB\xBF" + lines({"[0001:010:005:002]", "Hello", "World[End]"}),
-                                referenceFor({{1, 10, 5, 2}}));
-  EXPECT_EQ(outcome.image, bytes("Hello\nWorld\0", 12));
-}
+const std::string kLine200(200, 'x');
 
-TEST_F(CompilationPassTest, ASourceWithoutTextsLaysNothing) {
-  PassOutcome outcome = compile(lines({"only", "", " comments"}), referenceFor({}));
-  EXPECT_EQ(outcome.result, 0);
-}
-
-TEST_F(CompilationPassTest, AnEndLineBeforeAnyHeaderOpensTextZeroWithNoLimits) {
-  PassOutcome outcome = compile(lines({"[End]", "[End]"}), referenceFor({}));
-  EXPECT_EQ(outcome.result, 1);
-  EXPECT_EQ(outcome.image, bytes("\0", 1));
-  // Text 0 allows no character at all.
-  outcome = compile(lines({"[End]", "x[End]"}), referenceFor({}));
-  EXPECT_EQ(outcome.result, std::nullopt);
-  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (2) Error: in text 0000, line too long: x[End]");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassLays,
+    testing::Values(
+        CleanCase{"TheExample", test_support::kExampleSource, {{1, 10, 5, 2}, {3, 3, 3, 2}},
+                  bytes("Hello\nWorld\0\0Bye\n\0", 18)},
+        CleanCase{"ACrLfSourceAsAnLfOne", lines({"[0001:010:005:002]", "Hello", "World[End]"}, "\r\n"),
+                  {{1, 10, 5, 2}}, bytes("Hello\nWorld\0", 12)},
+        CleanCase{"FromTheFirstTextWithSkippedNumbersAsEmptyTexts",
+                  lines({"[0005:005:005:001]", "five[End]", "[0008:005:005:001]", "8[End]"}),
+                  {{5, 5, 5, 1}, {8, 5, 5, 1}}, bytes("five\0\0\08\0", 9)},
+        CleanCase{"BlanksForLeadingZerosAndTextAfterTheHeaderIgnored",
+                  lines({"[  12: 80: 40:  4] the greeting", "Hi[End]"}), {{12, 80, 40, 4}}, bytes("Hi\0", 3)},
+        CleanCase{"FieldsWithTabsAndSignsAndWithoutDigitsAsZero", lines({"[\t+01:+10:\t05:  x]", "Hi[End]"}),
+                  {{1, 10, 5, 0}}, bytes("Hi\0", 3)},
+        CleanCase{"BodyLinesTrimmedAndAnEndOnItsOwnLineAsALineFeed",
+                  lines({"[0001:020:010:003]", "  Hello   ", "a\tb\t", "[End]   "}), {{1, 20, 10, 3}},
+                  bytes("  Hello\na\tb\t\n\0", 14)},
+        CleanCase{"AnEndMarkInOtherLetterCaseAsText", lines({"[0001:020:010:002]", "x[END]", "[End]"}),
+                  {{1, 20, 10, 2}}, bytes("x[END]\n\0", 8)},
+        CleanCase{"AHeaderInsideATextThatFitsItAsABodyLineWithAWarning",
+                  lines({"[0001:040:020:002]", "[0002:040:020:002]", "[End]"}), {{1, 40, 20, 2}},
+                  bytes("[0002:040:020:002]\n\0", 20),
+                  "\r\n NAME.TXT (2) Warning: in text 0001, a header line inside the text: is its [End] missing?"},
+        CleanCase{"ALastLineWithoutLineFeedAsAnyOther", lines({"[0001:020:010:003]", "open"}) + "last[End]",
+                  {{1, 20, 10, 3}}, bytes("open\nlast\0", 10)},
+        CleanCase{"ALastLineEndedByControlZAsAnyOther", lines({"[0001:020:010:003]", "open"}) + "last[End]\x1a",
+                  {{1, 20, 10, 3}}, bytes("open\nlast\0", 10)},
+        CleanCase{"ALineOf200CharactersAsOneTextLine", lines({"[0001:999:300:003]", kLine200, kLine200 + "[End]"}),
+                  {{1, 999, 300, 3}}, kLine200 + "\n" + kLine200 + '\0'},
+        CleanCase{"ALineOf200CharactersWithCrLfAsOneTextLine",
+                  lines({"[0001:999:300:003]", kLine200, kLine200 + "[End]"}, "\r\n"), {{1, 999, 300, 3}},
+                  kLine200 + "\n" + kLine200 + '\0'},
+        CleanCase{"ALongLineAsOneLine", longLines(), {{1, 10, 10, 2}}, bytes("Hi\0", 3)},
+        CleanCase{"AfterAByteOrderMarkAtTheStart",
+                  "\xEF\xBB\xBF" + lines({"[0001:010:005:002]", "Hello", "World[End]"}), {{1, 10, 5, 2}},
+                  bytes("Hello\nWorld\0", 12)},
+        CleanCase{"NothingFromASourceWithoutTexts", lines({"only", "", " comments"}), {}, ""},
+        // An end line before any header opens text 0, which has no limits.
+        CleanCase{"TextZeroForAnEndLineBeforeAnyHeader", lines({"[End]", "[End]"}), {}, bytes("\0", 1)},
+        CleanCase{"TextsThatFillTheImageExactly", lines({"[0001:009:009:001]", "abcdefg[End]"}), {{1, 9, 9, 1}},
+                  bytes("abcdefg\0", 8), "", 8}),
+    [](const testing::TestParamInfo<CleanCase>& param) { return std::string(param.param.name); });
 
 struct ErrorCase {
   const char* name;
   std::string source;
   std::vector<Record> required;
   std::string log;  // every entry after the banner
+  std::uint16_t capacity = kTextImageSize;
 };
 
 // Test names show the case by its name only.
@@ -180,7 +157,7 @@ class PassErrors : public CompilationPassTest, public testing::WithParamInterfac
 
 TEST_P(PassErrors, AreLoggedInOrderAndFailThePass) {
   const ErrorCase& c = GetParam();
-  PassOutcome outcome = compile(c.source, referenceFor(c.required));
+  PassOutcome outcome = compile(c.source, referenceFor(c.required), c.capacity);
   EXPECT_EQ(outcome.result, std::nullopt);
   EXPECT_EQ(outcome.log, c.log);
 }
@@ -195,6 +172,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "\r\n NAME.TXT (2) Error: Syntax error in line [0001:010:005]"
                   "\r\n NAME.TXT (3) Error: Syntax error in line [End] "
                   "\r\n NAME.TXT (4) Error: Syntax error in line [end]"},
+        // A negative allowance leaves no room for a single character.
+        ErrorCase{"ANegativeAllowance", lines({"[0001:-09:005:002]", "H[End]"}), {{1, -9, 5, 2}},
+                  "\r\n NAME.TXT (2) Error: in text 0001, Text too long"},
+        ErrorCase{"TextZeroAllowsNoCharacter", lines({"[End]", "x[End]"}), {},
+                  "\r\n NAME.TXT (2) Error: in text 0000, line too long: x[End]"},
+        ErrorCase{"LineNumbersDoNotWrap", std::string(40000, '\n') + "[x]\n", {},
+                  "\r\n NAME.TXT (40001) Error: Syntax error in line [x]"},
+        ErrorCase{"AFullImageForTheCharacterAndForTheClosingNul", lines({"[0001:009:009:001]", "abcdefgh[End]"}),
+                  {{1, 9, 9, 1}},
+                  "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)"
+                  "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)",
+                  7},
+        // No closing NUL is tried after the line feed that does not fit: the
+        // text is abandoned up to its [End].
+        ErrorCase{"AFullImageForALineFeedOnce", lines({"[0001:009:009:002]", "abcdefg", "[End]"}), {{1, 9, 9, 2}},
+                  "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)", 7},
+        ErrorCase{"AFullImageForAnEmptyTextOnceAtItsHeader",
+                  lines({"[0001:009:009:001]", "a[End]", "[0009:009:009:001]", "[End]"}), {{1, 9, 9, 1}, {9, 9, 9, 1}},
+                  "\r\n NAME.TXT (3) Error: Textfile too long (65000 byte)"
+                  "\r\n NAME.TXT (4) Error: Textfile too long (65000 byte)",
+                  4},
         ErrorCase{"AShortLineIsNotJudgedByWhatALongerOneLeftBehind",
                   lines({"this comment is longer than any header line", "[a:"}),
                   {},
@@ -279,38 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   ""}),
     [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
-
-TEST_F(CompilationPassTest, TheTextsFillTheImageExactly) {
-  std::string source = lines({"[0001:009:009:001]", "abcdefg[End]"});
-  PassOutcome outcome = compile(source, referenceFor({{1, 9, 9, 1}}), 8);
-  EXPECT_EQ(outcome.result, 8);
-  EXPECT_EQ(outcome.image, bytes("abcdefg\0", 8));
-}
-
-TEST_F(CompilationPassTest, AFullImageIsReportedForTheCharacterAndForTheClosingNul) {
-  PassOutcome outcome = compile(lines({"[0001:009:009:001]", "abcdefgh[End]"}), referenceFor({{1, 9, 9, 1}}), 7);
-  EXPECT_EQ(outcome.result, std::nullopt);
-  EXPECT_EQ(outcome.log,
-            "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)"
-            "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)");
-  // A line feed that does not fit is reported once, and no closing NUL is
-  // tried after it: the text is abandoned up to its [End].
-  outcome = compile(lines({"[0001:009:009:002]", "abcdefg", "[End]"}), referenceFor({{1, 9, 9, 2}}), 7);
-  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (2) Error: Textfile too long (65000 byte)");
-  // Empty texts that do not fit are reported once, at the header.
-  outcome = compile(lines({"[0001:009:009:001]", "a[End]", "[0009:009:009:001]", "[End]"}),
-                    referenceFor({{1, 9, 9, 1}, {9, 9, 9, 1}}), 4);
-  EXPECT_EQ(outcome.log,
-            "\r\n NAME.TXT (3) Error: Textfile too long (65000 byte)"
-            "\r\n NAME.TXT (4) Error: Textfile too long (65000 byte)");
-}
-
-TEST_F(CompilationPassTest, LineNumbersDoNotWrap) {
-  std::string source(40000, '\n');
-  source += "[x]\n";
-  PassOutcome outcome = compile(source, referenceFor({}));
-  EXPECT_EQ(outcome.log, "\r\n NAME.TXT (40001) Error: Syntax error in line [x]");
-}
 
 TEST_F(CompilationPassTest, NulBytesAreFoundInEveryBlockOfTheReader) {
   // Lines of 70 bytes over three blocks: a NUL deep in the second block after

@@ -159,7 +159,7 @@ TEST(Parclear, ARemovalThatTheFolderForbidsEndsWith255) {
     fs::permissions(scratch.path(), kOpenToAll);
     fs::permissions(scratch.file("locked/par.xxx"), kReadable);
   }
-  fs::permissions(scratch.file("locked"), kOpenToAll & ~(fs::perms::owner_write));
+  test_support::ReadOnlyFolder locked(scratch.file("locked"));
 
   expectRefused(runTool(program, arguments, scratch.file("locked")), scratch, "locked/par.xxx");
 }

@@ -1,7 +1,10 @@
 // kvat under the faults of the machine: files that cannot be opened, reads
-// that fail, a disk that fills up, no free file handle, no memory, and a
-// standard output that takes nothing. Each ends with its promised outcome,
-// and what stood on disk before is not lost. The faults are real ones, set
+// that fail, a log that the disk cannot hold, no free file handle, no
+// memory, signals, and a standard output that takes nothing in the middle
+// of a pass. Each ends with its promised outcome, and what stood on disk
+// before is not lost. The faults every program that writes meets alike (a
+// standard output that takes nothing, a full disk, a folder that takes no
+// new file) are in write_faults_test.cpp. The faults are real ones, set
 // up by fault_runner in the program's own process; only the two failing
 // allocations come from builds of kvat with an allocation that fails.
 #include <gtest/gtest.h>
@@ -31,24 +34,15 @@ using test_support::kExampleReference;
 using test_support::kExampleSource;
 using test_support::kLogBanner;
 using test_support::lines;
-using test_support::referenceFor;
 using test_support::RunResult;
 using test_support::ScratchFolder;
-using test_support::SharedProgram;
 namespace fs = std::filesystem;
 
 const std::string kOldCompiled = "old compiled file";
 const std::string kOldLog = "old log";
 
-
-
 std::string compiling() {
   return kConsoleBanner + "\ncompiling: GAME.TXT";
-}
-
-std::string successReport(unsigned textLength) {
-  return compiling() + "\n\n\nsuccessfully compiled, writing .CXT File: GAME.CXT" +
-         "\n                              Textlength: " + std::to_string(textLength) + " bytes\n\n";
 }
 
 // A source with one error on each of `count` lines.
@@ -57,14 +51,6 @@ std::string sourceWithErrors(int count) {
   for (int i = 0; i < count; ++i) source += "[not a header " + std::to_string(i) + "]\n";
   return source;
 }
-
-// A source of one text of about 1000 bytes, and its reference file.
-std::string bigSource() {
-  std::string source = "[0001:999:100:099]\n";
-  for (int i = 0; i < 20; ++i) source += std::string(50, static_cast<char>('a' + i)) + "\n";
-  return source + "[End]\n";
-}
-const std::string kBigReference = referenceFor({{1, 999, 100, 99}});
 
 // The folder of a project that compiled before: its source, its reference
 // file, and the compiled file and log of an earlier run.
@@ -195,22 +181,6 @@ TEST(KvatFault, NoHandleForTheSourceKeepsEverythingAsItWas) {
   EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
   EXPECT_EQ(project.folder.read("GAME.CER"), kOldLog);
   EXPECT_EQ(project.folder.entries(), before);
-}
-
-TEST(KvatFault, AFolderWithoutWritePermissionKeepsEverythingAsItWas) {
-  Project project;
-  fs::remove(project.folder.path() / "GAME.CER");
-  fs::permissions(project.folder.path(), fs::perms::owner_write, fs::perm_options::remove);
-  fs::permissions(project.folder.path(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                             fs::perms::others_exec, fs::perm_options::add);
-  // The superuser may write anywhere; the run is another user's then, who
-  // starts a copy of kvat (the build may lie in a folder closed to others).
-  SharedProgram kvat(KVAT_PROGRAM);
-  if (::geteuid() == 0 && !kvat.obstacle().empty()) GTEST_SKIP() << kvat.obstacle();
-  RunResult run = project.runUnder({"--unprivileged"}, kvat.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, console(compiling() + "\n FATAL Error: unable to open GAME.CER"));
-  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
 }
 
 // A read of the source that fails ends the pass at once: nothing is compiled
@@ -377,31 +347,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, KvatSignalled,
                            return std::string(param.param.name);
                          });
 
-// The disk fills up in the length word, or in the image.
-class KvatOnAFullDisk : public testing::TestWithParam<const char*> {};
-
-TEST_P(KvatOnAFullDisk, KeepsTheOldCompiledFile) {
-  Project project(bigSource(), kBigReference);
-  RunResult run = project.runUnder({"--fsize", GetParam()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, console(successReport(1023) + "\n FATAL Error: can't write file GAME.CXT"));
-  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
-  // Nothing is left behind: the log went with the clean pass, the new file
-  // with the failure.
-  EXPECT_EQ(project.folder.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Limits, KvatOnAFullDisk, testing::Values("1", "500"));
-
-TEST(KvatFault, AFileSizeLimitThatWouldEndTheProgramFailsTheWriteInstead) {
-  Project project(bigSource(), kBigReference);
-  RunResult run = project.runUnder({"--fsize-kills", "500"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, console(successReport(1023) + "\n FATAL Error: can't write file GAME.CXT"));
-  EXPECT_EQ(project.folder.read("GAME.CXT"), kOldCompiled);
-  EXPECT_EQ(project.folder.entries(), (std::set<std::string>{"GAME.CXT", "game.ref", "game.txt"}));
-}
-
 // No memory for one of the buffers of a name too long for the inline ones.
 // The project stands in 30 folders, so that every name is over 300
 // characters long.
@@ -485,16 +430,11 @@ INSTANTIATE_TEST_SUITE_P(Buffers, KvatWithoutMemoryToRemoveTheLog, testing::Valu
 
 // A standard output that takes nothing fails the run; the files are written
 // as in any other run.
-const char* outputFaultName(std::size_t index) {
-  const char* names[] = {"Full", "Closed", "ClosedWithoutInput", "PipeWithoutReader"};
-  return names[index];
-}
-
-class KvatWithoutConsole : public testing::TestWithParam<std::vector<std::string>> {};
+class KvatWithoutConsole : public testing::TestWithParam<test_support::OutputFault> {};
 
 TEST_P(KvatWithoutConsole, FailsTheRunButWritesEveryFile) {
   Project clean;
-  EXPECT_EQ(clean.runUnder(GetParam()).status, 1);
+  EXPECT_EQ(clean.runUnder(GetParam().options).status, 1);
   EXPECT_EQ(clean.folder.read("GAME.CXT"), kExampleCompiled);
   EXPECT_FALSE(clean.folder.exists("GAME.CER"));
 
@@ -503,30 +443,14 @@ TEST_P(KvatWithoutConsole, FailsTheRunButWritesEveryFile) {
   Project normal(sourceWithErrors(1500));
   normal.runUnder({});
   Project faulty(sourceWithErrors(1500));
-  EXPECT_EQ(faulty.runUnder(GetParam()).status, 1);
+  EXPECT_EQ(faulty.runUnder(GetParam().options).status, 1);
   EXPECT_EQ(faulty.folder.read("GAME.CER"), normal.folder.read("GAME.CER"));
   EXPECT_EQ(faulty.folder.read("GAME.CXT"), kOldCompiled);
 }
 
-// The answer to --help or --version is all the output there is: one that is
-// lost fails the run and is told where it can still be seen.
-TEST_P(KvatWithoutConsole, AnAnswerItCannotWriteFailsTheRunAndIsToldOnStandardError) {
-  for (const char* option : {"--help", "--version"}) {
-    ScratchFolder folder;
-    RunResult run = test_support::runUnderFault(FAULT_RUNNER, folder, GetParam(), KVAT_PROGRAM, {option});
-    EXPECT_EQ(run.status, 1) << option;
-    EXPECT_EQ(run.errors, console("\n FATAL Error: can't write to the standard output")) << option;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Outputs, KvatWithoutConsole,
-                         testing::Values(std::vector<std::string>{"--stdout", "/dev/full"},
-                                         std::vector<std::string>{"--close-stdout"},
-                                         // The source would take the number 0, the log 1.
-                                         std::vector<std::string>{"--close-stdin", "--close-stdout"},
-                                         std::vector<std::string>{"--broken-pipe"}),
-                         [](const testing::TestParamInfo<std::vector<std::string>>& param) {
-                           return std::string(outputFaultName(param.index));
+INSTANTIATE_TEST_SUITE_P(Outputs, KvatWithoutConsole, testing::ValuesIn(test_support::kOutputFaults),
+                         [](const testing::TestParamInfo<test_support::OutputFault>& param) {
+                           return std::string(param.param.name);
                          });
 
 }  // namespace

@@ -73,12 +73,6 @@ fs::perms permissionsOf(const fs::path& path) { return fs::symlink_status(path).
 
 void makeFifo(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
 
-// Lets no one but the superuser make or remove entries in the folder.
-void takeNoNewFile(const Project& project) {
-  fs::permissions(project.folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-}
-
 void makeWritableByAll(const fs::path& path) { fs::permissions(path, fs::perms::all & ~fs::perms::owner_exec &
                                                                          ~fs::perms::group_exec & ~fs::perms::others_exec); }
 
@@ -421,7 +415,7 @@ TEST_P(KvatInAFolderThatTakesNoNewFile, WritesOnlyWritableRegularFilesInPlace) {
   makeWritableByAll(project.at("keep/victim"));
   c.prepare(project);
   std::set<std::string> before = project.folder.entries();
-  takeNoNewFile(project);
+  test_support::ReadOnlyFolder readOnly(project.folder.path());
   // The superuser may write anywhere; the run is another user's then, who
   // starts a copy of kvat (the build may lie in a folder closed to others).
   SharedProgram kvat(KVAT_PROGRAM);

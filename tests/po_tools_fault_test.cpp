@@ -1,6 +1,8 @@
-// kvat2po and po2kvat under faults of the machine (POSIX hosts): a standard
-// output that takes nothing fails the run, and an output file that cannot be
-// written whole leaves the old one as it was.
+// kvat2po and po2kvat under faults of the machine (POSIX hosts): no memory,
+// a standard error that takes nothing, outputs that are streams, devices
+// and FIFOs, the standard input, the temporary folder, signals. Those every
+// program that writes meets alike (a standard output that takes nothing, a
+// full disk, a folder that takes no new file) are in write_faults_test.cpp.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -69,27 +71,6 @@ TEST(PoToolsWithoutMemory, AreToldAndLeaveTheOldOutputAlone) {
   }
 }
 
-TEST(PoToolsWithoutOutput, AProductThatCannotBeWrittenFailsTheRun) {
-  struct Case {
-    const char* what;
-    std::string program;
-    std::vector<std::string> arguments;
-  };
-  const Case cases[] = {
-      {"kvat2po", KVAT2PO_PROGRAM, {"game.txt"}},
-      {"po2kvat", PO2KVAT_PROGRAM, {"--template", "game.txt", "de.po"}},
-  };
-  for (const Case& c : cases) {
-    for (const std::vector<std::string>& fault :
-         {std::vector<std::string>{"--stdout", "/dev/full"}, std::vector<std::string>{"--close-stdout"}}) {
-      ScratchFolder folder;
-      writeFixture(folder);
-      EXPECT_EQ(underFault(folder, {}, c.program, c.arguments).status, 0) << c.what;
-      EXPECT_EQ(underFault(folder, fault, c.program, c.arguments).status, 1) << c.what << " " << fault[0];
-    }
-  }
-}
-
 // The messages go to the standard error: one that cannot be written there
 // fails the run (po2kvat's statistics among them), and then the output file
 // stays as it was, since a file in place passes for a run that went well;
@@ -154,19 +135,12 @@ std::vector<std::string> withOutput(const ToolRun& run, const std::string& name)
 // in a folder closed to others), for whom kvat2po makes the PO file's folder
 // in the temporary folder.
 std::string whyNotAsAnotherUser(const SharedProgram& kvat2po, const SharedProgram& po2kvat) {
-  namespace fs = std::filesystem;
   if (::geteuid() != 0) return "";
   for (const SharedProgram* program : {&kvat2po, &po2kvat}) {
     if (!program->obstacle().empty()) return program->obstacle();
   }
-  const char* variable = std::getenv("TMPDIR");
-  fs::path temporary = variable != nullptr && *variable == '/' ? variable : "/tmp";
-  if (!test_support::firstFolderClosedToOthers(temporary).empty() ||
-      (fs::status(temporary).permissions() & fs::perms::others_write) == fs::perms::none) {
-    return "other users may not make folders in the temporary folder " + temporary.string() +
-           ", where kvat2po makes its PO file's";
-  }
-  return "";
+  std::string temporary = test_support::whyOthersCannotUseTheTemporaryFolder();
+  return temporary.empty() ? "" : temporary + ", where kvat2po makes its PO file's";
 }
 
 // The names of the streams the program has open are those streams, also
@@ -417,75 +391,13 @@ TEST(PoToolsWithoutMemory, InTheLibraryLeaveNothingBehind) {
   EXPECT_EQ(leftIn(folder, "tmp"), std::set<std::string>{".keep"});
 }
 
-// A write beyond the file size limit fails, whether the limit would end the
-// program or not: the old file stays and no temporary file is left.
-TEST(PoToolsOnAFullDisk, KeepTheOldOutputFile) {
-  struct Case {
-    std::string program;
-    std::vector<std::string> arguments;
-  };
-  const Case cases[] = {
-      {KVAT2PO_PROGRAM, {"-o", "out.txt", "game.txt"}},
-      {PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "out.txt", "de.po"}},
-  };
-  for (const Case& c : cases) {
-    for (const char* limit : {"--fsize", "--fsize-kills"}) {
-      ScratchFolder folder;
-      writeFixture(folder);
-      folder.write("out.txt", "the old file");
-      std::set<std::string> before = folder.entries();
-      RunResult run = underFault(folder, {limit, "10"}, c.program, c.arguments);
-      EXPECT_EQ(run.status, 1) << c.program << limit;
-      EXPECT_NE(run.errors.find("FATAL Error: "), std::string::npos) << c.program << limit << run.errors;
-      EXPECT_EQ(folder.read("out.txt"), "the old file") << c.program << limit;
-      EXPECT_EQ(folder.entries(), before) << c.program << limit;
-    }
-  }
+// kvat2po's PO text for the standard output fails in its private file on a
+// full disk: the message names what the user asked for, never that file.
+TEST(Kvat2poOnAFullDisk, TellsThePoFileForTheStandardOutput) {
   ScratchFolder folder;
   writeFixture(folder);
-  folder.write("out.txt", "the old file");
-  RunResult run = underFault(folder, {"--fsize", "10"}, PO2KVAT_PROGRAM,
-                             {"--template", "game.txt", "-o", "out.txt", "de.po"});
-  EXPECT_EQ(run.errors, toolLines("\n FATAL Error: can't write file out.txt"));
-  // kvat2po's PO text fails in its private file first: the message names
-  // the file the user asked for, never that one.
-  RunResult catalog = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"-o", "out.txt", "game.txt"});
-  EXPECT_EQ(catalog.errors, toolLines("\n FATAL Error: can't write the PO file out.txt"));
-  RunResult onOutput = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"game.txt"});
-  EXPECT_EQ(onOutput.errors, toolLines("\n FATAL Error: can't write the PO file for the standard output"));
-}
-
-// In a folder that takes no new file an output file could only be written
-// in place, where a write that fails would leave it short: it is refused
-// under its own name instead, and stays whole.
-TEST(PoToolsInAFolderThatTakesNoNewFile, LeaveTheOldOutputFileAsItWas) {
-  namespace fs = std::filesystem;
-  // The superuser may write anywhere; the runs are another user's then.
-  SharedProgram kvat2po(KVAT2PO_PROGRAM);
-  SharedProgram po2kvat(PO2KVAT_PROGRAM);
-  std::string obstacle = whyNotAsAnotherUser(kvat2po, po2kvat);
-  if (!obstacle.empty()) GTEST_SKIP() << obstacle;
-  const std::vector<std::string> runs[] = {
-      {kvat2po.path(), "-o", "out.txt", "game.txt"},
-      {po2kvat.path(), "--template", "game.txt", "-o", "out.txt", "de.po"},
-  };
-  for (const std::vector<std::string>& arguments : runs) {
-    ScratchFolder folder;
-    writeFixture(folder);
-    folder.write("out.txt", "the old file");
-    fs::permissions(folder.path() / "out.txt", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
-                                                   ~fs::perms::others_exec);
-    std::set<std::string> before = folder.entries();
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    RunResult run = underFault(folder, {"--unprivileged"}, arguments[0],
-                               std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-    fs::permissions(folder.path(), fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(run.status, 1) << arguments[0];
-    EXPECT_EQ(run.errors, toolLines("\n FATAL Error: unable to open file out.txt")) << arguments[0];
-    EXPECT_EQ(folder.read("out.txt"), "the old file") << arguments[0];
-    EXPECT_EQ(folder.entries(), before) << arguments[0];
-  }
+  RunResult run = underFault(folder, {"--fsize", "10"}, KVAT2PO_PROGRAM, {"game.txt"});
+  EXPECT_EQ(run.errors, toolLines("\n FATAL Error: can't write the PO file for the standard output"));
 }
 
 // The private folder of the PO text is made only under a temporary folder

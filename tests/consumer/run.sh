@@ -1,71 +1,101 @@
 #!/usr/bin/env bash
 # kvat in another project's build: installs the build folder BUILD into a
-# scratch prefix, then builds a copy of this consumer project against it and
-# checks kvat_add_texts as a user meets it: the compiled file is the one kvat
-# makes by hand, the source tree stays clean, nothing is rebuilt when nothing
-# changed, a touched reference file compiles again, the compiled files
-# install, two sources that share a reference file both compile, and a
-# source with an error fails the build with kvat's diagnostics in the form
-# editors link to (path:line:column: error: message), naming the source the
-# writer edits (and, for a missing text, which kvat logs nowhere, no log); a source without its reference file stops the configuration, named
-# whole. Where BUILD has po2kvat, kvat_add_translations as well: the bytes of
-# each language's compiled file, what a touched PO file rebuilds, the
-# template and the merge as a translator runs them, a translation with an
-# error, kvat_add_preview's page, and the calls the configuration refuses (a
-# package without the translation tools among them). Each build is done with Makefiles and with
-# Ninja.
-# With a second argument, kvat's source tree, the same project is also built
-# with kvat pulled in by add_subdirectory, beside targets of the project's
-# own named as projects commonly name theirs: there it installs its own
-# files only, and kvat's too with KVAT_INSTALL=ON.
+# scratch prefix, then builds copies of this consumer project against it and
+# checks kvat_add_texts as a user meets it, in parts that CTest runs as tests
+# of their own (ConsumerProject.*, label package), each in its own copy:
+#   install       BUILD installed into the scratch prefix, the example compiled
+#                 there by hand and the compiled translations expected; every
+#                 other part needs it first.
+#   makefiles, ninja
+#                 the good source with that generator: the compiled file is
+#                 the one kvat makes by hand, the source tree stays clean,
+#                 nothing is rebuilt when nothing changed, a touched reference
+#                 file compiles again, the compiled files install, two sources
+#                 that share a reference file both compile. Where BUILD has
+#                 po2kvat, kvat_add_translations as well: the bytes of each
+#                 language's compiled file, what a touched PO file rebuilds,
+#                 the template and the merge as a translator runs them, and
+#                 kvat_add_preview's page.
+#   capital-reference
+#                 a source beside a reference file of the same name in
+#                 capitals reads the one kvat reads.
+#   errors-makefiles, errors-ninja
+#                 a source with an error fails the build with kvat's
+#                 diagnostics in the form editors link to
+#                 (path:line:column: error: message), naming the source the
+#                 writer edits (and, for a missing text, which kvat logs
+#                 nowhere, no log); so does a translation with an error.
+#   refused       the calls of kvat_add_translations the configuration
+#                 refuses (a package without the translation tools among
+#                 them), where BUILD has po2kvat.
+#   unreferenced  a source without its reference file stops the
+#                 configuration, named whole.
+#   subdirectory-makefiles, subdirectory-ninja
+#                 with kvat's source tree KVAT_SOURCE_DIR: the good source's
+#                 checks with kvat pulled in by add_subdirectory, beside
+#                 targets of the project's own named as projects commonly name
+#                 theirs; there it installs its own files only, and kvat's too
+#                 with KVAT_INSTALL=ON (subdirectory-ninja).
 #
 #   tests/consumer/run.sh BUILD [KVAT_SOURCE_DIR]
+#       every part in turn, in a scratch folder removed at the end;
+#   tests/consumer/run.sh --part PART STATE BUILD [KVAT_SOURCE_DIR]
+#       one part. The part install makes the scratch folder and writes its
+#       name into the file STATE, where the other parts find it; the part
+#       clean removes it.
 set -euo pipefail
 # As many build jobs as the machine has processors, for either generator.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)}
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+usage() {
   echo "usage: $0 BUILD [KVAT_SOURCE_DIR]" >&2
+  echo "       $0 --part PART STATE BUILD [KVAT_SOURCE_DIR]" >&2
   exit 2
+}
+part=all
+if [ "${1-}" = --part ]; then
+  [ $# -ge 4 ] && [ $# -le 5 ] || usage
+  part=$2
+  state=$3
+  shift 3
+elif [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  usage
 fi
 build=$(cd "$1" && pwd)
 kvat_source=${2:+$(cd "$2" && pwd)}
 here=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 fail() {
-  echo "FAILED: $*" >&2
+  echo "FAILED ($part): $*" >&2
   exit 1
 }
-
-prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
-cp -R "$here" "$scratch/project"
-project=$scratch/project
 
 translations=OFF
 if [ -e "$build/po2kvat/po2kvat" ]; then
   translations=ON
-else
-  echo "== $build has no po2kvat (built without libgettextpo): translations not checked"
 fi
 
-# The example compiled by hand with the installed kvat, for comparison.
-mkdir "$scratch/by-hand"
-cp "$project/texts/game.txt" "$project/texts/game.ref" "$scratch/by-hand/"
-(cd "$scratch/by-hand" && "$prefix/bin/kvat" game.txt >/dev/null) || fail "kvat by hand"
+# The part install: BUILD in the prefix, the example compiled by hand with
+# the installed kvat, for comparison, and the compiled translations expected.
+part_install() {
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  if [ $translations = OFF ]; then
+    echo "== $build has no po2kvat (built without libgettextpo): translations not checked"
+  fi
+  mkdir "$by_hand"
+  cp "$here/texts/game.txt" "$here/texts/game.ref" "$by_hand/"
+  (cd "$by_hand" && "$prefix/bin/kvat" game.txt >/dev/null) || fail "kvat by hand"
 
-# The translations as the program must get them, in code page 850 (866 for
-# Russian): the length word, then texts 1, 2 (empty) and 3. The French
-# farewell is fuzzy, so it is the English one unless fuzzy translations are
-# taken; the Russian one is untranslated.
-expected=$scratch/expected
-mkdir "$expected"
-printf '\x20\x00Bereit?\nTaste dr\x81cken.\0\0Tsch\x81s.\0' >"$expected/de.cxt"
-printf '\x1b\x00\xb7 vous !\nUne touche.\0\0Bye.\0' >"$expected/fr.cxt"
-printf '\x21\x00\xb7 vous !\nUne touche.\0\0\xb7 bient\x93t.\0' >"$expected/fr-fuzzy.cxt"
-printf '\x1f\x00\x83\xae\xe2\xae\xa2\xeb?\n\x8d\xa0\xa6\xac\xa8\xe2\xa5 \xaa\xab\xa0\xa2\xa8\xe8\xe3.\0\0Bye.\0' >"$expected/ru.cxt"
+  # The translations as the program must get them, in code page 850 (866 for
+  # Russian): the length word, then texts 1, 2 (empty) and 3. The French
+  # farewell is fuzzy, so it is the English one unless fuzzy translations are
+  # taken; the Russian one is untranslated.
+  mkdir "$expected"
+  printf '\x20\x00Bereit?\nTaste dr\x81cken.\0\0Tsch\x81s.\0' >"$expected/de.cxt"
+  printf '\x1b\x00\xb7 vous !\nUne touche.\0\0Bye.\0' >"$expected/fr.cxt"
+  printf '\x21\x00\xb7 vous !\nUne touche.\0\0\xb7 bient\x93t.\0' >"$expected/fr-fuzzy.cxt"
+  printf '\x1f\x00\x83\xae\xe2\xae\xa2\xeb?\n\x8d\xa0\xa6\xac\xa8\xe2\xa5 \xaa\xab\xa0\xa2\xa8\xe8\xe3.\0\0Bye.\0' >"$expected/ru.cxt"
+}
 
 # The compiled translations in the build folder $1.
 check_translations() {
@@ -117,7 +147,7 @@ check_good_source() {
   cmake --build "$folder" 2>&1 | tee "$scratch/build.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "build of the good source"
   local compiled=$folder/game_texts/texts/GAME.CXT
-  cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs from kvat's by hand"
+  cmp "$by_hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs from kvat's by hand"
   [ -s "$folder/shared_texts/texts/AB.CXT" ] && [ -s "$folder/shared_texts/texts/AB.CAT" ] ||
     fail "ab.txt and ab.dat, which share AB.REF, did not both compile"
   printf '\x11\x00Gr\x94\xe1e: \x9aberm\x84\xe1ig\0' | cmp - "$folder/utf8_texts/texts/UMLAUT.CXT" ||
@@ -151,7 +181,7 @@ check_good_source() {
   cmake --build "$folder" 2>&1 | tee "$scratch/touched.log"
   grep -q "Compiling texts .*game.txt" "$scratch/touched.log" || fail "a touched reference file did not rebuild"
   [ "$(stat -c %y "$compiled")" != "$before" ] || fail "GAME.CXT was not written again"
-  cmp "$scratch/by-hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs after the rebuild"
+  cmp "$by_hand/GAME.CXT" "$compiled" || fail "GAME.CXT differs after the rebuild"
 
   if [ $translations = ON ]; then
     grep -q "Compiling translation .*fr.po" "$scratch/touched.log" ||
@@ -168,7 +198,7 @@ check_good_source() {
   fi
 
   cmake --install "$folder" --prefix "$folder/installed" >/dev/null
-  cmp "$scratch/by-hand/GAME.CXT" "$folder/installed/share/game/GAME.CXT" || fail "installed GAME.CXT"
+  cmp "$by_hand/GAME.CXT" "$folder/installed/share/game/GAME.CXT" || fail "installed GAME.CXT"
   if [ $translations = ON ]; then
     cmp "$expected/de.cxt" "$folder/installed/share/game/de/GAME.CXT" || fail "installed German GAME.CXT"
     cmp "$expected/fr.cxt" "$folder/installed/share/game/fr/GAME.CXT" || fail "installed French GAME.CXT"
@@ -176,28 +206,40 @@ check_good_source() {
   fi
 }
 
-command -v ninja >/dev/null || fail "Ninja is needed (Debian: ninja-build)"
-check_good_source installed-package -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
-check_good_source installed-package-ninja -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
-
-# kvat reads game.ref for game.txt even when GAME.REF stands beside it; the
-# build must read the same one. This GAME.REF requires nothing, so text 1 of
-# game.txt would be refused against it.
-echo "== build beside a reference file of the same name in capitals"
-cp -R "$here" "$scratch/two-references"
-printf '\0\0' >"$scratch/two-references/texts/GAME.REF"
-cmake -S "$scratch/two-references" -B "$scratch/two-references-build" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DWITH_TRANSLATIONS=$translations >/dev/null
-cmake --build "$scratch/two-references-build" >"$scratch/two-references.log" 2>&1 || {
-  cat "$scratch/two-references.log"
-  fail "the build read GAME.REF where kvat reads game.ref"
+need_ninja() {
+  command -v ninja >/dev/null || fail "Ninja is needed (Debian: ninja-build)"
 }
-cmp "$scratch/by-hand/GAME.CXT" "$scratch/two-references-build/game_texts/texts/GAME.CXT" ||
-  fail "GAME.CXT beside GAME.REF differs from kvat's by hand"
+
+part_makefiles() {
+  check_good_source installed-package -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix"
+}
+
+part_ninja() {
+  need_ninja
+  check_good_source installed-package-ninja -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
+}
+
+part_capital_reference() {
+  # kvat reads game.ref for game.txt even when GAME.REF stands beside it; the
+  # build must read the same one. This GAME.REF requires nothing, so text 1 of
+  # game.txt would be refused against it.
+  echo "== build beside a reference file of the same name in capitals"
+  cp -R "$here" "$scratch/two-references"
+  printf '\0\0' >"$scratch/two-references/texts/GAME.REF"
+  cmake -S "$scratch/two-references" -B "$scratch/two-references-build" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DWITH_TRANSLATIONS=$translations >/dev/null
+  cmake --build "$scratch/two-references-build" >"$scratch/two-references.log" 2>&1 || {
+    cat "$scratch/two-references.log"
+    fail "the build read GAME.REF where kvat reads game.ref"
+  }
+  cmp "$by_hand/GAME.CXT" "$scratch/two-references-build/game_texts/texts/GAME.CXT" ||
+    fail "GAME.CXT beside GAME.REF differs from kvat's by hand"
+}
 
 # Each of kvat's errors as "<the writer's source>:<line>:<column>: error: ...",
 # also one whose quoted line holds a semicolon, a bracket and a backslash.
-for generator in "Unix Makefiles" Ninja; do
+part_errors() {
+  local generator=$1
   echo "== configure and build with a source that has an error ($generator)"
   bad=$scratch/bad-${generator// /-}
   cmake -S "$project" -B "$bad" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" -DWITH_BROKEN_TEXTS=ON \
@@ -250,9 +292,22 @@ for generator in "Unix Makefiles" Ninja; do
       fail "the failure does not name the PO file"
     [ ! -e "$bad/broken_translations/nl/GAME.CXT" ] || fail "a GAME.CXT of the translation with an error"
   fi
-done
+}
 
-if [ $translations = ON ]; then
+part_errors_makefiles() {
+  part_errors "Unix Makefiles"
+}
+
+part_errors_ninja() {
+  need_ninja
+  part_errors Ninja
+}
+
+part_refused() {
+  if [ $translations = OFF ]; then
+    echo "$build has no po2kvat (built without libgettextpo): no translations to refuse"
+    exit 77
+  fi
   # Calls the configuration refuses, each with the message it must give: a
   # kvat built without libgettextpo (no translation tools) among them.
   echo "== kvat_add_translations refused when the project is configured"
@@ -276,26 +331,39 @@ no-template|find_package(kvat CONFIG REQUIRED PATHS $package)|PO $de|no TEMPLATE
 no-po-file|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $project/po/xx.po|$project/po/xx.po: error: no such PO file
 one-language-twice|find_package(kvat CONFIG REQUIRED PATHS $package)|TEMPLATE $game PO $de $de|$de: error: a second PO file for the language de in game_translations
 CASES
-fi
+}
 
-# A source without its reference file stops the configuration with the
-# source named whole, in a folder whose name has blanks too.
-echo "== configure with a source that has no reference file"
-unreferenced="$scratch/with blanks/project"
-mkdir -p "$scratch/with blanks"
-cp -R "$here" "$unreferenced"
-rm "$unreferenced/texts/game.ref"
-if cmake -S "$unreferenced" -B "$scratch/unreferenced-build" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DWITH_TRANSLATIONS=$translations >"$scratch/unreferenced.log" 2>&1; then
+part_unreferenced() {
+  # A source without its reference file stops the configuration with the
+  # source named whole, in a folder whose name has blanks too.
+  echo "== configure with a source that has no reference file"
+  unreferenced="$scratch/with blanks/project"
+  mkdir -p "$scratch/with blanks"
+  cp -R "$here" "$unreferenced"
+  rm "$unreferenced/texts/game.ref"
+  if cmake -S "$unreferenced" -B "$scratch/unreferenced-build" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DWITH_TRANSLATIONS=$translations >"$scratch/unreferenced.log" 2>&1; then
+    cat "$scratch/unreferenced.log"
+    fail "a source without its reference file configured"
+  fi
   cat "$scratch/unreferenced.log"
-  fail "a source without its reference file configured"
-fi
-cat "$scratch/unreferenced.log"
-grep -qxF "$unreferenced/texts/game.txt: error: no reference file GAME.REF beside it" "$scratch/unreferenced.log" ||
-  fail "the source without a reference file is not named in the form editors link to"
+  grep -qxF "$unreferenced/texts/game.txt: error: no reference file GAME.REF beside it" "$scratch/unreferenced.log" ||
+    fail "the source without a reference file is not named in the form editors link to"
+}
 
-if [ -n "$kvat_source" ]; then
+# The parts subdirectory-*: kvat's source tree pulled in by add_subdirectory.
+need_kvat_source() {
+  [ -n "$kvat_source" ] || fail "the part $part needs kvat's source tree: $0 --part $part STATE BUILD KVAT_SOURCE_DIR"
+}
+
+part_subdirectory_makefiles() {
+  need_kvat_source
   check_good_source subdirectory -G "Unix Makefiles" -DKVAT_SOURCE_DIR="$kvat_source"
+}
+
+part_subdirectory_ninja() {
+  need_kvat_source
+  need_ninja
   check_good_source subdirectory-ninja -G Ninja -DKVAT_SOURCE_DIR="$kvat_source"
   # The project installs its own files only, unless it asks for kvat's.
   installed=$(cd "$scratch/subdirectory-ninja/installed" && find . -type f | LC_ALL=C sort)
@@ -323,6 +391,54 @@ if [ -n "$kvat_source" ]; then
   for file in $kvat_files; do
     [ -f "$scratch/with-kvat/$file" ] || fail "KVAT_INSTALL=ON did not install $file"
   done
-fi
+}
 
-echo "consumer project: all checks passed"
+parts=(makefiles ninja capital-reference errors-makefiles errors-ninja unreferenced)
+if [ $translations = ON ]; then parts+=(refused); fi
+if [ -n "$kvat_source" ]; then parts+=(subdirectory-makefiles subdirectory-ninja); fi
+
+# Runs the part $part in a folder of its own in the scratch folder $shared,
+# with a copy of the project of its own.
+run_part() {
+  prefix=$shared/prefix
+  by_hand=$shared/by-hand
+  expected=$shared/expected
+  if [ "$part" = install ]; then
+    part_install
+    return
+  fi
+  [ -d "$by_hand" ] || fail "no install in $shared: the part install comes first"
+  scratch=$shared/$part
+  rm -rf "$scratch"
+  mkdir "$scratch"
+  cp -R "$here" "$scratch/project"
+  project=$scratch/project
+  "part_${part//-/_}"
+  echo "consumer project, $part: all checks passed"
+}
+
+case $part in
+  all)
+    shared=$(mktemp -d)
+    trap 'rm -rf "$shared"' EXIT
+    for part in install "${parts[@]}"; do run_part; done
+    ;;
+  install)
+    # A scratch folder of the run's own, never one another user could have
+    # put in place; the last run's goes.
+    if [ -s "$state" ]; then rm -rf "$(cat "$state")"; fi
+    shared=$(mktemp -d)
+    printf '%s\n' "$shared" >"$state"
+    run_part
+    ;;
+  clean)
+    if [ -s "$state" ]; then rm -rf "$(cat "$state")"; fi
+    rm -f "$state"
+    ;;
+  *)
+    declare -F "part_${part//-/_}" >/dev/null || usage
+    [ -s "$state" ] || fail "no $state: the part install comes first"
+    shared=$(cat "$state")
+    run_part
+    ;;
+esac

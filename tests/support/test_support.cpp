@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,22 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(path_, error);
 }
 
+ReadOnlyFolder::ReadOnlyFolder(fs::path folder)
+    : folder_(std::move(folder)), before_(fs::status(folder_).permissions()) {
+  std::error_code error;
+  fs::permissions(folder_,
+                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  error);
+  if (error) ADD_FAILURE() << "could not take the right to make files from " << folder_ << ": " << error.message();
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+  std::error_code error;
+  fs::permissions(folder_, before_, error);
+  if (error) ADD_FAILURE() << "could not give " << folder_ << " its rights back: " << error.message();
+}
+
 std::string ScratchFolder::file(const std::string& name) const { return (path_ / name).string(); }
 
 void ScratchFolder::write(const std::string& name, const std::string& bytes) const {
@@ -70,6 +88,16 @@ fs::path firstFolderClosedToOthers(const fs::path& path) {
     if (folder == folder.parent_path()) return {};
     folder = folder.parent_path();
   }
+}
+
+std::string whyOthersCannotUseTheTemporaryFolder() {
+  const char* variable = std::getenv("TMPDIR");
+  fs::path temporary = variable != nullptr && *variable == '/' ? variable : "/tmp";
+  if (!firstFolderClosedToOthers(temporary).empty() ||
+      (fs::status(temporary).permissions() & fs::perms::others_write) == fs::perms::none) {
+    return "other users may not make folders in the temporary folder " + temporary.string();
+  }
+  return "";
 }
 
 namespace {

@@ -35,10 +35,32 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// Takes from everyone the right to make or remove entries in `folder` (the
+// folder that takes no new file: it may still be read and entered, by
+// others too) while it lives, and gives the folder its former rights back
+// at the end of its scope, also when an assertion ends the test early.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(std::filesystem::path folder);
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::perms before_;
+};
+
 // The first of `path` and the folders above it that users other than their
 // owners may not enter (no search permission for others), nearest first;
 // empty when they may enter them all.
 std::filesystem::path firstFolderClosedToOthers(const std::filesystem::path& path);
+
+// Why users other than this process's could not make folders in the
+// temporary folder that the programs use on POSIX hosts (TMPDIR where it is
+// a full name, else /tmp): a folder on its way closed to them, or no right
+// to write in it; empty when they can.
+std::string whyOthersCannotUseTheTemporaryFolder();
 
 // A copy of a program that every user may start, for runs as another user:
 // the build may lie in a folder closed to them (a checkout in a private
@@ -116,6 +138,22 @@ RunResult runTool(const std::string& program, const std::vector<std::string>& ar
 // The fault runner's exit status when it could not set up the fault or
 // start the program.
 inline constexpr int kFaultNotSetUp = 125;
+
+// A standard output that takes nothing, as the fault runner's options.
+struct OutputFault {
+  const char* name;
+  std::vector<std::string> options;
+};
+
+// Every such output: a full device, a closed stream (also with the standard
+// input closed, so that the first file the program opens takes the number 0
+// and the next 1), a pipe whose reader has gone.
+inline const std::vector<OutputFault> kOutputFaults = {
+    {"Full", {"--stdout", "/dev/full"}},
+    {"Closed", {"--close-stdout"}},
+    {"ClosedWithoutInput", {"--close-stdin", "--close-stdout"}},
+    {"PipeWithoutReader", {"--broken-pipe"}},
+};
 
 // Runs `program` with `arguments` in `folder` through the fault runner
 // `runner`, which first sets up the fault its options `fault` name, with the

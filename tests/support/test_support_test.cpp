@@ -87,6 +87,24 @@ TEST(RunTool, AProgramThatCannotBeStartedGivesMinusOne) {
   EXPECT_EQ(runTool(folder.file("missing-program"), {}, folder.path()).status, -1);
 }
 
+TEST(ReadOnlyFolder, TakesTheRightToWriteWhileItLivesAndGivesTheFormerRightsBack) {
+  ScratchFolder folder;
+  const fs::perms writing = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  // Where folders keep no rights of their own (Windows), there are none to take.
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  bool kept = (fs::status(folder.path()).permissions() & fs::perms::owner_write) == fs::perms::none;
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_write);
+  if (!kept) GTEST_SKIP() << "folders here keep no rights of their own";
+  const fs::perms before = fs::status(folder.path()).permissions();
+  {
+    test_support::ReadOnlyFolder readOnly(folder.path());
+    fs::perms during = fs::status(folder.path()).permissions();
+    EXPECT_EQ(during & writing, fs::perms::none);
+    EXPECT_NE(during & fs::perms::others_read, fs::perms::none);
+  }
+  EXPECT_EQ(fs::status(folder.path()).permissions(), before);
+}
+
 TEST(ScratchFolder, GoesWithEverythingInItWhateverRightsWereTakenAway) {
   fs::path path;
   {
