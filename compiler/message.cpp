@@ -149,7 +149,19 @@ void formatMessage(ByteSink sink, void* context, const char* format, MessageArgs
   gathered.flush();
 }
 
+namespace {
+
+// The copy that the messages printed are also kept in; null: none.
+std::string* messageCopy = nullptr;
+
+}  // namespace
+
+MessageCopy::MessageCopy() : outer_(messageCopy) { messageCopy = &text_; }
+
+MessageCopy::~MessageCopy() { messageCopy = outer_; }
+
 void printMessage(const char* format, MessageArgs args) {
+  if (messageCopy != nullptr) formatMessage(appendSink, messageCopy, format, args);
   if (asLines) {
     std::string message;
     formatMessage(appendSink, &message, format, args);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compilation_pass.h"
 #include "compiler/diagnostic_format.h"
 #include "compiler/reference_table.h"
 
@@ -34,9 +35,10 @@ struct SourceTexts {
 // text found; without, with any header of a number below 2000 taken.
 // Nothing is written (no NAME.CER). The comments above each header and the
 // header lines are whole, however long. False after the errors were
-// reported in kvat's words, or to `sink` when given.
+// reported in kvat's words, or to `sink` when given. `alsoSeeing`, when
+// given, sees the same pass as it goes.
 bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts,
-                     DiagnosticSink* sink = nullptr);
+                     DiagnosticSink* sink = nullptr, PassObserver* alsoSeeing = nullptr);
 
 // How a tool tells the findings of the source it reads.
 struct SourceDiagnostics {
