@@ -627,7 +627,7 @@ namespace {
 // that what passes its edges stands outside it (`--x`: the rows below it);
 // marked cells carry a colour and a stripe pattern. A translation's box
 // stands beside its original's, each in a frame as wide as its longest line
-// (`--w`), or under it where the page is too narrow.
+// (`--w`); in print, under it where the page is too narrow.
 constexpr char kStyle[] =
     "body{font-family:sans-serif;margin:1.5em;color:#111;background:#fff}"
     "h1{font-size:1.4em}h2{font-size:1.05em;margin:0 0 .5em}"
@@ -647,8 +647,8 @@ constexpr char kStyle[] =
     ".finding{color:#a00;font-family:monospace}"
     ".note{font-style:italic;color:#555}"
     ".comments{margin:0 0 .5em;color:#555;white-space:pre-wrap}"
-    ".sides{display:flex;flex-wrap:wrap;gap:.5em 2.5em;align-items:flex-start}"
-    ".side>h3{font-size:1em;margin:0 0 .3em}"
+    ".sides{display:flex;gap:.5em 2.5em;align-items:flex-start}"
+    ".side>h3{font-size:1em;margin:0 0 .3em;white-space:nowrap}"
     ".frame{font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;font-size:16px;"
     "width:calc(var(--w) * 1ch + 8px)}"
     ".state{font-weight:normal;padding:0 .4em;border:1px solid #888}"
@@ -656,7 +656,7 @@ constexpr char kStyle[] =
     ".state.untranslated{background:#ddd;border-style:dotted}"
     ".place{font-weight:normal;font-family:monospace}"
     ".finding.warning{color:#850}"
-    "@media print{body{margin:0}.box,.over{print-color-adjust:exact;-webkit-print-color-adjust:exact}}";
+    "@media print{body{margin:0}.sides{flex-wrap:wrap}.box,.over{print-color-adjust:exact;-webkit-print-color-adjust:exact}}";
 
 void escaped(std::string& out, std::string_view text) {
   for (char c : text) {
