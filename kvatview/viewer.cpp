@@ -71,6 +71,7 @@ struct ViewRequest {
   const char* translation = nullptr;           // as typed; nullptr: none
   bool useFuzzy = false;
   DiagnosticStyle style = DiagnosticStyle::console;
+  const char* sourceTyped = "";  // the source as typed: the gnu and json forms name it so
 };
 
 // Reads the PO file `typed` beside the texts of `preview`, as po2kvat reads
@@ -101,6 +102,7 @@ bool readPoTranslation(const ViewRequest& request, const char* typed, const Sour
   TranslationOptions options;
   options.poName = poName;
   options.templateName = preview.sourceName.c_str();
+  if (request.style != DiagnosticStyle::console) options.shownTemplate = request.sourceTyped;
   options.charset = request.charset;
   options.templateCharset = request.templateCharset;
   options.useFuzzy = request.useFuzzy;
@@ -182,6 +184,7 @@ int runViewer(int argc, char** argv) {
   }
   // Nothing is written over what the run reads.
   std::string sourceTyped = commandLine.operands[0];
+  request.sourceTyped = sourceTyped.c_str();
   if (outputReplacesInput(outputName, sourceTyped.c_str())) return endRun(1);
   bool poTranslation = request.translation != nullptr && namesPoFile(request.translation);
   if (request.translation != nullptr && std::strcmp(request.translation, "-") != 0 &&
