@@ -38,8 +38,9 @@ compile to the translation's own compiled file.
 kvatview adds the page of the full source, held against kvat's time on it,
 and its size against the source's; where the translation tools are built,
 also the page with the catalog's translations beside the texts, its time
-held against kvat's on the source and its size against the source's and the
-catalog's together, which it reads.
+held against kvat's on the source (and shown beside po2kvat's on the same
+catalog, which it reads as po2kvat does) and its size against the source's
+and the catalog's together, which it reads.
 
 usage: measure.py FOLDER --build LABEL BUILD_FOLDER [--build LABEL BUILD_FOLDER]... [--runs N]
                   [--micro LABEL KVAT_BENCH]
@@ -338,6 +339,11 @@ def main():
                 view = ms(b + "_kvatview_translated")
                 rows.append(f"| full, page beside the catalog | {label} | kvatview {view:.2f} ms | kvat full {full:.2f} ms | "
                             f"{view / full:.2f} | ≤ 5 | | {'yes' if view <= 5 * full else 'NO'} |")
+                # What the page costs beyond po2kvat's own reading of the
+                # catalog, which kvatview does as po2kvat does it.
+                po2kvat = ms(b + "_po2kvat_full")
+                rows.append(f"| full, page beside the catalog | {label} | kvatview {view:.2f} ms | po2kvat {po2kvat:.2f} "
+                            f"ms, the same catalog | {view / po2kvat:.2f} | | | |")
                 page_size = os.path.getsize(os.path.join(folder, b + "_kvatview_translated.out"))
                 read_size = source_size + os.path.getsize(os.path.join(folder, "FULL_DE.PO"))
                 rows.append(f"| full, page beside the catalog, size | {label} | {page_size / KIB:.0f} KiB | the source "
