@@ -227,7 +227,8 @@ PreviewText* textNumbered(Preview& preview, int number) {
 }  // namespace
 
 void addPoTranslation(Preview& preview, const char* poName, const Translation& translation) {
-  preview.translationName = poName;
+  // A translation ended by a fault of the whole file has no texts to count.
+  if (!translation.texts.empty()) preview.translationName = poName;
   for (const TranslatedText& translated : translation.texts) {
     PreviewText* text = textNumbered(preview, translated.number);
     if (text == nullptr) continue;

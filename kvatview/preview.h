@@ -1,7 +1,9 @@
 // kvatview's model of a source: each text as the one pass saw it (its
 // header, the comment lines above it, its lines as laid) with every finding
-// of the pass at its text, and the renderers that draw it as a page (HTML)
-// or as console text. Reading prints nothing; rendering reads nothing.
+// of the pass at its text, beside it its translation with po2kvat's
+// findings, and the renderers that draw it as a page (HTML) or as console
+// text. Reading prints only through the sink it is given; rendering reads
+// nothing.
 #pragma once
 
 #include <array>
@@ -44,7 +46,8 @@ struct PreviewLine {
   bool checked = true;  // false: after an error that abandoned its text, which the pass no longer read
 };
 
-// How an entry of a translation stands; `none` until translations are read.
+// How an entry of a translation stands; `none` for an empty text, which
+// stays empty.
 enum class EntryState : std::uint8_t { none, translated, fuzzy, untranslated };
 
 // One side of a text: what the box holds and what was found in it.
@@ -77,7 +80,7 @@ struct PreviewText {
   PreviewSide original;
   std::optional<PreviewTranslation> translation;
 
-  // True when neither side has a finding.
+  // True when the original has no finding and its translation fits.
   bool fits() const;
 };
 
@@ -107,7 +110,8 @@ void readPreviewBytes(const char* sourceName, std::string_view bytes, Preview& p
 // from the PO file `poName`: its standing, its entry's line, the
 // translation held to the text's limits (or what the program shows instead)
 // and every message told about it; those about no text go to
-// `preview.elsewhere`.
+// `preview.elsewhere`. A translation without texts (a fault of the whole
+// file ended it) leaves only its messages.
 void addPoTranslation(Preview& preview, const char* poName, const Translation& translation);
 
 // A message about the translation as a whole (such as one the PO reader

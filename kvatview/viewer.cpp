@@ -50,8 +50,8 @@ bool namesPoFile(std::string_view name) {
 }
 
 // The messages kept in `copy`, each a message about the translation as a
-// whole.
-void keepMessages(Preview& preview, const MessageCopy& copy) {
+// whole, of `severity`.
+void keepMessages(Preview& preview, const MessageCopy& copy, Severity severity) {
   const std::string& text = copy.text();
   std::size_t start = 0;
   while (start < text.size()) {
@@ -59,7 +59,7 @@ void keepMessages(Preview& preview, const MessageCopy& copy) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     std::size_t lead = line.find_first_not_of(' ');
-    if (lead != std::string::npos) addTranslationMessage(preview, Severity::error, line.substr(lead));
+    if (lead != std::string::npos) addTranslationMessage(preview, severity, line.substr(lead));
     start = end + 1;
   }
 }
@@ -81,23 +81,24 @@ bool readPoTranslation(const ViewRequest& request, const char* typed, const Sour
                        Preview& preview, std::string& originalCharset) {
   const char* poFile = std::strcmp(typed, "-") == 0 ? nullptr : typed;
   const char* poName = poFile != nullptr ? poFile : kStandardInputName;
-  preview.translationName = poName;
   PoCatalog catalog;
   {
     MessageCopy copy;
     bool read = readPoCatalog(poName, poFile, catalog);
-    keepMessages(preview, copy);
+    // A catalog read has only warnings told.
+    keepMessages(preview, copy, read ? Severity::warning : Severity::error);
     if (!read) return false;
   }
   if (request.templateCharset == nullptr && !catalog.sourceCodePage.empty()) {
     originalCharset = catalog.sourceCodePage;
   }
+  // Until its translations are held to the texts, the page counts none.
   if (!sourceClean) {
     MessageCopy copy;
-    printMessage("\n%s: %sits translations are held to the texts once %s compiles",
-                 {poName, errorKindWords(), preview.sourceName.c_str()});
-    keepMessages(preview, copy);
-    return false;
+    printMessage("\n%s: warning: its translations are checked once %s has no error",
+                 {poName, preview.sourceName.c_str()});
+    keepMessages(preview, copy, Severity::warning);
+    return true;
   }
   TranslationOptions options;
   options.poName = poName;

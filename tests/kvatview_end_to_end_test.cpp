@@ -177,6 +177,22 @@ TEST(KvatviewTranslation, ShowsAPoFileThatCannotBeReadOnThePageWithTheOriginals)
   EXPECT_NE(page.find("Hello"), std::string::npos);
 }
 
+TEST(KvatviewTranslation, HoldsNoTranslationToASourceWithErrors) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", "[0001:010:005:002]\nHello\nWorlds![End]\n");
+  folder.write("GAME.REF", referenceFor({{1, 10, 5, 2}}));
+  folder.write("de.po", kGermanCatalog);
+  RunResult run = view(folder, {"--translation", "de.po", "game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, toolLines("\n GAME.TXT(3): Error: in text 0001, line too long: Worlds![End]"
+                                  "\nde.po: warning: its translations are checked once GAME.TXT has no error"));
+  EXPECT_EQ(run.output.rfind("GAME.TXT: 1 texts, 0 fit, 1 need work\n"
+                             "  ! de.po: warning: its translations are checked once GAME.TXT has no error\n",
+                             0),
+            0u)
+      << run.output;
+}
+
 TEST(KvatviewTranslation, SetsATranslatedSourceBesideItsOriginal) {
   ScratchFolder folder;
   folder.write("GAME.TXT", kExampleSource);
