@@ -37,7 +37,11 @@ against msgfmt compiling that same catalog; the source po2kvat writes must
 compile to the translation's own compiled file.
 
 kvatview adds the page of the full source, held against kvat's time on it,
-and its size against the source's.
+and its size against the source's; where the translation tools are built,
+also the page with the catalog's translations beside the texts, its time
+held against kvat's on the source (and shown beside po2kvat's on the same
+catalog, which it reads as po2kvat does) and its size against the source's
+and the catalog's together, which it reads.
 
 usage: measure.py FOLDER --build LABEL BUILD_FOLDER [--build LABEL BUILD_FOLDER]... [--runs N]
                   [--micro LABEL KVAT_BENCH]
@@ -244,6 +248,10 @@ def main():
             commands.append(Command(b + "_po2kvat_full", [build.po2kvat, "--template", "FULL.TXT", "FULL_DE.PO"], 0))
         if build.kvatview:
             commands.append(Command(b + "_kvatview_full", [build.kvatview, "--format", "html", "FULL.TXT"], 0))
+            if build.translation_tools:
+                commands.append(Command(b + "_kvatview_translated",
+                                        [build.kvatview, "--translation", "FULL_DE.PO", "--format", "html", "FULL.TXT"],
+                                        0))
     by_key = {c.key: c for c in commands}
 
     real_time = run_at_real_time_priority()
@@ -328,6 +336,20 @@ def main():
             source_size = os.path.getsize(os.path.join(folder, "FULL.TXT"))
             rows.append(f"| full, page size | {label} | {page_size / KIB:.0f} KiB | the source {source_size / KIB:.0f} KiB | "
                         f"{page_size / source_size:.2f} | ≤ 5 | | {'yes' if page_size <= 5 * source_size else 'NO'} |")
+            if build.translation_tools:
+                view = ms(b + "_kvatview_translated")
+                rows.append(f"| full, page beside the catalog | {label} | kvatview {view:.2f} ms | kvat full {full:.2f} ms | "
+                            f"{view / full:.2f} | ≤ 5 | | {'yes' if view <= 5 * full else 'NO'} |")
+                # What the page costs beyond po2kvat's own reading of the
+                # catalog, which kvatview does as po2kvat does it.
+                po2kvat = ms(b + "_po2kvat_full")
+                rows.append(f"| full, page beside the catalog | {label} | kvatview {view:.2f} ms | po2kvat {po2kvat:.2f} "
+                            f"ms, the same catalog | {view / po2kvat:.2f} | | | |")
+                page_size = os.path.getsize(os.path.join(folder, b + "_kvatview_translated.out"))
+                read_size = source_size + os.path.getsize(os.path.join(folder, "FULL_DE.PO"))
+                rows.append(f"| full, page beside the catalog, size | {label} | {page_size / KIB:.0f} KiB | the source "
+                            f"and the catalog {read_size / KIB:.0f} KiB | {page_size / read_size:.2f} | ≤ 5 | | "
+                            f"{'yes' if page_size <= 5 * read_size else 'NO'} |")
 
     for arg, name in (("0", "full"), ("50", "with comments")):
         reader, scan = micro.get(f"readSourceLines/{arg}"), micro.get(f"memchrScan/{arg}")

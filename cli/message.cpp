@@ -152,7 +152,22 @@ void formatMessage(ByteSink& sink, const char* format, MessageArgs args) {
   gathered.flush();
 }
 
+namespace {
+
+// The copy that the messages printed are also kept in; null: none.
+std::string* messageCopy = nullptr;
+
+}  // namespace
+
+MessageCopy::MessageCopy() : outer_(messageCopy) { messageCopy = &text_; }
+
+MessageCopy::~MessageCopy() { messageCopy = outer_; }
+
 void printMessage(const char* format, MessageArgs args) {
+  if (messageCopy != nullptr) {
+    StringSink copy(*messageCopy);
+    formatMessage(copy, format, args);
+  }
   if (asLines) {
     std::string message;
     StringSink gathered(message);

@@ -1,4 +1,5 @@
 # kvat_add_preview(<target> SOURCE <NAME.TXT> [CHARSET <code page>]
+#                  [TRANSLATIONS <LANG.PO> [CHARSET <code page>] ...]
 #                  [OUTPUT_VARIABLE <variable>])
 #
 # Makes the target <target>, built by default, that draws every text of the
@@ -6,22 +7,72 @@
 # in its box with kvatview: the page
 # ${CMAKE_CURRENT_BINARY_DIR}/<target>/<the source's name>.html, one
 # self-contained HTML file to open in any browser. CHARSET is the code page
-# of the source (kvatview's default, CP437, without it). The page is drawn
-# again when the source, its reference file or kvatview changes. A text that
-# does not fit, or any other error of the source, fails the build after
-# kvatview's messages; the page is written all the same and shows each
-# error at its text.
+# of the source (kvatview's default, CP437, without it; beside a
+# translation, without it, the code page the PO file's header names). Each
+# PO file of TRANSLATIONS adds the page
+# ${CMAKE_CURRENT_BINARY_DIR}/<target>/<language>/<the source's name>.html,
+# <language> the PO file's name without its extension, each text's
+# translation beside its original as po2kvat reads it; the CHARSET after a
+# PO file is the code page its texts are written in (without it, the
+# source's). A page is drawn again when the source, its reference file, its
+# PO file or kvatview changes. A text that does not fit, or any other error
+# of the source or a translation, fails the build after kvatview's messages
+# (in the form editors link to); the page is written all the same and shows
+# each error at its text. An untranslated or fuzzy text is shown, and fails
+# nothing.
 #
-# The page's full name is the target's property KVAT_PREVIEW_PAGES and,
-# with OUTPUT_VARIABLE, that variable in the caller's scope.
+# The pages' full names are the target's property KVAT_PREVIEW_PAGES and,
+# with OUTPUT_VARIABLE, that variable in the caller's scope: the source's
+# page first, then one per PO file in their order.
 if(NOT COMMAND _kvat_text_source)
   include("${CMAKE_CURRENT_LIST_DIR}/kvat_texts.cmake")
 endif()
 
 function(kvat_add_preview target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;CHARSET;OUTPUT_VARIABLE" "")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "kvat_add_preview: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
+  # A PO file and its CHARSET pair up, which cmake_parse_arguments cannot
+  # say: the arguments are read one by one. "-" stands for a code page not
+  # given.
+  set(arg_SOURCE "")
+  set(arg_CHARSET "")
+  set(arg_OUTPUT_VARIABLE "")
+  set(po_files "")
+  set(po_charsets "")
+  set(keyword "")
+  set(unexpected "")
+  foreach(argument IN LISTS ARGN)
+    if(argument MATCHES "^(SOURCE|CHARSET|OUTPUT_VARIABLE|TRANSLATIONS)$")
+      # CHARSET after TRANSLATIONS names the last PO file's code page.
+      if(argument STREQUAL "CHARSET" AND keyword MATCHES "^(TRANSLATIONS|PO)$")
+        set(keyword PO_CHARSET)
+      else()
+        set(keyword "${argument}")
+      endif()
+    elseif(argument STREQUAL "SOURCE_CHARSET")
+      # A source in another encoding is read into its code page by
+      # kvatview's --source-charset, which this kvat does not have yet: its
+      # value is to be handed on beside --charset below.
+      message(FATAL_ERROR "kvat_add_preview: SOURCE_CHARSET: this kvat's kvatview reads sources in their code page "
+                          "only (give it with CHARSET)")
+    elseif(keyword MATCHES "^(TRANSLATIONS|PO)$")
+      list(APPEND po_files "${argument}")
+      list(APPEND po_charsets "-")
+      set(keyword PO)
+    elseif(keyword STREQUAL "PO_CHARSET")
+      list(POP_BACK po_charsets)
+      list(APPEND po_charsets "${argument}")
+      set(keyword PO)
+    elseif(keyword MATCHES "^(SOURCE|CHARSET|OUTPUT_VARIABLE)$")
+      set(arg_${keyword} "${argument}")
+      set(keyword "")
+    else()
+      list(APPEND unexpected "${argument}")
+    endif()
+  endforeach()
+  if(unexpected)
+    message(FATAL_ERROR "kvat_add_preview: unexpected arguments: ${unexpected}")
+  endif()
+  if(keyword STREQUAL "PO_CHARSET")
+    message(FATAL_ERROR "kvat_add_preview: CHARSET without a code page after the PO files of ${target}")
   endif()
   if(NOT arg_SOURCE)
     message(FATAL_ERROR "kvat_add_preview: no SOURCE given for ${target}")
@@ -32,9 +83,11 @@ function(kvat_add_preview target)
                         "libgettextpo-dev libunistring-dev)")
   endif()
   _kvat_text_source(kvat_add_preview "${arg_SOURCE}")
-  set(options "")
+  set(source_options "")
+  set(template_options "")
   if(arg_CHARSET)
-    list(APPEND options --charset "${arg_CHARSET}")
+    list(APPEND source_options --charset "${arg_CHARSET}")
+    list(APPEND template_options --template-charset "${arg_CHARSET}")
   endif()
   set(run_tool "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_tool.cmake")
   set(page_folder "${CMAKE_CURRENT_BINARY_DIR}/${target}")
@@ -42,14 +95,44 @@ function(kvat_add_preview target)
   add_custom_command(
     OUTPUT "${page}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${page_folder}"
-    COMMAND "${CMAKE_COMMAND}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::kvatview>" ${options}
-            -o "${page}" "${source_path}"
+    COMMAND "${CMAKE_COMMAND}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::kvatview>" --diagnostics=gnu
+            ${source_options} -o "${page}" "${source_path}"
     DEPENDS "${source_path}" "${reference_path}" kvat::kvatview "${run_tool}"
     COMMENT "Drawing the texts of ${source_path} in their boxes"
     VERBATIM)
-  add_custom_target(${target} ALL DEPENDS "${page}")
-  set_property(TARGET ${target} PROPERTY KVAT_PREVIEW_PAGES "${page}")
+  set(pages "${page}")
+  set(languages "")
+  foreach(po po_charset IN ZIP_LISTS po_files po_charsets)
+    cmake_path(ABSOLUTE_PATH po BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE po_path)
+    if(NOT EXISTS "${po_path}" OR IS_DIRECTORY "${po_path}")
+      _kvat_refuse_source(kvat_add_preview "${po_path}" "no such PO file")
+    endif()
+    cmake_path(GET po_path STEM LAST_ONLY language)
+    if(language IN_LIST languages)
+      _kvat_refuse_source(kvat_add_preview "${po_path}" "a second PO file for the language ${language} in ${target}")
+    endif()
+    list(APPEND languages "${language}")
+    set(translation_options ${template_options})
+    if(NOT po_charset STREQUAL "-")
+      list(APPEND translation_options --charset "${po_charset}")
+    elseif(arg_CHARSET)
+      list(APPEND translation_options --charset "${arg_CHARSET}")
+    endif()
+    set(language_page "${page_folder}/${language}/${source_name}.html")
+    add_custom_command(
+      OUTPUT "${language_page}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${page_folder}/${language}"
+      COMMAND "${CMAKE_COMMAND}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::kvatview>"
+              --diagnostics=gnu ${translation_options} --translation "${po_path}" -o "${language_page}"
+              "${source_path}"
+      DEPENDS "${po_path}" "${source_path}" "${reference_path}" kvat::kvatview "${run_tool}"
+      COMMENT "Drawing the texts of ${source_path} beside their translations in ${po_path}"
+      VERBATIM)
+    list(APPEND pages "${language_page}")
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${pages})
+  set_property(TARGET ${target} PROPERTY KVAT_PREVIEW_PAGES "${pages}")
   if(arg_OUTPUT_VARIABLE)
-    set(${arg_OUTPUT_VARIABLE} "${page}" PARENT_SCOPE)
+    set(${arg_OUTPUT_VARIABLE} "${pages}" PARENT_SCOPE)
   endif()
 endfunction()

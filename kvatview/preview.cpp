@@ -24,7 +24,8 @@ std::string_view trimmed(const char* line, std::size_t length) { return {line, w
 // text, the lines up to its closing line as lines the pass holds to no limit of it.
 class Gatherer final : public PassObserver, public DiagnosticSink {
  public:
-  Gatherer(Preview& preview, bool printing) : preview_(preview), printing_(printing) {}
+  // `forward`, when given, hears every finding too.
+  Gatherer(Preview& preview, DiagnosticSink* forward) : preview_(preview), forward_(forward) {}
 
   void comment(const LineSeen& line) override {
     if (tailOpen_) {
@@ -80,7 +81,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
   }
 
   void report(const Diagnostic& diagnostic) override {
-    if (printing_) printDiagnostic(diagnostic);
+    if (forward_ != nullptr) forward_->report(diagnostic);
     PreviewFinding finding;
     finding.code = diagnostic.code;
     finding.severity = diagnostic.severity;
@@ -124,7 +125,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
   }
 
   Preview& preview_;
-  bool printing_;
+  DiagnosticSink* forward_;
   std::vector<std::string> comments_;  // the comment lines since the last blank line
   bool tailOpen_ = false;              // the lines of an abandoned text follow
   bool lastLineClosed_ = false;        // the last body line ended in "[End]"
@@ -133,39 +134,38 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
 
 }  // namespace
 
-bool PreviewText::fits() const {
-  return original.findings.empty() && (!translation || translation->side.findings.empty());
+bool PreviewTranslation::fits() const {
+  for (const PreviewFinding& finding : side.findings) {
+    if (finding.severity != Severity::warning) return false;
+  }
+  return true;
 }
 
+bool PreviewText::fits() const { return original.findings.empty() && (!translation || translation->fits()); }
+
 bool Preview::clean() const {
-  if (fatal || !elsewhere.empty()) return false;
+  if (fatal) return false;
+  for (const PreviewFinding& finding : elsewhere) {
+    if (finding.severity != Severity::warning) return false;
+  }
   for (const PreviewText& text : texts) {
     if (!text.fits()) return false;
   }
   return true;
 }
 
-bool readPreview(const char* sourceName, Preview& preview) {
+bool readPreview(const char* sourceName, Preview& preview, DiagnosticSink& sink, SourceTexts& texts, bool& clean) {
   preview = Preview{};
   preview.sourceName = sourceName;
   std::string referenceName(sourceName);
   referenceFileName(sourceName, referenceName.data());
-  bool withReference = nameTaken(referenceName.c_str());
-  ReferenceTable* table = nullptr;
-  if (withReference) {
-    table = allocateReferenceTable();
-    if (table == nullptr) return false;
-  }
-  std::vector<std::uint8_t> image(kTextImageSize, 0);
-  Gatherer gatherer(preview, true);
-  PassSetup setup;
-  setup.sourceName = sourceName;
-  setup.table = table;
-  setup.observer = &gatherer;
-  setup.sink = &gatherer;
-  compileSourceFile(image, setup, withReference ? ReferenceFile::loaded : ReferenceFile::ignored);
+  ReferenceFile reference = nameTaken(referenceName.c_str()) ? ReferenceFile::loaded : ReferenceFile::ignored;
+  Gatherer gatherer(preview, &sink);
+  clean = readSourceTexts(sourceName, reference, texts, &gatherer, &gatherer);
   if (gatherer.unread()) return false;
-  if (withReference && !preview.fatal) checkAllTextsFound(*table, gatherer);
+  // A source read to its end with errors has its missing texts told too.
+  if (!clean && reference == ReferenceFile::loaded && !preview.fatal) checkAllTextsFound(texts.table, gatherer);
+  clean = clean && preview.clean();
   return true;
 }
 
@@ -173,12 +173,136 @@ void readPreviewBytes(const char* sourceName, std::string_view bytes, Preview& p
   preview = Preview{};
   preview.sourceName = sourceName;
   std::vector<std::uint8_t> image(kTextImageSize, 0);
-  Gatherer gatherer(preview, false);
+  Gatherer gatherer(preview, nullptr);
   PassSetup setup;
   setup.sourceName = sourceName;
   setup.observer = &gatherer;
   setup.sink = &gatherer;
   compileSourceBytes(bytes, image, setup);
+}
+
+namespace {
+
+// A text's bytes as the lines of its box, each a line of its own.
+PreviewSide sideOf(std::string_view bytes) {
+  PreviewSide side;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t feed = bytes.find('\n', start);
+    std::string_view line = bytes.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
+    PreviewLine kept;
+    kept.content.assign(line.substr(0, kKeptLineLength));
+    kept.chars = static_cast<long>(line.size());
+    side.lines.push_back(std::move(kept));
+    if (feed == std::string_view::npos) break;
+    start = feed + 1;
+  }
+  side.chars = static_cast<int>(bytes.size());
+  side.how = TextEnd::closed;
+  return side;
+}
+
+PreviewFinding findingOf(const TranslationFinding& told) {
+  PreviewFinding finding;
+  finding.code = told.code;
+  finding.severity = told.severity;
+  finding.column = told.column;
+  finding.textLine = told.textLine;
+  finding.found = told.found;
+  finding.allowed = told.allowed;
+  finding.message = told.message;
+  finding.text = MessageText::utf8;
+  return finding;
+}
+
+PreviewText* textNumbered(Preview& preview, int number) {
+  for (PreviewText& text : preview.texts) {
+    if (text.header.textNumber == number) return &text;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void addPoTranslation(Preview& preview, const char* poName, const Translation& translation) {
+  // A translation ended by a fault of the whole file has no texts to count.
+  if (!translation.texts.empty()) preview.translationName = poName;
+  for (const TranslatedText& translated : translation.texts) {
+    PreviewText* text = textNumbered(preview, translated.number);
+    if (text == nullptr) continue;
+    PreviewTranslation& side = text->translation.emplace();
+    switch (translated.standing) {
+      case EntryStanding::empty: side.state = EntryState::none; break;
+      case EntryStanding::translated: side.state = EntryState::translated; break;
+      case EntryStanding::fuzzy: side.state = EntryState::fuzzy; break;
+      case EntryStanding::untranslated: side.state = EntryState::untranslated; break;
+    }
+    side.shown = translated.origin != TextOrigin::original;
+    side.poLine = translated.poLine;
+    side.header = text->header;
+    side.side = sideOf(translated.wasChecked ? translated.checked : translated.bytes);
+  }
+  for (const TranslationFinding& told : translation.findings) {
+    PreviewText* text = told.number >= 0 ? textNumbered(preview, told.number) : nullptr;
+    if (text != nullptr && text->translation) {
+      text->translation->side.findings.push_back(findingOf(told));
+    } else {
+      preview.elsewhere.push_back(findingOf(told));
+    }
+  }
+}
+
+void addTranslationMessage(Preview& preview, Severity severity, std::string message) {
+  PreviewFinding finding;
+  finding.severity = severity;
+  finding.message = std::move(message);
+  finding.text = MessageText::utf8;
+  preview.elsewhere.push_back(std::move(finding));
+}
+
+void addSourceTranslation(Preview& preview, const char* name, Preview&& translated) {
+  preview.translationName = name;
+  if (translated.fatal) preview.fatal = true;
+  for (PreviewFinding& finding : translated.elsewhere) preview.elsewhere.push_back(std::move(finding));
+  for (PreviewText& text : preview.texts) {
+    PreviewTranslation& side = text.translation.emplace();
+    side.header = text.header;
+    side.state = text.original.lines.size() == 1 && text.original.lines[0].content.empty() ? EntryState::none
+                                                                                          : EntryState::untranslated;
+    side.side = text.original;
+    side.side.findings.clear();
+  }
+  for (PreviewText& theirs : translated.texts) {
+    PreviewText* text = textNumbered(preview, theirs.header.textNumber);
+    if (text == nullptr) {
+      PreviewFinding finding;
+      finding.severity = Severity::error;
+      finding.line = theirs.headerLine;
+      finding.message = std::string(name) + "(" + std::to_string(theirs.headerLine) + "): text " +
+                        std::to_string(theirs.header.textNumber) + " is no text of " + preview.sourceName +
+                        "; take it out, or add it to " + preview.sourceName;
+      finding.text = MessageText::utf8;
+      preview.elsewhere.push_back(std::move(finding));
+      continue;
+    }
+    PreviewTranslation& side = *text->translation;
+    side.state = EntryState::translated;
+    side.shown = true;
+    side.poLine = theirs.headerLine;
+    side.header = theirs.header;
+    side.side = std::move(theirs.original);
+    const TextHeader& mine = text->header;
+    if (mine.maxChars != side.header.maxChars || mine.maxLineLength != side.header.maxLineLength ||
+        mine.maxLines != side.header.maxLines) {
+      PreviewFinding finding;
+      finding.severity = Severity::warning;
+      finding.line = theirs.headerLine;
+      finding.message = std::string(name) + "(" + std::to_string(theirs.headerLine) + "): warning: its header " +
+                        theirs.headerLineBytes + " gives other limits than " + text->headerLineBytes + " in " +
+                        preview.sourceName + "; the box is drawn to its own";
+      side.side.findings.push_back(std::move(finding));
+    }
+  }
 }
 
 bool CellMap::open(const char* charset) {
@@ -263,29 +387,63 @@ const char* endNote(TextEnd how) {
   return "an error abandoned the text: nothing of it is laid, and the lines after the error are read for their own faults only";
 }
 
-std::string budgetWords(const PreviewText& text) {
-  return std::to_string(text.original.chars) + " of " + std::to_string(charBudget(text.header)) +
-         " characters with line feeds";
+std::string budgetWords(const TextHeader& header, const PreviewSide& side) {
+  return std::to_string(side.chars) + " of " + std::to_string(charBudget(header)) + " characters with line feeds";
 }
 
 struct Summary {
   std::size_t texts = 0;
   std::size_t fitting = 0;
   std::size_t overflowing = 0;
+  std::size_t untranslated = 0;
+  std::size_t fuzzy = 0;
 };
+
+EntryState stateOf(const PreviewText& text) { return text.translation ? text.translation->state : EntryState::none; }
+
+// A text that does not fit, or whose translation is not done.
+bool needsWork(const PreviewText& text) {
+  return !text.fits() || stateOf(text) == EntryState::untranslated || stateOf(text) == EntryState::fuzzy;
+}
 
 Summary summaryOf(const Preview& preview) {
   Summary summary;
   summary.texts = preview.texts.size();
-  for (const PreviewText& text : preview.texts) ++(text.fits() ? summary.fitting : summary.overflowing);
+  for (const PreviewText& text : preview.texts) {
+    ++(text.fits() ? summary.fitting : summary.overflowing);
+    if (stateOf(text) == EntryState::untranslated) ++summary.untranslated;
+    if (stateOf(text) == EntryState::fuzzy) ++summary.fuzzy;
+  }
   return summary;
+}
+
+// How a translation stands, in the words of both forms.
+std::string stateWords(const PreviewTranslation& translation) {
+  switch (translation.state) {
+    case EntryState::none: return "empty: it stays empty";
+    case EntryState::translated: return "translated";
+    case EntryState::fuzzy:
+      return translation.shown ? "fuzzy, taken with --use-fuzzy" : "fuzzy: the original will be shown";
+    case EntryState::untranslated: break;
+  }
+  return "untranslated: the original will be shown";
+}
+
+// Where the translation stands: "DE.PO:12" (a translated source: its
+// header's line).
+std::string placeWords(const Preview& preview, const PreviewTranslation& translation) {
+  if (translation.poLine <= 0) return preview.translationName;
+  return preview.translationName + ":" + std::to_string(translation.poLine);
 }
 
 // ---- The text form ----
 
 class TextWriter {
  public:
-  TextWriter(const CellMap& cells, Colour colour) : cells_(cells), colour_(colour) {}
+  TextWriter(const CellMap& cells, Colour colour) : cells_(&cells), colour_(colour) {}
+
+  // The code page the cells that follow are drawn in.
+  void drawIn(const CellMap& cells) { cells_ = &cells; }
 
   void put(std::string_view text) { out_.append(text); }
   void start(const char* sgr) {
@@ -295,7 +453,7 @@ class TextWriter {
     if (colour_ == Colour::ansi) out_.append("\x1b[0m");
   }
   void cells(std::string_view bytes) {
-    for (char byte : bytes) out_.append(cells_.cell(static_cast<unsigned char>(byte)));
+    for (char byte : bytes) out_.append(cells_->cell(static_cast<unsigned char>(byte)));
   }
   void repeat(std::string_view piece, long count) {
     for (long i = 0; i < count; ++i) out_.append(piece);
@@ -303,7 +461,7 @@ class TextWriter {
   std::string& text() { return out_; }
 
  private:
-  const CellMap& cells_;
+  const CellMap* cells_;
   Colour colour_;
   std::string out_;
 };
@@ -350,10 +508,9 @@ void textRow(TextWriter& out, const PreviewLine& line, long columns, long over, 
   out.put("\n");
 }
 
-void textBox(TextWriter& out, const PreviewText& text) {
-  const PreviewSide& side = text.original;
-  long columns = boxColumns(text.header);
-  long rows = boxRows(text.header);
+void textBox(TextWriter& out, const TextHeader& header, const PreviewSide& side) {
+  long columns = boxColumns(header);
+  long rows = boxRows(header);
   Overflow overflow = overflowOf(side);
   out.put("  ┌");
   out.repeat("─", columns);
@@ -378,10 +535,10 @@ void textBox(TextWriter& out, const PreviewText& text) {
   }
 }
 
-void textBudget(TextWriter& out, const PreviewText& text) {
+void textBudget(TextWriter& out, const TextHeader& header, const PreviewSide& side) {
   constexpr long kBarCells = 20;
-  long budget = charBudget(text.header);
-  long used = text.original.chars;
+  long budget = charBudget(header);
+  long used = side.chars;
   long filled = budget <= 0 || used >= budget ? (used > 0 || budget <= 0 ? kBarCells : 0)
                                               : (used * kBarCells + budget - 1) / budget;
   bool over = used > budget;
@@ -391,7 +548,7 @@ void textBudget(TextWriter& out, const PreviewText& text) {
   if (over) out.stop();
   out.repeat("░", kBarCells - filled);
   out.put(" ");
-  out.put(budgetWords(text));
+  out.put(budgetWords(header, side));
   out.put("\n");
 }
 
@@ -400,20 +557,39 @@ void textFindings(TextWriter& out, const std::vector<PreviewFinding>& findings) 
     out.put("  ");
     out.start(kOverSgr);
     out.put("! ");
-    out.cells(finding.message);
+    if (finding.text == MessageText::utf8) {
+      out.put(finding.message);
+    } else {
+      out.cells(finding.message);
+    }
     out.stop();
     out.put("\n");
   }
 }
 
+// One side of a text: its box, its notes, its budget and its findings.
+void textSide(TextWriter& out, const TextHeader& header, const PreviewSide& side) {
+  textBox(out, header, side);
+  std::string note = boxNote(header);
+  if (!note.empty()) out.put("  (" + note + ")\n");
+  textBudget(out, header, side);
+  if (*endNote(side.how) != '\0') out.put(std::string("  (") + endNote(side.how) + ")\n");
+  textFindings(out, side.findings);
+}
+
 }  // namespace
 
-std::string renderText(const Preview& preview, const CellMap& cells, Colour colour) {
-  TextWriter out(cells, colour);
+std::string renderText(const Preview& preview, const PageCells& cells, Colour colour) {
+  TextWriter out(cells.original, colour);
   Summary summary = summaryOf(preview);
   out.put(preview.sourceName);
   out.put(": " + std::to_string(summary.texts) + " texts, " + std::to_string(summary.fitting) + " fit, " +
-          std::to_string(summary.overflowing) + " need work\n");
+          std::to_string(summary.overflowing) + " need work");
+  if (!preview.translationName.empty()) {
+    out.put("; in " + preview.translationName + ", " + std::to_string(summary.untranslated) + " untranslated, " +
+            std::to_string(summary.fuzzy) + " fuzzy");
+  }
+  out.put("\n");
   textFindings(out, preview.elsewhere);
   for (const PreviewText& text : preview.texts) {
     out.put("\n");
@@ -426,12 +602,17 @@ std::string renderText(const Preview& preview, const CellMap& cells, Colour colo
       out.cells(comment);
       out.put("\n");
     }
-    textBox(out, text);
-    std::string note = boxNote(text.header);
-    if (!note.empty()) out.put("  (" + note + ")\n");
-    textBudget(out, text);
-    if (*endNote(text.original.how) != '\0') out.put(std::string("  (") + endNote(text.original.how) + ")\n");
-    textFindings(out, text.original.findings);
+    if (!text.translation) {
+      textSide(out, text.header, text.original);
+      continue;
+    }
+    out.put("  original\n");
+    textSide(out, text.header, text.original);
+    const PreviewTranslation& translation = *text.translation;
+    out.put("  translation (" + placeWords(preview, translation) + "): " + stateWords(translation) + "\n");
+    out.drawIn(cells.translation);
+    textSide(out, translation.header, translation.side);
+    out.drawIn(cells.original);
   }
   return std::move(out.text());
 }
@@ -443,7 +624,9 @@ namespace {
 // The page's style: a text's box is a grid of `--c` columns by `--r` rows of
 // character cells (ch and lh), its lines laid in it as preformatted rows, so
 // that what passes its edges stands outside it (`--x`: the rows below it);
-// marked cells carry a colour and a stripe pattern.
+// marked cells carry a colour and a stripe pattern. A translation's box
+// stands beside its original's, each in a frame as wide as its longest line
+// (`--w`); in print, under it where the page is too narrow.
 constexpr char kStyle[] =
     "body{font-family:sans-serif;margin:1.5em;color:#111;background:#fff}"
     "h1{font-size:1.4em}h2{font-size:1.05em;margin:0 0 .5em}"
@@ -463,7 +646,16 @@ constexpr char kStyle[] =
     ".finding{color:#a00;font-family:monospace}"
     ".note{font-style:italic;color:#555}"
     ".comments{margin:0 0 .5em;color:#555;white-space:pre-wrap}"
-    "@media print{body{margin:0}.box,.over{print-color-adjust:exact;-webkit-print-color-adjust:exact}}";
+    ".sides{display:flex;gap:.5em 2.5em;align-items:flex-start}"
+    ".side>h3{font-size:1em;margin:0 0 .3em;white-space:nowrap}"
+    ".frame{font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;font-size:16px;"
+    "width:calc(var(--w) * 1ch + 8px)}"
+    ".state{font-weight:normal;padding:0 .4em;border:1px solid #888}"
+    ".state.translated{background:#cfc}.state.fuzzy{background:#fe9;border-style:dashed}"
+    ".state.untranslated{background:#ddd;border-style:dotted}"
+    ".place{font-weight:normal;font-family:monospace}"
+    ".finding.warning{color:#850}"
+    "@media print{body{margin:0}.sides{flex-wrap:wrap}.box,.over{print-color-adjust:exact;-webkit-print-color-adjust:exact}}";
 
 void escaped(std::string& out, std::string_view text) {
   for (char c : text) {
@@ -525,36 +717,43 @@ void htmlRow(std::string& out, const CellMap& cells, const PreviewLine& line, lo
   out += "</div>";
 }
 
+// A message's words: in the code page of the source they quote, or in UTF-8
+// (any byte that is none shown as its cell).
+void htmlMessage(std::string& out, const CellMap& cells, const PreviewFinding& finding) {
+  std::size_t failedAt = 0;
+  if (finding.text == MessageText::utf8 && validUtf8(finding.message.data(), finding.message.size(), failedAt)) {
+    escaped(out, finding.message);
+  } else {
+    htmlCells(out, cells, finding.message);
+  }
+}
+
 void htmlFindings(std::string& out, const CellMap& cells, const std::vector<PreviewFinding>& findings) {
   if (findings.empty()) return;
   out += "<ul class=\"findings\">";
   for (const PreviewFinding& finding : findings) {
-    out += "<li class=\"finding\">";
-    htmlCells(out, cells, finding.message);
+    out += finding.severity == Severity::warning ? "<li class=\"finding warning\">" : "<li class=\"finding\">";
+    htmlMessage(out, cells, finding);
     out += "</li>";
   }
   out += "</ul>";
 }
 
-// One text: its header, comments, box, budget and findings, one under the
-// other, so that what passes the box's edges covers nothing.
-void htmlText(std::string& out, const CellMap& cells, const PreviewText& text) {
-  const PreviewSide& side = text.original;
-  out += "<section id=\"t" + numberOf(text.header.textNumber) + "\"><h2><code>";
-  htmlCells(out, cells, text.headerLineBytes);
-  out += "</code> line " + std::to_string(text.headerLine) + "</h2>\n";
-  if (!text.comments.empty()) {
-    out += "<pre class=\"comments\">";
-    for (const std::string& comment : text.comments) {
-      htmlCells(out, cells, comment);
-      out += "\n";
-    }
-    out += "</pre>\n";
-  }
-  long columns = boxColumns(text.header);
-  long rows = boxRows(text.header);
+// One side of a text: its box, budget and findings, one under the other, so
+// that what passes the box's bottom covers nothing. `framed`: in a frame as
+// wide as the longest line, so that what passes the box's right edge covers
+// nothing beside it.
+void htmlSide(std::string& out, const CellMap& cells, const TextHeader& header, const PreviewSide& side,
+              bool framed) {
+  long columns = boxColumns(header);
+  long rows = boxRows(header);
   long below = static_cast<long>(side.lines.size()) - rows;
   Overflow overflow = overflowOf(side);
+  if (framed) {
+    std::size_t widest = static_cast<std::size_t>(columns);
+    for (const PreviewLine& line : side.lines) widest = line.content.size() > widest ? line.content.size() : widest;
+    out += "<div class=\"frame\" style=\"--w:" + std::to_string(widest) + "\">";
+  }
   out += "<div class=\"box\" style=\"--c:" + std::to_string(columns) + ";--r:" + std::to_string(rows);
   if (below > 0) out += ";--x:" + std::to_string(below);
   out += "\">";
@@ -563,22 +762,79 @@ void htmlText(std::string& out, const CellMap& cells, const PreviewText& text) {
     bool marked = past && overflow.linesAllowed >= 0 && static_cast<long>(index) > overflow.linesAllowed;
     htmlRow(out, cells, side.lines[index - 1], marked ? 0 : overflow.from[index], past);
   }
-  out += "</div>\n";
-  std::string note = boxNote(text.header);
+  out += "</div>";
+  if (framed) out += "</div>";
+  out += "\n";
+  std::string note = boxNote(header);
   if (!note.empty()) out += "<p class=\"note\">" + note + "</p>";
-  long budget = charBudget(text.header);
+  long budget = charBudget(header);
   out += "<p><meter value=\"" + std::to_string(side.chars) + "\" max=\"" + std::to_string(budget < 0 ? 0 : budget) +
          "\">" + std::to_string(side.chars) + "</meter>" + std::to_string(side.chars) + " of " + std::to_string(budget) + "</p>";
   if (*endNote(side.how) != '\0') out += std::string("<p class=\"note\">") + endNote(side.how) + "</p>";
   htmlFindings(out, cells, side.findings);
-  out += "</section>\n";
+}
+
+const char* stateClass(EntryState state) {
+  switch (state) {
+    case EntryState::none: return "empty";
+    case EntryState::translated: return "translated";
+    case EntryState::fuzzy: return "fuzzy";
+    case EntryState::untranslated: break;
+  }
+  return "untranslated";
+}
+
+// One text: its header and comments, then its box, or its original's and
+// its translation's side by side.
+void htmlText(std::string& out, const Preview& preview, const PageCells& cells, const PreviewText& text) {
+  out += "<section id=\"t" + numberOf(text.header.textNumber) + "\"><h2><code>";
+  htmlCells(out, cells.original, text.headerLineBytes);
+  out += "</code> line " + std::to_string(text.headerLine) + "</h2>\n";
+  if (!text.comments.empty()) {
+    out += "<pre class=\"comments\">";
+    for (const std::string& comment : text.comments) {
+      htmlCells(out, cells.original, comment);
+      out += "\n";
+    }
+    out += "</pre>\n";
+  }
+  if (!text.translation) {
+    htmlSide(out, cells.original, text.header, text.original, false);
+    out += "</section>\n";
+    return;
+  }
+  const PreviewTranslation& translation = *text.translation;
+  out += "<div class=\"sides\">\n<div class=\"side original\"><h3>Original</h3>\n";
+  htmlSide(out, cells.original, text.header, text.original, true);
+  out += "</div>\n<div class=\"side translation\"><h3>Translation <span class=\"state ";
+  out += stateClass(translation.state);
+  out += "\">" + stateWords(translation) + "</span> <span class=\"place\">";
+  escaped(out, placeWords(preview, translation));
+  out += "</span></h3>\n";
+  htmlSide(out, cells.translation, translation.header, translation.side, true);
+  out += "</div>\n</div>\n</section>\n";
+}
+
+// The first words that tell why a text needs work.
+void workWords(std::string& out, const PageCells& cells, const PreviewText& text) {
+  if (!text.original.findings.empty()) {
+    htmlMessage(out, cells.original, text.original.findings.front());
+    return;
+  }
+  if (!text.translation) return;
+  for (const PreviewFinding& finding : text.translation->side.findings) {
+    if (finding.severity == Severity::warning) continue;
+    htmlMessage(out, cells.translation, finding);
+    return;
+  }
+  out += "translation " + stateWords(*text.translation);
 }
 
 }  // namespace
 
-std::string renderHtml(const Preview& preview, const CellMap& cells, std::string_view charset) {
+std::string renderHtml(const Preview& preview, const PageCells& cells) {
   std::string out;
-  out.reserve(4096 + preview.texts.size() * 1024);
+  out.reserve(4096 + preview.texts.size() * (preview.translationName.empty() ? 1024 : 2048));
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   escaped(out, preview.sourceName);
   out += " in its boxes</title>\n<style>";
@@ -586,28 +842,44 @@ std::string renderHtml(const Preview& preview, const CellMap& cells, std::string
   out += "</style>\n</head>\n<body>\n<header>\n<h1>";
   escaped(out, preview.sourceName);
   out += " <small>(";
-  escaped(out, charset);
-  out += ")</small></h1>\n";
+  escaped(out, cells.originalCharset);
+  out += ")</small>";
+  if (!preview.translationName.empty()) {
+    out += " with ";
+    escaped(out, preview.translationName);
+    out += " <small>(";
+    escaped(out, cells.translationCharset);
+    out += ")</small>";
+  }
+  out += "</h1>\n";
   Summary summary = summaryOf(preview);
   out += "<p class=\"summary\">" + std::to_string(summary.texts) + " texts: " + std::to_string(summary.fitting) +
-         " fit, " + std::to_string(summary.overflowing) + " need work.</p>\n";
+         " fit, " + std::to_string(summary.overflowing) + " need work";
+  if (!preview.translationName.empty()) {
+    out += "; " + std::to_string(summary.untranslated) + " untranslated, " + std::to_string(summary.fuzzy) + " fuzzy";
+  }
+  out += ".</p>\n";
   out += "<p>Each text in its box as the program shows it, the box as wide as the header allows a line and as "
          "high as it allows lines; below it, the characters it uses with its line feeds, of those its header "
-         "allows.</p>\n";
-  htmlFindings(out, cells, preview.elsewhere);
-  if (summary.overflowing > 0) {
+         "allows.";
+  if (!preview.translationName.empty()) {
+    out += " Beside the original, its translation, and whether the program will show it.";
+  }
+  out += "</p>\n";
+  htmlFindings(out, cells.original, preview.elsewhere);
+  if (summary.overflowing + summary.untranslated + summary.fuzzy > 0) {
     out += "<nav class=\"work\"><p>Texts that need work:</p><ul>";
     for (const PreviewText& text : preview.texts) {
-      if (text.fits()) continue;
+      if (!needsWork(text)) continue;
       std::string number = numberOf(text.header.textNumber);
       out += "<li><a href=\"#t" + number + "\">" + number + "</a> ";
-      htmlCells(out, cells, text.original.findings.empty() ? std::string() : text.original.findings.front().message);
+      workWords(out, cells, text);
       out += "</li>";
     }
     out += "</ul></nav>\n";
   }
   out += "</header>\n<main>\n";
-  for (const PreviewText& text : preview.texts) htmlText(out, cells, text);
+  for (const PreviewText& text : preview.texts) htmlText(out, preview, cells, text);
   out += "</main>\n</body>\n</html>\n";
   return out;
 }

@@ -10,6 +10,8 @@ struct TextCase {
   const char* name;
   const char* source;
   const char* drawn;  // the text form, without colour
+  const char* translation = nullptr;  // a translated source T.TXT beside it, in `charset`
+  const char* charset = "CP437";
 };
 
 const TextCase kTextCases[] = {
@@ -87,6 +89,38 @@ const TextCase kTextCases[] = {
      "  └┘\n"
      "  (a limit of 0 or below: the box holds nothing)\n"
      "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 6 characters with line feeds\n"},
+    {"TranslationInCp866",
+     "[0001:020:006:002]\nHello\nyou[End]\n[0002:010:005:001]\nBye[End]\n",
+     "S.TXT: 2 texts, 1 fit, 1 need work; in T.TXT, 1 untranslated, 0 fuzzy\n"
+     "\n"
+     "0001  [0001:020:006:002]  line 1\n"
+     "  original\n"
+     "  ┌──────┐\n"
+     "  │Hello │\n"
+     "  │you   │\n"
+     "  └──────┘\n"
+     "  budget █████████░░░░░░░░░░░ 9 of 22 characters with line feeds\n"
+     "  translation (T.TXT:1): translated\n"
+     "  ┌──────┐\n"
+     "  │Привет▶!\n"
+     "  ┆ты    ┆\n"
+     "  └──────┘\n"
+     "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 22 characters with line feeds\n"
+     "  (an error abandoned the text: nothing of it is laid, and the lines after the error are read for their own faults only)\n"
+     "  ! T.TXT(2): Error: in text 0001, line too long: Привет!\n"
+     "\n"
+     "0002  [0002:010:005:001]  line 4\n"
+     "  original\n"
+     "  ┌─────┐\n"
+     "  │Bye  │\n"
+     "  └─────┘\n"
+     "  budget ██████░░░░░░░░░░░░░░ 3 of 11 characters with line feeds\n"
+     "  translation (T.TXT): untranslated: the original will be shown\n"
+     "  ┌─────┐\n"
+     "  │Bye  │\n"
+     "  └─────┘\n"
+     "  budget ██████░░░░░░░░░░░░░░ 3 of 11 characters with line feeds\n",
+     "[0001:020:006:002]\n\x8f\xe0\xa8\xa2\xa5\xe2!\n\xe2\xeb[End]\n", "CP866"},
 };
 
 class TextForm : public testing::TestWithParam<TextCase> {};
@@ -94,9 +128,16 @@ class TextForm : public testing::TestWithParam<TextCase> {};
 TEST_P(TextForm, DrawsTheBoxByteForByte) {
   Preview preview;
   readPreviewBytes("S.TXT", GetParam().source, preview);
+  if (GetParam().translation != nullptr) {
+    Preview translated;
+    readPreviewBytes("T.TXT", GetParam().translation, translated);
+    addSourceTranslation(preview, "T.TXT", std::move(translated));
+  }
   CellMap cells;
   ASSERT_TRUE(cells.open("CP437"));
-  EXPECT_EQ(renderText(preview, cells, Colour::none), GetParam().drawn);
+  CellMap translationCells;
+  ASSERT_TRUE(translationCells.open(GetParam().charset));
+  EXPECT_EQ(renderText(preview, {cells, translationCells, "CP437", GetParam().charset}, Colour::none), GetParam().drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextForm, testing::ValuesIn(kTextCases),
@@ -107,7 +148,7 @@ TEST(TextForm, ColoursWhatDoesNotFit) {
   readPreviewBytes("S.TXT", "[0001:020:004:001]\nabcdef[End]\n", preview);
   CellMap cells;
   ASSERT_TRUE(cells.open("CP437"));
-  std::string drawn = renderText(preview, cells, Colour::ansi);
+  std::string drawn = renderText(preview, {cells, cells, "CP437", "CP437"}, Colour::ansi);
   EXPECT_NE(drawn.find("│abcd▶\x1b[1;31mef\x1b[0m\n"), std::string::npos) << drawn;
 }
 
@@ -167,7 +208,7 @@ TEST(HtmlForm, SizesEachBoxInCellsAndMarksTheOverflowWhereItIs) {
   readPreviewBytes("S.TXT", "[0001:020:004:002]\na<cdefg[End]\n[0002:010:300:001]\nx[End]\n", preview);
   CellMap cells;
   ASSERT_TRUE(cells.open("CP437"));
-  std::string page = renderHtml(preview, cells, "CP437");
+  std::string page = renderHtml(preview, {cells, cells, "CP437", "CP437"});
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
   EXPECT_NE(page.find("style=\"--c:4;--r:2\""), std::string::npos);
   EXPECT_NE(page.find("a&lt;cd<mark class=\"over\" data-from=\"5\">efg</mark>"), std::string::npos) << page;

@@ -2,7 +2,9 @@
 // text.
 #pragma once
 
-// The program: kvatview [--charset CP] [--format html|text] [-o FILE]
-// NAME.TXT. Returns the exit status: 0 when every text fits and nothing is
-// wrong, 1 otherwise.
+// The program: kvatview [--charset CP] [--template-charset CP]
+// [--translation LANG.PO | --translation LANG.TXT] [--use-fuzzy]
+// [--diagnostics=console|gnu|json] [--format html|text] [-o FILE] NAME.TXT.
+// Returns the exit status: 0 when every text fits and nothing is wrong, 1
+// otherwise.
 int runViewer(int argc, char** argv);

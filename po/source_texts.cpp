@@ -20,9 +20,10 @@ namespace {
 // Gathers the texts of a pass with the comment lines above each.
 class Collector final : public PassObserver {
  public:
-  explicit Collector(SourceTexts& texts) : texts_(texts) {}
+  Collector(SourceTexts& texts, PassObserver* also) : texts_(texts), also_(also) {}
 
   void comment(const LineSeen& line) override {
+    if (also_ != nullptr) also_->comment(line);
     // A blank line parts the comments above a header from those before them.
     if (blankLine(line)) {
       comments_.clear();
@@ -38,6 +39,7 @@ class Collector final : public PassObserver {
   }
 
   void header(const HeaderSeen& seen) override {
+    if (also_ != nullptr) also_->header(seen);
     SourceText text;
     text.header = seen.header;
     text.headerLine = seen.line.lineNumber;
@@ -48,7 +50,12 @@ class Collector final : public PassObserver {
     texts_.texts.push_back(std::move(text));
   }
 
+  void bodyLine(const BodyLineSeen& seen) override {
+    if (also_ != nullptr) also_->bodyLine(seen);
+  }
+
   void text(const TextSeen& seen) override {
+    if (also_ != nullptr) also_->text(seen);
     SourceText& text = texts_.texts.back();
     const std::uint8_t* image = texts_.image.data();
     text.bytes.assign(reinterpret_cast<const char*>(image) + seen.begin, seen.end - seen.begin);
@@ -65,6 +72,7 @@ class Collector final : public PassObserver {
   }
 
   SourceTexts& texts_;
+  PassObserver* also_;
   std::vector<std::string> comments_;  // the comment lines since the last blank line
   std::vector<bool> commentCut_;
 };
@@ -131,10 +139,11 @@ bool restoreCutLines(const char* sourceName, SourceTexts& texts) {
 
 }  // namespace
 
-bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts, DiagnosticSink* sink) {
+bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts, DiagnosticSink* sink,
+                     PassObserver* alsoSeeing) {
   texts = SourceTexts{};
   texts.image.assign(kTextImageSize, 0);
-  Collector collector(texts);
+  Collector collector(texts, alsoSeeing);
   KvatDiagnostics console;
   PassSetup setup;
   setup.sourceName = sourceName;

@@ -1,5 +1,6 @@
 #include "translation_compiler.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,37 @@ std::string excerpt(const std::string& text) {
   return quotedText(std::string_view(text).substr(0, text.find('\n')), 40);
 }
 
+// Where a broken limit is, for the finding kept of its message.
+struct LimitAt {
+  DiagnosticCode code;
+  int textLine;
+  int column;
+  long found;
+  long allowed;
+};
+
+// Prints one message about text `number` (-1: none) and keeps it in
+// `findings`.
+void tellTo(std::vector<TranslationFinding>& findings, int number, Severity severity, const char* format,
+            MessageArgs args, const LimitAt* limit = nullptr) {
+  printMessage(format, args);
+  TranslationFinding finding;
+  finding.number = number;
+  finding.severity = severity;
+  if (limit != nullptr) {
+    finding.code = limit->code;
+    finding.textLine = limit->textLine;
+    finding.column = limit->column;
+    finding.found = limit->found;
+    finding.allowed = limit->allowed;
+  }
+  StringSink words(finding.message);
+  formatMessage(words, format, args);
+  std::size_t lead = finding.message.find_first_not_of('\n');
+  finding.message.erase(0, lead == std::string::npos ? finding.message.size() : lead);
+  findings.push_back(std::move(finding));
+}
+
 // The template as messages name it.
 const char* shownTemplate(const TranslationOptions& options) {
   return options.shownTemplate != nullptr ? options.shownTemplate : options.templateName;
@@ -81,7 +113,13 @@ struct Work {
   // Where the messages about the text at hand point: the PO file, at the
   // line of the entry's msgstr where it has one ("de.po:18").
   std::string place;
+  std::vector<TranslationFinding>& findings;  // every message told
 };
+
+void tell(Work& work, int number, Severity severity, const char* format, MessageArgs args,
+          const LimitAt* limit = nullptr) {
+  tellTo(work.findings, number, severity, format, args, limit);
+}
 
 // Points the messages that follow at `entry` (nullptr: at the PO file).
 void pointAt(Work& work, const PoEntry* entry) {
@@ -102,16 +140,17 @@ void pointAt(Work& work, const PoEntry* entry) {
   // The gnu form leads with the kind, as editors read it.
   bool kindFirst = messagesNameTheirKind();
   if (error && work.onlyWarn) {
-    printMessage(kindFirst ? "\n%s: warning: text %04d: fuzzy, so not taken: %s"
-                           : "\n%s: text %04d: warning: fuzzy, so not taken: %s",
-                 {work.place.c_str(), number, what});
+    tell(work, number, Severity::warning,
+         kindFirst ? "\n%s: warning: text %04d: fuzzy, so not taken: %s"
+                   : "\n%s: text %04d: warning: fuzzy, so not taken: %s",
+         {work.place.c_str(), number, what});
     return;
   }
   if (error) {
-    printMessage("\n%s: %stext %04d: %s", {work.place.c_str(), errorKindWords(), number, what});
+    tell(work, number, Severity::error, "\n%s: %stext %04d: %s", {work.place.c_str(), errorKindWords(), number, what});
   } else {
-    printMessage(kindFirst ? "\n%s: warning: text %04d: %s" : "\n%s: text %04d: warning: %s",
-                 {work.place.c_str(), number, what});
+    tell(work, number, Severity::warning, kindFirst ? "\n%s: warning: text %04d: %s" : "\n%s: text %04d: warning: %s",
+         {work.place.c_str(), number, what});
   }
   if (error) work.failed = true;
 }
@@ -314,12 +353,13 @@ bool sameLineFeedsAtTheEnds(Work& work, int number, const PoEntry& entry) {
 
 // One message about the PO file's text that is not about one text's own
 // words: "de.po: text 0012 has 5 lines, at most 4".
-void tellLimit(Work& work, const std::string& words) {
+void tellLimit(Work& work, int number, const std::string& words, const LimitAt& limit) {
   if (work.onlyWarn) {
-    printMessage("\n%s: warning: fuzzy, so not taken: %s", {work.place.c_str(), words.c_str()});
+    tell(work, number, Severity::warning, "\n%s: warning: fuzzy, so not taken: %s", {work.place.c_str(), words.c_str()},
+         &limit);
     return;
   }
-  printMessage("\n%s: %s%s", {work.place.c_str(), errorKindWords(), words.c_str()});
+  tell(work, number, Severity::error, "\n%s: %s%s", {work.place.c_str(), errorKindWords(), words.c_str()}, &limit);
   work.failed = true;
 }
 
@@ -337,7 +377,9 @@ bool checkLimits(Work& work, const TextHeader& header, const std::string& bytes)
     std::size_t end = feed == std::string::npos ? bytes.size() : feed;
     auto length = static_cast<long long>(end - start);
     if (length > lineLimit) {
-      tellLimit(work, lineTooLongWords(number, lines, length, lineLimit, header.maxLineLength));
+      LimitAt at{DiagnosticCode::lineTooLong, static_cast<int>(lines), 0, static_cast<long>(length),
+                 static_cast<long>(lineLimit)};
+      tellLimit(work, number, lineTooLongWords(number, lines, length, lineLimit, header.maxLineLength), at);
       held = false;
     }
     if (feed == std::string::npos) break;
@@ -346,12 +388,20 @@ bool checkLimits(Work& work, const TextHeader& header, const std::string& bytes)
   }
   if (lines > header.maxLines) {
     FinalLineFeed final = !bytes.empty() && bytes.back() == '\n' ? FinalLineFeed::present : FinalLineFeed::absent;
-    tellLimit(work, tooManyLinesWords(number, lines, header.maxLines, final));
+    LimitAt at{DiagnosticCode::tooManyLines, header.maxLines + 1, 0, static_cast<long>(lines), header.maxLines};
+    tellLimit(work, number, tooManyLinesWords(number, lines, header.maxLines, final), at);
     held = false;
   }
   auto laid = static_cast<long long>(bytes.size());
   if (laid > charBudget(header)) {
-    tellLimit(work, textTooLongWords(number, laid, charBudget(header)));
+    // Placed as the pass places it: at the first character past the budget.
+    auto past = static_cast<std::size_t>(charBudget(header) < 0 ? 0 : charBudget(header));
+    std::size_t lineStart = bytes.rfind('\n', past == 0 ? 0 : past - 1);
+    lineStart = past == 0 || lineStart == std::string::npos ? 0 : lineStart + 1;
+    int line = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n'));
+    LimitAt at{DiagnosticCode::textTooLong, line, static_cast<int>(past - lineStart) + 1, static_cast<long>(laid),
+               charBudget(header)};
+    tellLimit(work, number, textTooLongWords(number, laid, charBudget(header)), at);
     held = false;
   }
   return held;
@@ -465,8 +515,9 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
     if (entry.obsolete) continue;
     pointAt(work, &entry);
     if (!entry.hasContext) {
-      printMessage("\n%s: warning: the entry \"%s\" has no msgctxt, so it names no text; it is left out",
-                   {poName, excerpt(entry.original).c_str()});
+      tell(work, -1, Severity::warning,
+           "\n%s: warning: the entry \"%s\" has no msgctxt, so it names no text; it is left out",
+           {poName, excerpt(entry.original).c_str()});
       continue;
     }
     const std::string& context = entry.context;
@@ -474,8 +525,8 @@ std::map<int, const PoEntry*> entriesByText(Work& work, const PoCatalog& catalog
     for (char c : context) fourDigits = fourDigits && c >= '0' && c <= '9';
     const SourceText* text = fourDigits ? findSourceText(work.templateTexts, std::atoi(context.c_str())) : nullptr;
     if (text == nullptr) {
-      printMessage("\n%s: warning: msgctxt \"%s\" names no text of %s; the entry is left out",
-                   {work.place.c_str(), excerpt(context).c_str(), shownTemplate(work.options)});
+      tell(work, -1, Severity::warning, "\n%s: warning: msgctxt \"%s\" names no text of %s; the entry is left out",
+           {work.place.c_str(), excerpt(context).c_str(), shownTemplate(work.options)});
       continue;
     }
     int number = text->header.textNumber;
@@ -544,12 +595,12 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
   std::optional<std::uint16_t> laid = compileSourceBytes(translation.source, image, setup);
   KvatDiagnostics console;
   if (check.imageFull) {
-    printMessage("\n%s: %sthe translated texts do not fit the %d bytes of a compiled file",
+    tell(work, -1, Severity::error, "\n%s: %sthe translated texts do not fit the %d bytes of a compiled file",
                  {work.options.poName, errorKindWords(), kTextImageSize});
     return false;
   }
   if (!laid || check.differs || check.next != translation.texts.size() || !checkAllTextsFound(table, console)) {
-    printMessage("\n%s: %sthe source written would not compile into the texts translated",
+    tell(work, -1, Severity::error, "\n%s: %sthe source written would not compile into the texts translated",
                  {work.options.poName, errorKindWords()});
     return false;
   }
@@ -604,13 +655,15 @@ bool utf8UnderSingleByteHeader(const PoCatalog& catalog) {
 
 // The charset the template is read in, and false after a message when the
 // PO header names it wrongly.
-bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& options, const char*& charset) {
+bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& options, const char*& charset,
+                       std::vector<TranslationFinding>& findings) {
   charset = options.charset;
   if (options.templateCharset != nullptr) {
     charset = options.templateCharset;
   } else if (!catalog.sourceCodePage.empty()) {
     if (charsetNameFault(catalog.sourceCodePage.c_str()) != CharsetNameFault::none) {
-      printMessage("\n%s: %sthe header's %s \"%s\" names no code page; fix it, or name the template's with "
+      tellTo(findings, -1, Severity::error,
+             "\n%s: %sthe header's %s \"%s\" names no code page; fix it, or name the template's with "
                    "--template-charset",
                    {options.poName, errorKindWords(), kSourceCodePageField,
                     quotedText(catalog.sourceCodePage, 40).c_str()});
@@ -625,13 +678,14 @@ bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& optio
 // charset written: a character that has none there is written as the close
 // one iconv offers, else as '?', each with a warning, since the line is the
 // writer's note and no text of the program.
-std::string carriedLine(Work& work, long long lineNumber, const std::string& bytes) {
+std::string carriedLine(Work& work, int number, long long lineNumber, const std::string& bytes) {
   if (work.sameCodePage) return bytes;
   std::string text;
   std::size_t failedAt = 0;
   if (!work.fromTemplate.convert(bytes.data(), bytes.size(), text, failedAt)) {
     // The gnu form places the template's line as editors read it.
-    printMessage(messagesNameTheirKind()
+    tell(work, number, Severity::warning,
+         messagesNameTheirKind()
                      ? "\n%s:%d: warning: byte %d of the line has no character in %s; the line is copied as it stands"
                      : "\n%s(%d): warning: byte %d of the line has no character in %s; the line is copied as it stands",
                  {shownTemplate(work.options), lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
@@ -656,7 +710,8 @@ std::string carriedLine(Work& work, long long lineNumber, const std::string& byt
       replacement.assign(1, '?');
       shown.assign(1, '?');
     }
-    printMessage(messagesNameTheirKind()
+    tell(work, number, Severity::warning,
+         messagesNameTheirKind()
                      ? "\n%s:%d: warning: %s has no character in %s; the translated source has %s there"
                      : "\n%s(%d): warning: %s has no character in %s; the translated source has %s there",
                  {shownTemplate(work.options), lineNumber,
@@ -674,26 +729,28 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
                       Translation& translation) {
   translation = Translation{};
   const char* templateCharset = nullptr;
-  if (!templateCharsetOf(catalog, options, templateCharset)) return false;
-  Work work{templateTexts, options, templateCharset, catalog.charset, true, false, {}, {}, {}, {}, false, false, {}};
+  if (!templateCharsetOf(catalog, options, templateCharset, translation.findings)) return false;
+  Work work{templateTexts, options, templateCharset, catalog.charset, true, false, {}, {}, {}, {}, false, false, {},
+            translation.findings};
   pointAt(work, nullptr);
   if (!work.toCharset.open("UTF-8", options.charset) || !work.fromCharset.open(options.charset, "UTF-8")) {
-    printMessage("\n FATAL Error: unknown charset %s", {options.charset});
+    tell(work, -1, Severity::fatal, "\n FATAL Error: unknown charset %s", {options.charset});
     return false;
   }
   if (!work.fromTemplate.open(templateCharset, "UTF-8")) {
-    printMessage("\n FATAL Error: unknown charset %s", {quotedText(templateCharset, 40).c_str()});
+    tell(work, -1, Severity::fatal, "\n FATAL Error: unknown charset %s", {quotedText(templateCharset, 40).c_str()});
     return false;
   }
   work.sameCodePage = sameCharsetName(templateCharset, options.charset);
   work.poInUtf8 = poCharsetIsUtf8(catalog.charset);
   if (!work.poInUtf8 && !work.toUtf8.open(catalog.charset.c_str(), "UTF-8")) {
-    printMessage("\n%s: %sthe charset %s of its header is unknown",
+    tell(work, -1, Severity::error, "\n%s: %sthe charset %s of its header is unknown",
                  {options.poName, errorKindWords(), excerpt(catalog.charset).c_str()});
     return false;
   }
   if (!work.poInUtf8 && utf8UnderSingleByteHeader(catalog)) {
-    printMessage("\n%s: %sthe header says %s, but the file is UTF-8; fix the header or convert it with msgconv",
+    tell(work, -1, Severity::error,
+         "\n%s: %sthe header says %s, but the file is UTF-8; fix the header or convert it with msgconv",
                  {options.poName, errorKindWords(), excerpt(catalog.charset).c_str()});
     return false;
   }
@@ -704,7 +761,9 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
   TranslationStatistics& statistics = translation.statistics;
   for (const SourceText& original : templateTexts.texts) {
     int number = original.header.textNumber;
-    TranslatedText text{number, TextOrigin::original, {}};
+    TranslatedText text;
+    text.number = number;
+    text.origin = TextOrigin::original;
     auto found = entries.find(number);
     const PoEntry* entry = found != entries.end() ? found->second : nullptr;
     pointAt(work, entry);
@@ -723,14 +782,16 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     // what it kept of the entry's making names another context, or none.
     bool guessed = hasTranslation && entry->fuzzy && (entry->hasPreviousContext || entry->hasPreviousMsgid) &&
                    (!entry->hasPreviousContext || entry->previousContext != entry->context);
-    if (!original.bytes.empty()) {
-      if (hasTranslation && !fuzzy) {
-        ++statistics.translated;
-      } else if (hasTranslation) {
-        ++statistics.fuzzy;
-      } else {
-        ++statistics.untranslated;
-      }
+    text.poLine = entry != nullptr ? entry->msgstrLine : 0;
+    text.standing = original.bytes.empty() ? EntryStanding::empty
+                    : !hasTranslation      ? EntryStanding::untranslated
+                    : fuzzy                ? EntryStanding::fuzzy
+                                           : EntryStanding::translated;
+    switch (text.standing) {
+      case EntryStanding::empty: break;
+      case EntryStanding::translated: ++statistics.translated; break;
+      case EntryStanding::fuzzy: ++statistics.fuzzy; break;
+      case EntryStanding::untranslated: ++statistics.untranslated; break;
     }
     if (guessed && options.useFuzzy && !entry->hasPreviousContext) {
       tellAboutText(work, false, number,
@@ -759,6 +820,8 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
           fine = encodeText(work, number, TextKind::translation, translated, bytes) && fine;
           // Every fault of the text is told in one run: its limits too.
           fine = checkText(work, original, bytes, image) && fine;
+          text.checked = bytes;
+          text.wasChecked = true;
         } else {
           fine = false;
         }
@@ -791,10 +854,10 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     writeSourceLine(source, "");
     for (std::size_t k = 0; k < original.comments.size(); ++k) {
       long long lineNumber = original.headerLine - static_cast<long long>(original.comments.size() - k);
-      std::string comment = carriedLine(work, lineNumber, original.comments[k]);
+      std::string comment = carriedLine(work, original.header.textNumber, lineNumber, original.comments[k]);
       writeSourceLine(source, comment);
     }
-    std::string headerLine = carriedLine(work, original.headerLine, original.headerLineBytes);
+    std::string headerLine = carriedLine(work, original.header.textNumber, original.headerLine, original.headerLineBytes);
     writeSourceLine(source, headerLine);
     writeTextLines(source, body);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostic.h"
 #include "po/po_catalog.h"
 #include "po/source_texts.h"
 
@@ -28,10 +29,40 @@ struct TranslationOptions {
 // Where a text of the source written comes from.
 enum class TextOrigin : std::uint8_t { translation, fuzzyTranslation, original };
 
+// How a text's entry stands, as msgfmt --statistics counts it.
+enum class EntryStanding : std::uint8_t {
+  empty,         // the template's text is empty, and stays so
+  translated,
+  fuzzy,         // marked fuzzy, or its msgid is no longer the text
+  untranslated,  // no entry, or an empty msgstr: the original is written
+};
+
 struct TranslatedText {
-  int number;
-  TextOrigin origin;
+  int number = 0;
+  TextOrigin origin = TextOrigin::original;
   std::string bytes;  // the text in the charset written, as the image holds it (no NUL)
+  EntryStanding standing = EntryStanding::untranslated;
+  long poLine = 0;    // the line of its entry's msgstr in the PO file; 0: no entry, or not known
+  // The entry's translation in the charset written ('?' for each character it
+  // cannot hold), as it was held to the text's limits, whether taken or not;
+  // empty when there was none to hold.
+  std::string checked;
+  bool wasChecked = false;  // `checked` holds a translation that was held to the limits
+};
+
+// One message a translation told, as a value: what it is about and, for a
+// broken limit, where.
+struct TranslationFinding {
+  int number = 0;                       // the text it is about; -1: the PO file or the run as a whole
+  Severity severity = Severity::error;  // a fault of a fuzzy entry not taken is a warning
+  // lineTooLong, tooManyLines or textTooLong for a broken limit (with the
+  // numbers below, as the pass gives them); syntaxError for any other message.
+  DiagnosticCode code = DiagnosticCode::syntaxError;
+  int textLine = 0;  // the line of the text, from 1
+  int column = 0;    // textTooLong: the first character past the budget, from 1
+  long found = 0;
+  long allowed = 0;
+  std::string message;  // as printed, without its leading line end
 };
 
 // What msgfmt --statistics counts, over the template's non-empty texts.
@@ -44,8 +75,9 @@ struct TranslationStatistics {
 // What a translation makes.
 struct Translation {
   std::string source;                 // the source written, CR LF line ends
-  std::vector<TranslatedText> texts;  // every text of the template, in order
+  std::vector<TranslatedText> texts;  // every text of the template, in order (none after a fault of the whole file)
   TranslationStatistics statistics;
+  std::vector<TranslationFinding> findings;  // every message told, in order
 };
 
 // Makes the translated source of `templateTexts` (read against its
@@ -64,7 +96,10 @@ struct Translation {
 // can carry as written, that breaks its text's limits or that begins or
 // ends in a line feed where its msgid does not (or the other way round),
 // and for a PO file whose header names a single-byte charset though the
-// file is UTF-8; the source then is not to be written.
+// file is UTF-8; the source then is not to be written. Every message is
+// also kept in `translation.findings`, and each text's standing and the
+// translation held to its limits in `translation.texts`, for a reader that
+// shows them at their texts.
 bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog, const TranslationOptions& options,
                       Translation& translation);
 

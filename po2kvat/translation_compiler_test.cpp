@@ -243,3 +243,59 @@ TEST_F(Translating, WritesASourceUnderTheTemplatesHeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader that shows each text's faults at the text needs of a run:
+// every message as a value at its text, a broken limit placed as the pass
+// places it, and the translation held to the limits even where refused.
+TEST_F(Translating, KeepsEveryMessageAsAValueAtItsTextWithTheTranslationItHeld) {
+  Translation translation;
+  EXPECT_FALSE(translate({entry("0001", "Hallo\nund mehr als zwanzig"), entry("0002", "Tsch\xC3\xBC\xC3\x9F\n", true),
+                          entry("0009", "nirgends")},
+                         translation));
+  ASSERT_EQ(translation.texts.size(), 4u);
+  const TranslatedText& first = translation.texts[0];
+  EXPECT_EQ(first.standing, EntryStanding::translated);
+  EXPECT_TRUE(first.wasChecked);
+  EXPECT_EQ(first.checked, "Hallo\nund mehr als zwanzig");
+  EXPECT_EQ(first.origin, TextOrigin::original);
+  EXPECT_EQ(translation.texts[1].standing, EntryStanding::fuzzy);
+  EXPECT_EQ(translation.texts[1].checked, "Tsch\x81\xE1\n");
+  EXPECT_EQ(translation.texts[2].standing, EntryStanding::empty);
+  EXPECT_EQ(translation.texts[3].standing, EntryStanding::untranslated);
+  EXPECT_FALSE(translation.texts[3].wasChecked);
+
+  struct Expected {
+    int number;
+    Severity severity;
+    DiagnosticCode code;
+    int textLine;
+    int column;
+    long found;
+    long allowed;
+  };
+  // Text 1 has 5 + 1 + 20 characters of a budget of 22: the 23rd, where it
+  // is first passed, is the 17th of line 2.
+  const Expected expected[] = {
+      {-1, Severity::warning, DiagnosticCode::syntaxError, 0, 0, 0, 0},
+      {1, Severity::error, DiagnosticCode::lineTooLong, 2, 0, 20, 10},
+      {1, Severity::error, DiagnosticCode::textTooLong, 2, 17, 26, 22},
+  };
+  std::string told;
+  for (const TranslationFinding& finding : translation.findings) told += finding.message + "\n";
+  ASSERT_EQ(translation.findings.size(), std::size(expected)) << told;
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const TranslationFinding& got = translation.findings[i];
+    EXPECT_EQ(got.number, expected[i].number) << i;
+    EXPECT_EQ(got.severity, expected[i].severity) << i;
+    EXPECT_EQ(got.code, expected[i].code) << i;
+    EXPECT_EQ(got.textLine, expected[i].textLine) << i;
+    EXPECT_EQ(got.column, expected[i].column) << i;
+    EXPECT_EQ(got.found, expected[i].found) << i;
+    EXPECT_EQ(got.allowed, expected[i].allowed) << i;
+  }
+  EXPECT_EQ(translation.findings[1].message, "de.po: line 2 of text 0001 has 20 characters, at most 10");
+}
+
+}  // namespace

@@ -90,4 +90,141 @@ TEST(Kvatview, RefusesAnUnknownFormatOrCodePageBeforeReading) {
   EXPECT_EQ(charset.errors, toolLines("\n FATAL Error: unknown charset NO-SUCH-PAGE"));
 }
 
+// A translation of the example: text 1 too wide for its box, text 3 fuzzy.
+const std::string kGermanCatalog =
+    "msgid \"\"\n"
+    "msgstr \"\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\n"
+    "msgctxt \"0001\"\n"
+    "msgid \"\"\n"
+    "\"Hello\\n\"\n"
+    "\"World\"\n"
+    "msgstr \"\"\n"
+    "\"Hallo\\n\"\n"
+    "\"Welt!!\"\n"
+    "\n"
+    "#, fuzzy\n"
+    "msgctxt \"0003\"\n"
+    "msgid \"Bye\\n\"\n"
+    "msgstr \"Tschüss\\n\"\n";
+
+TEST(KvatviewTranslation, ShowsEachTranslationBesideItsOriginalWithPo2kvatsOwnMessages) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", kExampleSource);
+  folder.write("GAME.REF", kExampleReference);
+  folder.write("de.po", kGermanCatalog);
+  RunResult translated = runTool(PO2KVAT_PROGRAM, {"--template", "game.txt", "-o", "de.txt", "de.po"}, folder.path());
+  RunResult run = view(folder, {"--translation", "de.po", "-o", "page.html", "game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(translated.status, 1);
+  EXPECT_EQ(run.errors, translated.errors);
+  // The fuzzy translation, not taken, is held to the limits all the same.
+  EXPECT_EQ(run.errors,
+            "de.po:9: line 2 of text 0001 has 6 characters, at most 5\n"
+            "de.po:16: warning: fuzzy, so not taken: line 1 of text 0003 has 7 characters, at most 3\n"
+            "de.po:16: warning: fuzzy, so not taken: text 0003 has 8 characters with its line feeds, at most 5\n");
+  std::string page = folder.read("page.html");
+  EXPECT_NE(page.find("2 texts: 1 fit, 1 need work; 0 untranslated, 1 fuzzy."), std::string::npos) << page;
+  EXPECT_NE(page.find("<div class=\"side translation\"><h3>Translation <span class=\"state translated\">translated</span> "
+                      "<span class=\"place\">de.po:9</span>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("Welt!<mark class=\"over\" data-from=\"6\">!</mark>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<li class=\"finding\">de.po:9: line 2 of text 0001 has 6 characters, at most 5</li>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<span class=\"state fuzzy\">fuzzy: the original will be shown</span> "
+                      "<span class=\"place\">de.po:16</span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("Tsc<mark class=\"over\" data-from=\"4\">h<span class=\"c\">ü</span>ss</mark>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#t0003\">0003</a> translation fuzzy: the original will be shown</li>"),
+            std::string::npos);
+}
+
+TEST(KvatviewTranslation, TakesAFuzzyTranslationWithUseFuzzyAndTellsWhatIsNotTranslated) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", kExampleSource);
+  folder.write("GAME.REF", kExampleReference);
+  folder.write("de.po",
+               "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "#, fuzzy\nmsgctxt \"0003\"\nmsgid \"Bye\\n\"\nmsgstr \"Ade\\n\"\n");
+  RunResult run = view(folder, {"--use-fuzzy", "--translation", "de.po", "game.txt"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.rfind("GAME.TXT: 2 texts, 2 fit, 0 need work; in de.po, 1 untranslated, 1 fuzzy\n", 0), 0u)
+      << run.output;
+  EXPECT_NE(run.output.find("  translation (de.po): untranslated: the original will be shown\n"
+                            "  ┌─────┐\n  │Hello│\n  │World│\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("  translation (de.po:8): fuzzy, taken with --use-fuzzy\n  ┌───┐\n  │Ade│\n"),
+            std::string::npos)
+      << run.output;
+}
+
+TEST(KvatviewTranslation, ShowsAPoFileThatCannotBeReadOnThePageWithTheOriginals) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", kExampleSource);
+  folder.write("GAME.REF", kExampleReference);
+  folder.write("de.po", "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgctxt \"0001\n");
+  RunResult run = view(folder, {"--translation", "de.po", "-o", "page.html", "game.txt"});
+  EXPECT_EQ(run.status, 1);
+  ASSERT_NE(run.errors, "");
+  std::string firstMessage = run.errors.substr(0, run.errors.find('\n'));
+  std::string page = folder.read("page.html");
+  EXPECT_NE(page.find("<li class=\"finding\">" + firstMessage), std::string::npos) << page << run.errors;
+  EXPECT_NE(page.find("Hello"), std::string::npos);
+}
+
+TEST(KvatviewTranslation, HoldsNoTranslationToASourceWithErrors) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", "[0001:010:005:002]\nHello\nWorlds![End]\n");
+  folder.write("GAME.REF", referenceFor({{1, 10, 5, 2}}));
+  folder.write("de.po", kGermanCatalog);
+  RunResult run = view(folder, {"--translation", "de.po", "game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, toolLines("\n GAME.TXT(3): Error: in text 0001, line too long: Worlds![End]"
+                                  "\nde.po: warning: its translations are checked once GAME.TXT has no error"));
+  EXPECT_EQ(run.output.rfind("GAME.TXT: 1 texts, 0 fit, 1 need work\n"
+                             "  ! de.po: warning: its translations are checked once GAME.TXT has no error\n",
+                             0),
+            0u)
+      << run.output;
+}
+
+TEST(KvatviewTranslation, SetsATranslatedSourceBesideItsOriginal) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", kExampleSource);
+  folder.write("GAME.REF", kExampleReference);
+  folder.write("DE.TXT", "[0001:010:005:002]\nHallo\nWelt[End]\n");
+  RunResult run = view(folder, {"--translation", "de.txt", "game.txt"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("  translation (DE.TXT:1): translated\n  ┌─────┐\n  │Hallo│\n  │Welt │\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("  translation (DE.TXT): untranslated: the original will be shown\n"), std::string::npos);
+  RunResult missing = view(folder, {"--translation", "fr.txt", "game.txt"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.errors, toolLines("\n FATAL Error: unable to open FR.TXT"));
+  EXPECT_EQ(missing.output, "");
+}
+
+TEST(KvatviewTranslation, TellsTheFindingsInTheFormsOfKvat) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", "[0001:010:005:002]\nHello\nWorlds![End]\n");
+  folder.write("GAME.REF", referenceFor({{1, 10, 5, 2}}));
+  RunResult kvat = runTool(KVAT_PROGRAM, {"--diagnostics=gnu", "game.txt"}, folder.path());
+  RunResult gnu = view(folder, {"--diagnostics=gnu", "game.txt"});
+  EXPECT_EQ(gnu.status, 1);
+  ASSERT_NE(gnu.errors, "");
+  EXPECT_EQ(kvat.errors.rfind(gnu.errors, 0), 0u) << gnu.errors << "\n" << kvat.errors;
+  RunResult json = view(folder, {"--diagnostics=json", "game.txt"});
+  EXPECT_EQ(json.errors.rfind("{", 0), 0u) << json.errors;
+  EXPECT_NE(json.errors.find("\"line\":3"), std::string::npos) << json.errors;
+  RunResult wrong = view(folder, {"--diagnostics=xml", "game.txt"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.output, "");
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // kvatview's pages in headless Chromium: each fixture's page is loaded and
 // its rendered layout checked against what the fixture holds: one box per
 // text, each BBB x CCC character cells, the overflow marked at the cells
-// where the fixture puts it, every row's characters one cell each.
+// where the fixture puts it, every row's characters one cell each; with a
+// translation, its box beside the original's, measured alike, and its state.
 //
 //   node layout.js KVATVIEW SCRATCH_FOLDER
 //
@@ -22,8 +23,10 @@ function skip(reason) {
   process.exit(77);
 }
 
-// Each fixture: the source (with its reference file, if any), and per text
-// its box and its marks as [row, column] of the first marked cell, from 0.
+// Each fixture: the source (with its reference file, if any, and its
+// translation), and per text its box and its marks as [row, column] of the
+// first marked cell, from 0; with a translation, the translation's box and
+// its state.
 const kFixtures = [
   {
     source: path.join(__dirname, 'fixtures', 'boxes.txt'),
@@ -54,6 +57,21 @@ const kFixtures = [
       { number: 5, columns: 40, rows: 4, marks: [] },
     ],
   },
+  {
+    source: path.join(__dirname, 'fixtures', 'sides.txt'),
+    translation: path.join(__dirname, 'fixtures', 'sides.de.po'),
+    texts: [
+      {
+        number: 1, columns: 12, rows: 2, marks: [],
+        translated: { columns: 12, rows: 2, marks: [[1, 12]], state: 'translated', rowCells: [12, 14] },
+      },
+      { number: 2, columns: 8, rows: 2, marks: [], translated: { columns: 8, rows: 2, marks: [], state: 'fuzzy' } },
+      {
+        number: 3, columns: 6, rows: 1, marks: [],
+        translated: { columns: 6, rows: 1, marks: [], state: 'untranslated' },
+      },
+    ],
+  },
 ];
 
 // What the page says of itself, measured by the browser.
@@ -67,9 +85,9 @@ function measure() {
   const cell = probe.getBoundingClientRect().width / 100;
   probe.remove();
   const line = parseFloat(getComputedStyle(firstBox).lineHeight);
-  const texts = [...document.querySelectorAll('main > section')].map((section) => {
-    const box = section.querySelector('.box');
+  const measureBox = (box) => {
     const frame = box.getBoundingClientRect();
+    let right = frame.right;
     const marks = [...box.querySelectorAll('mark.over')].map((mark) => {
       const at = mark.getClientRects()[0];
       const style = getComputedStyle(mark);
@@ -82,15 +100,21 @@ function measure() {
     const rowCells = [...box.querySelectorAll(':scope > div')].map((row) => {
       const range = document.createRange();
       range.selectNodeContents(row);
-      return range.getBoundingClientRect().width / cell;
+      const rows = range.getBoundingClientRect();
+      right = Math.max(right, rows.right);
+      return rows.width / cell;
     });
+    return { top: frame.top, left: frame.left, right, width: frame.width, height: frame.height, marks, rowCells };
+  };
+  const texts = [...document.querySelectorAll('main > section')].map((section) => {
+    const boxes = [...section.querySelectorAll('.box')].map(measureBox);
+    const state = section.querySelector('.translation .state');
     return {
       number: Number(section.id.slice(1)),
-      boxes: section.querySelectorAll('.box').length,
-      width: frame.width,
-      height: frame.height,
-      marks,
-      rowCells,
+      boxes: boxes.length,
+      ...boxes[0],
+      translated: boxes[1],
+      state: state ? { classes: [...state.classList], words: state.textContent } : null,
     };
   });
   return { cell, line, texts };
@@ -100,18 +124,8 @@ function near(a, b) {
   return Math.abs(a - b) < 0.05;
 }
 
-function check(fixture, page, failures) {
-  const name = path.basename(fixture.source);
-  const fail = (what) => failures.push(`${name}: ${what}`);
-  if (page.texts.length !== fixture.texts.length) {
-    fail(`${page.texts.length} texts drawn, ${fixture.texts.length} expected`);
-    return;
-  }
-  fixture.texts.forEach((want, index) => {
-    const got = page.texts[index];
-    const text = `text ${want.number}`;
-    if (got.number !== want.number) fail(`${text}: drawn as text ${got.number}`);
-    if (got.boxes !== 1) fail(`${text}: ${got.boxes} boxes`);
+// One box against what the fixture says of it.
+function checkBox(text, want, got, page, fail) {
     if (!near(got.width / page.cell, want.columns)) {
       fail(`${text}: the box is ${got.width / page.cell} cells wide, ${want.columns} expected`);
     }
@@ -126,6 +140,33 @@ function check(fixture, page, failures) {
     (want.rowCells || []).forEach((cells, row) => {
       if (!near(got.rowCells[row], cells)) fail(`${text}: row ${row + 1} takes ${got.rowCells[row]} cells, ${cells} expected`);
     });
+}
+
+function check(fixture, page, failures) {
+  const name = path.basename(fixture.source);
+  const fail = (what) => failures.push(`${name}: ${what}`);
+  if (page.texts.length !== fixture.texts.length) {
+    fail(`${page.texts.length} texts drawn, ${fixture.texts.length} expected`);
+    return;
+  }
+  fixture.texts.forEach((want, index) => {
+    const got = page.texts[index];
+    const text = `text ${want.number}`;
+    if (got.number !== want.number) fail(`${text}: drawn as text ${got.number}`);
+    const boxes = want.translated ? 2 : 1;
+    if (got.boxes !== boxes) fail(`${text}: ${got.boxes} boxes, ${boxes} expected`);
+    checkBox(text, want, got, page, fail);
+    if (!want.translated || !got.translated) return;
+    const translated = `${text}'s translation`;
+    checkBox(translated, want.translated, got.translated, page, fail);
+    // Beside the original, clear of all it draws, what passes its edge too.
+    if (!near(got.translated.top, got.top) || got.translated.left < got.right) {
+      fail(`${translated}: not beside the original (at ${got.translated.left},${got.translated.top}; ` +
+           `the original ends at ${got.right},${got.top})`);
+    }
+    if (!got.state || !got.state.classes.includes(want.translated.state)) {
+      fail(`${translated}: state ${JSON.stringify(got.state)}, ${want.translated.state} expected`);
+    }
   });
 }
 
@@ -149,7 +190,12 @@ async function main() {
       if (fixture.reference) fs.copyFileSync(fixture.reference, path.join(scratch, path.basename(fixture.reference)));
       const pageFile = path.join(scratch, `${base}.html`);
       try {
-        execFileSync(kvatview, ['-o', pageFile, base], { cwd: scratch, stdio: ['ignore', 'ignore', 'ignore'] });
+        const translation = fixture.translation ? ['--translation', path.basename(fixture.translation)] : [];
+        if (fixture.translation) fs.copyFileSync(fixture.translation, path.join(scratch, path.basename(fixture.translation)));
+        execFileSync(kvatview, [...translation, '-o', pageFile, base], {
+          cwd: scratch,
+          stdio: ['ignore', 'ignore', 'ignore'],
+        });
       } catch (error) {
         // Status 1 tells of texts that do not fit; the page is written all the same.
       }

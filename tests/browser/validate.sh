@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# kvatview's page of each fixture passes the HTML validator: no error and no
-# warning from `tidy -errors -q`.
+# kvatview's page of each fixture (one with a translation beside it) passes
+# the HTML validator: no error and no warning from `tidy -errors -q`.
 #
 #   validate.sh KVATVIEW SCRATCH_FOLDER
 #
@@ -16,11 +16,13 @@ if ! command -v tidy >/dev/null 2>&1; then
   exit 77
 fi
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-cp "$here/fixtures/boxes.txt" "$examples/demo.txt" "$examples/demo.ref" "$examples/errors.txt" "$examples/errors.ref" \
+cp "$here/fixtures/boxes.txt" "$here/fixtures/sides.txt" "$here/fixtures/sides.de.po" "$examples/demo.txt" "$examples/demo.ref" "$examples/errors.txt" "$examples/errors.ref" \
   "$scratch" || exit 1
 status=0
-for source in boxes.txt demo.txt errors.txt; do
-  (cd "$scratch" && "$kvatview" -o "$source.html" "$source" 2>/dev/null)
+for source in boxes.txt demo.txt errors.txt sides.txt; do
+  translation=()
+  [ "$source" = sides.txt ] && translation=(--translation sides.de.po)
+  (cd "$scratch" && "$kvatview" "${translation[@]}" -o "$source.html" "$source" 2>/dev/null)
   if [ ! -s "$scratch/$source.html" ]; then
     echo "$source: no page written"
     status=1

@@ -104,6 +104,12 @@ check_translations() {
   cmp "$expected/ru.cxt" "$1/game_translations/ru/GAME.CXT" || fail "Russian GAME.CXT, in code page 866"
   cmp "$expected/fr-fuzzy.cxt" "$1/preview_translations/fr/GAME.CXT" || fail "French GAME.CXT with fuzzy texts"
   grep -qF '<section id="t0003">' "$1/game_preview/game.txt.html" || fail "no page of game.txt's boxes"
+  grep -qF '<span class="state translated">translated</span> <span class="place">' "$1/game_preview/de/game.txt.html" ||
+    fail "no page of game.txt's boxes beside the German translations"
+  # The Russian texts drawn in code page 866, the untranslated one as the original.
+  sed 's/<[^>]*>//g' "$1/game_preview/ru/game.txt.html" | grep -qF 'Готовы?' || fail "the Russian page does not draw code page 866"
+  grep -qF '<span class="state untranslated">' "$1/game_preview/ru/game.txt.html" ||
+    fail "the Russian page does not show the untranslated text"
 }
 
 # The translator's round in the build folder $1: the template written on

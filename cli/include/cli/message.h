@@ -85,6 +85,22 @@ void formatMessage(ByteSink& sink, const char* format, MessageArgs args);
 // standard error after sendMessagesAsLines.
 void printMessage(const char* format, MessageArgs args);
 
+// While it lives, every message printed is also kept in `text()`, as
+// formatted (each begins with the LF that leads it), so that a program can
+// show them elsewhere too. The innermost copy takes them.
+class MessageCopy {
+ public:
+  MessageCopy();
+  ~MessageCopy();
+  MessageCopy(const MessageCopy&) = delete;
+  MessageCopy& operator=(const MessageCopy&) = delete;
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::string* outer_;
+};
+
 // Writes one line of a message to `out` in a form of its own, LF ended:
 // `words` without the line end, `fatal` for a fatal error (whose words then
 // follow " FATAL Error: ").

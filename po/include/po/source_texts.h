@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/compilation_pass.h"
 #include "core/reference_table.h"
 #include "files/source_file.h"
+#include "report/diagnostic_format.h"
 #include "report/run_diagnostics.h"
 
 // One text that stands under a header line of the source.
@@ -35,9 +37,10 @@ struct SourceTexts {
 // with it `ignored`, any header of a number below 2000 taken.
 // Nothing is written (no NAME.CER). The comments above each header and the
 // header lines are whole, however long. False after the errors were
-// reported in kvat's words, or to `sink` when given.
+// reported in kvat's words, or to `sink` when given. `alsoSeeing`, when
+// given, sees the same pass as it goes.
 bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts,
-                     DiagnosticSink* sink = nullptr);
+                     DiagnosticSink* sink = nullptr, PassObserver* alsoSeeing = nullptr);
 
 // How a tool tells the findings of the source it reads.
 struct SourceDiagnostics {
