@@ -6,6 +6,7 @@
 
 #include "platform/name_buffer.h"
 #include "compiler/reference_table.h"
+#include "compiler/source_charset.h"
 
 
 // The command-line name as the user typed it: while this lives, every file
@@ -93,3 +94,11 @@ using ProgramRun = int (*)(int argc, char** argv);
 // removed and the messages told before written. Every program's main goes
 // through it.
 int runWithinMemory(ProgramRun run, int argc, char** argv);
+
+// Opens `charset` with the values of --charset and --source-charset (null:
+// not given) as a program's command line gives them; `transcoder` is then
+// `charset` for a source in UTF-8, null otherwise. Without either option
+// nothing is opened. False after the FATAL Error that names the option, its
+// value and what is wrong with it, and `usage` (console text).
+bool takeSourceCharset(const char* codePage, const char* source, SourceCharset& charset,
+                       LineTranscoder*& transcoder, const char* usage);

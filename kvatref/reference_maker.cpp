@@ -41,7 +41,7 @@ class Recorder final : public PassObserver {
 
 const ProgramAbout kKvatref = {
     "kvatref",
-    "\nusage: kvatref [--force] FILENAME.TXT"
+    "\nusage: kvatref [--force] [--charset CP] [--source-charset ENC] FILENAME.TXT"
     "\n       kvatref --list FILENAME.REF"
     "\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts"
     "\n       FILENAME.REF requires as the skeleton of a source"};
@@ -72,13 +72,14 @@ bool holdsAnyText(const ReferenceRecord& record, int position) {
 }  // namespace
 
 int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image, FileIdentity* source,
-                      DiagnosticSink* sink) {
+                      DiagnosticSink* sink, LineTranscoder* transcoder) {
   Recorder recorder(table);
   KvatDiagnostics console;
   PassSetup setup;
   setup.sourceName = sourceName;
   setup.observer = &recorder;
   setup.sink = sink != nullptr ? sink : &console;
+  setup.transcoder = transcoder;
   if (!compileSourceFile({image, kTextImageSize}, setup, ReferenceFile::ignored, source)) return -1;
   return recorder.highestHeader() + 1;
 }
@@ -147,7 +148,8 @@ ReferenceVerdict judgeReference(const ReferenceTable& table, int count) {
 int runReferenceMaker(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  ToolOption options[] = {{"--list", false}, {"--force", false}, kDiagnosticsOption, kDisplayNameOption};
+  ToolOption options[] = {{"--list", false},      {"--force", false},          kDiagnosticsOption, kDisplayNameOption,
+                          {"--charset", true}, {"--source-charset", true}};
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatref, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -213,7 +215,10 @@ int runReferenceMaker(int argc, char** argv) {
   auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
   if (image == nullptr) return finish(1);
   FileIdentity source;
-  int count = collectReferences(name, table, image, &source, &findings);
+  SourceCharset charset;
+  LineTranscoder* transcoder = nullptr;
+  if (!takeSourceCharset(options[4].value, options[5].value, charset, transcoder, kKvatref.usage)) return finish(1);
+  int count = collectReferences(name, table, image, &source, &findings, transcoder);
   if (count < 0) return finish(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});
