@@ -8,7 +8,11 @@ ERRORS.TXT  2000 texts each with errors: several thousand messages
 FULL.PO     the texts of FULL.TXT as a message catalog, for msgfmt
 FULL_DE.TXT the texts of FULL.TXT translated: the same lines with umlauts
             (code page 437) in place of a, o and u; the translation that
-            kvat2po --translation makes a catalog of, for po2kvat and msgfmt
+            kvat2po --translation makes a catalog of, for po2kvat and msgfmt;
+            its bytes are those of code page 850 too
+FULL_DE_UTF8.TXT  FULL_DE.TXT written in UTF-8, for kvat --source-charset UTF-8
+HUGE_DE_UTF8.TXT  HUGE.TXT with the same translation, in UTF-8; it compiles to
+            the same image as FULL_DE.TXT
 
 Each source has its reference file beside it (NAME.REF: a 16-bit
 little-endian record count, then 8-byte records of four little-endian 16-bit
@@ -163,8 +167,13 @@ def po_string(text):
 
 # The translation's letters in code page 437: a, o and u become ä, ö and ü,
 # so that a line keeps its length and the catalog holds characters beyond
-# ASCII to convert.
+# ASCII to convert. Code page 850 has them at the same bytes.
 UMLAUTS = bytes.maketrans(b"aou", b"\x84\x94\x81")
+
+
+def in_utf8(line):
+    """A translated line of code page 850 in UTF-8."""
+    return line.decode("cp850").encode("utf-8")
 
 
 def write_translation(folder):
@@ -174,8 +183,23 @@ def write_translation(folder):
         lines = source.read().split(CRLF)
     translated = [line if line.startswith((b"[", b";")) else line.translate(UMLAUTS) for line in lines]
     write(folder, "FULL_DE.TXT", CRLF.join(translated))
+    write(folder, "FULL_DE_UTF8.TXT", CRLF.join(in_utf8(line) for line in translated))
     with open(os.path.join(folder, "FULL.REF"), "rb") as reference:
-        write(folder, "FULL_DE.REF", reference.read())
+        records = reference.read()
+    write(folder, "FULL_DE.REF", records)
+    write(folder, "FULL_DE_UTF8.REF", records)
+
+
+def write_huge_translation(folder):
+    """HUGE.TXT with the text lines of FULL_DE.TXT, in UTF-8: every line that
+    is no header and no end mark alone is translated (comments too, which
+    kvat reads as bytes)."""
+    with open(os.path.join(folder, "HUGE.TXT"), "rb") as source, \
+            open(os.path.join(folder, "HUGE_DE_UTF8.TXT"), "wb") as out:
+        for line in source:
+            out.write(line if line.startswith(b"[") else in_utf8(line.translate(UMLAUTS)))
+    with open(os.path.join(folder, "HUGE.REF"), "rb") as reference:
+        write(folder, "HUGE_DE_UTF8.REF", reference.read())
 
 
 def write_catalog(folder, texts):
@@ -209,6 +233,7 @@ def main():
     write_errors(folder, texts, rng)
     write_catalog(folder, texts)
     write_translation(folder)
+    write_huge_translation(folder)
 
 
 if __name__ == "__main__":

@@ -43,8 +43,17 @@ held against kvat's on the source (and shown beside po2kvat's on the same
 catalog, which it reads as po2kvat does) and its size against the source's
 and the catalog's together, which it reads.
 
+A kvat that takes --source-charset adds the translated texts in UTF-8
+(FULL_DE_UTF8.TXT, for code page 850) held against the same texts in the
+code page (FULL_DE.TXT, kvat without options), and the long source in UTF-8
+held against `wc -l` on it; all three must give the same compiled file.
+
+A baseline (--baseline LABEL BUILD_FOLDER: an earlier build's kvat, run in
+the same rounds) adds each build's kvat without options on the full, the
+long and the errors source held against the baseline's.
+
 usage: measure.py FOLDER --build LABEL BUILD_FOLDER [--build LABEL BUILD_FOLDER]... [--runs N]
-                  [--micro LABEL KVAT_BENCH]
+                  [--micro LABEL KVAT_BENCH] [--baseline LABEL BUILD_FOLDER]
 """
 
 import json
@@ -181,6 +190,8 @@ class Build:
         self.kvatview = program("kvatview/kvatview")
         self.tools = self.kvatref is not None and self.unkvat is not None
         self.translation_tools = self.kvat2po is not None and self.po2kvat is not None
+        usage = subprocess.run([self.kvat, "--help"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
+        self.charsets = b"--source-charset" in usage.stdout
 
 
 def compiled_files(kvat, folder):
@@ -205,6 +216,8 @@ def main():
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--micro", nargs=2, metavar=("LABEL", "KVAT_BENCH"),
                         help="the kvat_bench program, and the name of its build in the table")
+    parser.add_argument("--baseline", nargs=2, metavar=("LABEL", "BUILD_FOLDER"),
+                        help="an earlier build whose kvat each build's is held against")
     args = parser.parse_args()
     if args.runs < 5:
         sys.exit("--runs: at least 5")
@@ -217,6 +230,13 @@ def main():
         Command("true", [which("true")], 0),
         Command("wc_huge", [which("wc"), "-l", "HUGE.TXT"], 0),
     ]
+    if any(build.charsets for build in builds):
+        commands.append(Command("wc_huge_utf8", [which("wc"), "-l", "HUGE_DE_UTF8.TXT"], 0))
+    baseline = Build("base", args.baseline[0], args.baseline[1]) if args.baseline else None
+    if baseline:
+        commands.append(Command("base_kvat_full", [baseline.kvat, "FULL.TXT"], 0))
+        commands.append(Command("base_kvat_huge", [baseline.kvat, "HUGE.TXT"], 0))
+        commands.append(Command("base_kvat_errors", [baseline.kvat, "ERRORS.TXT"], 1))
     msgfmt = shutil.which("msgfmt")
     if msgfmt:
         commands.append(Command("msgfmt_full", [msgfmt, "-o", "FULL.MO", "FULL.PO"], 0))
@@ -240,6 +260,11 @@ def main():
         commands.append(Command(b + "_kvat_errors", [build.kvat, "ERRORS.TXT"], 1))
         commands.append(Command(b + "_kvat_errors_gnu", [build.kvat, "--diagnostics=gnu", "ERRORS.TXT"], 1))
         commands.append(Command(b + "_kvat_huge", [build.kvat, "HUGE.TXT"], 0))
+        if build.charsets:
+            utf8 = ["--charset", "CP850", "--source-charset", "UTF-8"]
+            commands.append(Command(b + "_kvat_de", [build.kvat, "FULL_DE.TXT"], 0))
+            commands.append(Command(b + "_kvat_de_utf8", [build.kvat] + utf8 + ["FULL_DE_UTF8.TXT"], 0))
+            commands.append(Command(b + "_kvat_huge_utf8", [build.kvat] + utf8 + ["HUGE_DE_UTF8.TXT"], 0))
         if build.tools:
             commands.append(Command(b + "_kvatref_huge", [build.kvatref, "--force", "ROUND.TXT"], 0))
             commands.append(Command(b + "_unkvat_huge", [build.unkvat, "HUGE.CXT"], 0))
@@ -263,6 +288,19 @@ def main():
     # one, and the same as every other build.
     if len({compiled_files(build.kvat, folder) for build in builds}) != 1:
         sys.exit("the builds write different compiled files")
+
+    if baseline and compiled_files(baseline.kvat, folder) != compiled_files(builds[0].kvat, folder):
+        sys.exit("the baseline writes other compiled files")
+    for build in builds:
+        if not build.charsets:
+            continue
+        # The texts in UTF-8 give the bytes of the same texts in code page 850.
+        compiled = set()
+        for name in ("FULL_DE", "FULL_DE_UTF8", "HUGE_DE_UTF8"):
+            with open(os.path.join(folder, name + ".CXT"), "rb") as compiled_file:
+                compiled.add(compiled_file.read())
+        if len(compiled) != 1:
+            sys.exit(f"{build.kvat}: the texts in UTF-8 do not compile to those in code page 850")
 
     for build in builds:
         if not build.translation_tools:
@@ -311,6 +349,20 @@ def main():
         gnu = ms(b + "_kvat_errors_gnu")
         rows.append(f"| errors, `--diagnostics=gnu` | {label} | {gnu:.2f} ms | kvat errors {errors:.2f} ms, "
                     f"console form | {gnu / errors:.2f} | ≤ 1.1 | | {'yes' if gnu <= 1.1 * errors else 'NO'} |")
+
+        if build.charsets:
+            de, de_utf8, huge_utf8 = ms(b + "_kvat_de"), ms(b + "_kvat_de_utf8"), ms(b + "_kvat_huge_utf8")
+            rows.append(f"| full in UTF-8, `--source-charset UTF-8` | {label} | {de_utf8:.2f} ms | kvat on the same "
+                        f"texts in CP850 {de:.2f} ms | {de_utf8 / de:.2f} | ≤ 1.5 | | {'yes' if de_utf8 <= 1.5 * de else 'NO'} |")
+            wc_utf8 = ms("wc_huge_utf8")
+            rows.append(f"| huge in UTF-8, `--source-charset UTF-8` | {label} | {huge_utf8:.2f} ms | `wc -l` on it "
+                        f"{wc_utf8:.2f} ms | {huge_utf8 / wc_utf8:.2f} | ≤ 2 | | {'yes' if huge_utf8 <= 2 * wc_utf8 else 'NO'} |")
+
+        if baseline:
+            for workload, name in (("full", "kvat_full"), ("huge", "kvat_huge"), ("errors", "kvat_errors")):
+                ours, theirs = ms(f"{b}_{name}"), ms(f"base_{name}")
+                rows.append(f"| {workload}, no options | {label} | {ours:.2f} ms | {baseline.label} {theirs:.2f} ms | "
+                            f"{ours / theirs:.2f} | ≤ 1.05 | | {'yes' if ours <= 1.05 * theirs else 'NO'} |")
 
         if build.tools:
             kvatref, unkvat = ms(b + "_kvatref_huge"), ms(b + "_unkvat_huge")

@@ -47,6 +47,13 @@ bool SourceCharset::transcode(std::string_view line, bool cut, std::string_view&
   return true;
 }
 
+bool SourceCharset::toUtf8(std::string_view bytes, std::string& out, std::size_t& failedAt) const {
+  ConversionFailure failure;
+  if (codePage_.toUtf8(bytes, out, failure)) return true;
+  failedAt = failure.offset;
+  return false;
+}
+
 const char* sourceCharsetFault(SourceCharsetChoice choice) {
   switch (choice) {
     case SourceCharsetChoice::codePage:

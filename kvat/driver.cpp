@@ -152,22 +152,9 @@ int runCompiler(int argc, char** argv) {
     printMessage("%s", {kKvat.usage});
     return endRun(1);
   }
-  // Only a run that names a charset opens one: the others start as fast as
-  // ever.
   SourceCharset charset;
   LineTranscoder* transcoder = nullptr;
-  if (options.charset != nullptr || options.sourceCharset != nullptr) {
-    SourceCharsetChoice choice = charset.open(options.charset, options.sourceCharset);
-    if (const char* fault = sourceCharsetFault(choice)) {
-      bool ofSource = choice == SourceCharsetChoice::unknownSource;
-      printMessage("\n FATAL Error: %s %s: %s", {ofSource ? "--source-charset" : "--charset",
-                                                 ofSource ? options.sourceCharset : charset.codePageName(), fault});
-      printMessage("\n", {});
-      printMessage("%s", {kKvat.usage});
-      return endRun(1);
-    }
-    if (choice == SourceCharsetChoice::utf8) transcoder = &charset;
-  }
+  if (!takeSourceCharset(options.charset, options.sourceCharset, charset, transcoder, kKvat.usage)) return endRun(1);
   // The name as typed, before the run upper-cases it.
   std::string shown = options.displayName != nullptr ? options.displayName : options.sourceName;
   RunName runName;

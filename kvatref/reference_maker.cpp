@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "charset/source_charset.h"
 #include "cli/command_line.h"
 #include "cli/tool_support.h"
 #include "core/compilation_pass.h"
@@ -41,7 +42,7 @@ class Recorder final : public PassObserver {
 
 const ProgramAbout kKvatref = {
     "kvatref",
-    "\nusage: kvatref [--force] FILENAME.TXT"
+    "\nusage: kvatref [--force] [--charset CP] [--source-charset ENC] FILENAME.TXT"
     "\n       kvatref --list FILENAME.REF"
     "\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts"
     "\n       FILENAME.REF requires as the skeleton of a source"};
@@ -72,13 +73,14 @@ bool holdsAnyText(const ReferenceRecord& record, int position) {
 }  // namespace
 
 int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image, FileIdentity* source,
-                      DiagnosticSink* sink) {
+                      DiagnosticSink* sink, LineTranscoder* transcoder) {
   Recorder recorder(table);
   KvatDiagnostics console;
   PassSetup setup;
   setup.sourceName = sourceName;
   setup.observer = &recorder;
   setup.sink = sink != nullptr ? sink : &console;
+  setup.transcoder = transcoder;
   if (!compileSourceFile({image, kTextImageSize}, setup, ReferenceFile::ignored, source)) return -1;
   return recorder.highestHeader() + 1;
 }
@@ -151,11 +153,14 @@ struct ReferenceMakerOptions {
   ReferenceMakerOptions(const ReferenceMakerOptions&) = delete;
   ReferenceMakerOptions& operator=(const ReferenceMakerOptions&) = delete;
 
-  ToolOption all[4] = {{"--list", false}, {"--force", false}, kDiagnosticsOption, kDisplayNameOption};
+  ToolOption all[6] = {{"--list", false},   {"--force", false},         kDiagnosticsOption, kDisplayNameOption,
+                       {"--charset", true}, {"--source-charset", true}};
   ToolOption& list = all[0];
   ToolOption& force = all[1];
   ToolOption& diagnostics = all[2];
   ToolOption& displayName = all[3];
+  ToolOption& charset = all[4];
+  ToolOption& sourceCharset = all[5];
 };
 
 }  // namespace
@@ -225,7 +230,10 @@ int runReferenceMaker(int argc, char** argv) {
   auto* image = static_cast<std::uint8_t*>(allocateForRun(kTextImageSize, 1));
   if (image == nullptr) return finish(1);
   FileIdentity source;
-  int count = collectReferences(name, table, image, &source, &findings);
+  SourceCharset charset;
+  LineTranscoder* transcoder = nullptr;
+  if (!takeSourceCharset(options.charset.value, options.sourceCharset.value, charset, transcoder, kKvatref.usage)) return finish(1);
+  int count = collectReferences(name, table, image, &source, &findings, transcoder);
   if (count < 0) return finish(1);
   if (!force && nameTaken(referenceName.data())) {
     printMessage("\n FATAL Error: %s exists; it is replaced only with --force", {referenceName.data()});

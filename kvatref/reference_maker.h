@@ -2,11 +2,11 @@
 // as the skeleton of a source.
 #pragma once
 
-#include "core/diagnostic.h"
-
 #include <cstdint>
 
 #include "cli/message.h"
+#include "core/diagnostic.h"
+#include "core/line_transcoder.h"
 #include "core/reference_table.h"
 #include "platform/files.h"
 
@@ -17,9 +17,12 @@
 // that requires exactly those texts (the highest header's number + 1; 0
 // without a header), or -1 after the source's errors were reported on the
 // console (or to `sink`, when given). No error log is written. The identity
-// of the source read goes to `source` when it is not nullptr.
+// of the source read goes to `source` when it is not nullptr. A `transcoder`
+// turns the text lines of a source in another encoding into the code page
+// before they are measured (null: none).
 int collectReferences(const char* sourceName, ReferenceTable& table, std::uint8_t* image,
-                      FileIdentity* source = nullptr, DiagnosticSink* sink = nullptr);
+                      FileIdentity* source = nullptr, DiagnosticSink* sink = nullptr,
+                      LineTranscoder* transcoder = nullptr);
 
 // Writes the first `count` records of `table` as the reference file `name`,
 // replacing a file of that name whole, never the file whose identity is

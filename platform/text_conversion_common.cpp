@@ -92,6 +92,7 @@ void appendUtf8Character(std::int32_t codePoint, std::string& out) {
 CodePageOpening CodePage::open(const char* name) {
   open_ = false;
   entryCount_ = 0;
+  low_.fill(0);
   TextConverter decoder;
   if (!decoder.open(name, "UTF-8")) return CodePageOpening::unknown;
   if (!singleByteCharset(name)) return CodePageOpening::notSingleByte;
@@ -129,6 +130,12 @@ CodePageOpening CodePage::open(const char* name) {
   // Of two bytes for one character, the lower is the one written.
   entryCount_ = static_cast<std::size_t>(
       std::unique(first, last, [](const Entry& a, const Entry& b) { return a.codePoint == b.codePoint; }) - first);
+  for (std::size_t i = 0; i < entryCount_; ++i) {
+    const Entry& entry = entries_[i];
+    if (entry.codePoint >= static_cast<std::int32_t>(low_.size())) continue;
+    low_[static_cast<std::size_t>(entry.codePoint)] =
+        static_cast<std::uint16_t>(entry.byte | kPresent | (entry.composes ? kComposes : 0));
+  }
   open_ = true;
   return CodePageOpening::opened;
 }
@@ -151,11 +158,22 @@ bool CodePage::fromUtf8(std::string_view text, std::string& out, ConversionFailu
       ++at;
       continue;
     }
+    // Text that is composed already, as nearly all is, is taken as it
+    // stands; the rest goes the slow way.
+    auto second = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0u;
+    if (byte >= 0xC2 && byte <= 0xDF && (second & 0xC0) == 0x80) {
+      std::uint16_t known = low_[((byte & 0x1Fu) << 6) | (second & 0x3Fu)];
+      if ((known & (kPresent | kComposes)) != kPresent) {
+        out.resize(start);
+        return composeAndEncode(text, out, failure);
+      }
+      out += static_cast<char>(known & 0xFF);
+      at += 2;
+      continue;
+    }
     std::size_t length = 0;
     std::int32_t codePoint = decodeUtf8Character(text.data() + at, text.size() - at, length);
     const Entry* entry = codePoint >= 0 ? find(codePoint) : nullptr;
-    // Text that is composed already, as nearly all is, is taken as it
-    // stands; the rest goes the slow way.
     if (entry == nullptr || entry->composes) {
       out.resize(start);
       return composeAndEncode(text, out, failure);

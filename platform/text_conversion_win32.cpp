@@ -1,5 +1,6 @@
 #include "platform/text_conversion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -195,5 +196,11 @@ bool combiningCharacter(std::int32_t codePoint) {
   if (!toWide(CP_UTF8, text, wide)) return false;
   std::vector<WORD> types(wide.size());
   if (GetStringTypeW(CT_CTYPE3, wide.data(), static_cast<int>(wide.size()), types.data()) == 0) return false;
-  return (types[0] & (C3_NONSPACING | C3_VOWELMARK)) != 0;
+  if ((types[0] & (C3_NONSPACING | C3_VOWELMARK)) == 0) return false;
+  // The host counts a letter with a mark as one too: a mark is a character
+  // that does not come apart.
+  int size = static_cast<int>(wide.size());
+  std::vector<wchar_t> decomposed(16);
+  int count = NormalizeString(NormalizationD, wide.data(), size, decomposed.data(), static_cast<int>(decomposed.size()));
+  return count == size && std::equal(wide.begin(), wide.end(), decomposed.begin());
 }

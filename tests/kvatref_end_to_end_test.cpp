@@ -24,7 +24,7 @@ using test_support::ScratchFolder;
 namespace fs = std::filesystem;
 
 const std::string kUsage =
-    "\nusage: kvatref [--force] FILENAME.TXT"
+    "\nusage: kvatref [--force] [--charset CP] [--source-charset ENC] FILENAME.TXT"
     "\n       kvatref --list FILENAME.REF"
     "\n       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts"
     "\n       FILENAME.REF requires as the skeleton of a source";

@@ -41,9 +41,10 @@ TEST(ToolStreams, MessagesGoToStandardErrorAndTheProductAloneToStandardOutput) {
        "\nOTHER.REF written: 0 records for the texts of OTHER.TXT"},
       {"a wrong command line", UNKVAT_PROGRAM, {"--no-ref=1", "game.cxt"}, 1, "",
        "\n FATAL Error: option --no-ref takes no value"
-       "\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT"
+       "\nusage: unkvat [--no-ref] [--first N] [--charset CP] [--source-charset ENC] FILENAME.CXT"
        "\n       prints the source that kvat compiles into FILENAME.CXT, against"
-       "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it"},
+       "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it;"
+       "\n       --source-charset UTF-8 prints it in UTF-8 (the texts' bytes are of --charset)"},
   };
   for (const StreamCase& c : cases) {
     ScratchFolder folder;
@@ -66,14 +67,15 @@ TEST(ToolStreams, MessagesGoToStandardErrorAndTheProductAloneToStandardOutput) {
 // help_and_version_end_to_end_test.cpp).
 TEST(ToolCommandLine, HelpAnswersOnStandardOutput) {
   const std::string kvatrefUsage =
-      "usage: kvatref [--force] FILENAME.TXT\n"
+      "usage: kvatref [--force] [--charset CP] [--source-charset ENC] FILENAME.TXT\n"
       "       kvatref --list FILENAME.REF\n"
       "       writes FILENAME.REF for the texts of FILENAME.TXT, or prints the texts\n"
       "       FILENAME.REF requires as the skeleton of a source\n";
   const std::string unkvatUsage =
-      "usage: unkvat [--no-ref] [--first N] FILENAME.CXT\n"
+      "usage: unkvat [--no-ref] [--first N] [--charset CP] [--source-charset ENC] FILENAME.CXT\n"
       "       prints the source that kvat compiles into FILENAME.CXT, against\n"
-      "       FILENAME.REF when there is one; --first N numbers the texts from N without it\n";
+      "       FILENAME.REF when there is one; --first N numbers the texts from N without it;\n"
+      "       --source-charset UTF-8 prints it in UTF-8 (the texts' bytes are of --charset)\n";
   const StreamCase cases[] = {
       {"kvatref --help", KVATREF_PROGRAM, {"--help"}, 0, kvatrefUsage, ""},
       {"unkvat --help after an operand", UNKVAT_PROGRAM, {"game.cxt", "--help"}, 0, unkvatUsage, ""},

@@ -24,9 +24,10 @@ using test_support::ScratchFolder;
 namespace fs = std::filesystem;
 
 const std::string kUsage =
-    "\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT"
+    "\nusage: unkvat [--no-ref] [--first N] [--charset CP] [--source-charset ENC] FILENAME.CXT"
     "\n       prints the source that kvat compiles into FILENAME.CXT, against"
-    "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it";
+    "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it;"
+    "\n       --source-charset UTF-8 prints it in UTF-8 (the texts' bytes are of --charset)";
 
 RunResult unkvat(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
   return runTool(UNKVAT_PROGRAM, arguments, folder.path());
@@ -86,6 +87,48 @@ TEST(Unkvat, PrintsASourceThatCompilesIntoTheSameBytes) {
     EXPECT_NE(numbered.output.find("\r\n[1990:010:005:002]\r\n"), std::string::npos) << arguments[1];
   }
   EXPECT_EQ(folder.entries(), (std::set<std::string>{"game.cxt", "game.ref"}));
+}
+
+// kvatref, kvat and unkvat with --source-charset UTF-8: the reference file
+// holds the texts' characters, and the source printed back in UTF-8
+// compiles into the same bytes.
+TEST(Unkvat, TheRoundTripHoldsInUtf8) {
+  struct Case {
+    const char* codePage;
+    std::string text;     // UTF-8, one line of `characters` characters
+    std::string printed;  // as unkvat prints it back: composed
+    int characters;
+  };
+  const Case cases[] = {
+      {"CP850", "Gro\xCC\x88\xC3\x9F" "e: \xC3\x9C" "berm\xC3\xA4\xC3\x9Fig",
+       "Gr\xC3\xB6\xC3\x9F" "e: \xC3\x9C" "berm\xC3\xA4\xC3\x9Fig", 16},
+      {"CP866", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x96\x92",
+       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x96\x92", 8},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    std::string limits = std::to_string(c.characters);
+    limits.insert(0, 3 - limits.size(), '0');
+    folder.write("src.txt", "[0001:" + limits + ":" + limits + ":001]\n" + c.text + "[End]\n");
+    const std::vector<std::string> charsets = {"--charset", c.codePage, "--source-charset", "UTF-8"};
+    auto with = [&](std::vector<std::string> arguments, const std::string& name) {
+      arguments.insert(arguments.begin(), charsets.begin(), charsets.end());
+      arguments.push_back(name);
+      return arguments;
+    };
+    RunResult made = runTool(KVATREF_PROGRAM, with({}, "src.txt"), folder.path());
+    ASSERT_EQ(made.status, 0) << c.codePage << made.errors;
+    EXPECT_EQ(folder.read("SRC.REF"), referenceFor({{1, static_cast<std::int16_t>(c.characters),
+                                                     static_cast<std::int16_t>(c.characters), 1}}));
+    ASSERT_EQ(runTool(KVAT_PROGRAM, with({}, "src.txt"), folder.path()).status, 0) << c.codePage;
+    RunResult back = unkvat(folder, with({}, "src.cxt"));
+    ASSERT_EQ(back.status, 0) << c.codePage << back.errors;
+    EXPECT_NE(back.output.find("\r\n" + c.printed + "[End]\r\n"), std::string::npos) << back.output;
+    folder.write("back.txt", back.output);
+    folder.write("back.ref", folder.read("SRC.REF"));
+    ASSERT_EQ(runTool(KVAT_PROGRAM, with({}, "back.txt"), folder.path()).status, 0) << c.codePage;
+    EXPECT_EQ(folder.read("BACK.CXT"), folder.read("SRC.CXT")) << c.codePage;
+  }
 }
 
 TEST(Unkvat, WithoutAReferenceFileTheTextsAreNumberedFromZero) {

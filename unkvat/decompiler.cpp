@@ -50,6 +50,7 @@ struct Decompilation {
   int textCount = 0;
   int first = 0;  // the number of the image's first text
   StyledDiagnostics* findings = nullptr;  // null: the console form
+  SourceCharset* inUtf8 = nullptr;        // null: the texts printed as the code page's bytes
 };
 
 long long fileOffset(std::size_t imageOffset) { return static_cast<long long>(imageOffset) + 2; }
@@ -195,7 +196,22 @@ bool printSource(const Decompilation& work, BufferSink& source) {
     }
     writeSourceLine(source, "");
     writeHeaderLine(source, header);
-    writeTextLines(source, {reinterpret_cast<const char*>(work.image + begin), end - begin});
+    const char* text = reinterpret_cast<const char*>(work.image + begin);
+    if (work.inUtf8 == nullptr) {
+      writeTextLines(source, {text, end - begin});
+      continue;
+    }
+    std::string utf8;
+    std::size_t failedAt = 0;
+    if (!work.inUtf8->toUtf8({text, end - begin}, utf8, failedAt)) {
+      std::size_t at = begin + failedAt;
+      tellFault(work, {fileOffset(at), number},
+                "\n FATAL Error: %s, text %d at byte %d: the byte stands for no character of %s",
+                {work.fileName, number, fileOffset(at), work.inUtf8->codePageName()},
+                "the byte stands for no character of %s", {work.inUtf8->codePageName()});
+      return false;
+    }
+    writeTextLines(source, utf8);
   }
   return true;
 }
@@ -222,6 +238,7 @@ bool compilesBack(const Decompilation& work, const BufferSink& source) {
   setup.sourceName = work.fileName;
   setup.table = table;
   setup.sink = &failure;
+  setup.transcoder = work.inUtf8;
   std::optional<std::uint16_t> compiled = compileSourceBytes({source.bytes, source.size}, work.space.image, setup);
   if (!compiled) {
     int k = failure.seen && failure.textNumber >= work.first ? failure.textNumber - work.first : 0;
@@ -326,7 +343,7 @@ bool numberByReference(Decompilation& work) {
 }  // namespace
 
 bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t size, const Numbering& numbering,
-                   DecompilerSpace& space, ByteSink& out, StyledDiagnostics* findings) {
+                   DecompilerSpace& space, ByteSink& out, StyledDiagnostics* findings, SourceCharset* inUtf8) {
   if (size < 2) {
     tellFault(findings, fileName, {}, "\n FATAL Error: %s is too short for a compiled file (%d bytes)", {fileName, size},
               "%d bytes are too few for a compiled file", {size});
@@ -346,6 +363,7 @@ bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t 
   }
   Decompilation work{fileName, bytes + 2, count, numbering, space};
   work.findings = findings;
+  work.inUtf8 = inUtf8;
   // Every text a source gives is closed by its NUL.
   if (count > 0 && work.image[count - 1] != 0) {
     tellFault(work, {fileOffset(count - 1)}, "\n FATAL Error: %s, at byte %d: the last text has no final NUL",
@@ -395,9 +413,10 @@ constexpr std::size_t kLargestCompiledFile = 2 + kTextImageSize;
 
 const ProgramAbout kUnkvat = {
     "unkvat",
-    "\nusage: unkvat [--no-ref] [--first N] FILENAME.CXT"
+    "\nusage: unkvat [--no-ref] [--first N] [--charset CP] [--source-charset ENC] FILENAME.CXT"
     "\n       prints the source that kvat compiles into FILENAME.CXT, against"
-    "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it"};
+    "\n       FILENAME.REF when there is one; --first N numbers the texts from N without it;"
+    "\n       --source-charset UTF-8 prints it in UTF-8 (the texts' bytes are of --charset)"};
 
 // A text number: decimal digits only, 0 to 1999.
 bool parseFirst(const char* text, int& value) {
@@ -417,11 +436,14 @@ struct DecompilerOptions {
   DecompilerOptions(const DecompilerOptions&) = delete;
   DecompilerOptions& operator=(const DecompilerOptions&) = delete;
 
-  ToolOption all[4] = {{"--no-ref", false}, {"--first", true}, kDiagnosticsOption, kDisplayNameOption};
+  ToolOption all[6] = {{"--no-ref", false},  {"--first", true},          kDiagnosticsOption, kDisplayNameOption,
+                       {"--charset", true}, {"--source-charset", true}};
   ToolOption& noReference = all[0];
   ToolOption& first = all[1];
   ToolOption& diagnostics = all[2];
   ToolOption& displayName = all[3];
+  ToolOption& charset = all[4];
+  ToolOption& sourceCharset = all[5];
 };
 
 }  // namespace
@@ -442,6 +464,9 @@ int runDecompiler(int argc, char** argv) {
     printMessage("%s", {kUnkvat.usage});
     return endRun(1);
   }
+  SourceCharset charset;
+  LineTranscoder* transcoder = nullptr;
+  if (!takeSourceCharset(options.charset.value, options.sourceCharset.value, charset, transcoder, kUnkvat.usage)) return endRun(1);
   // The name as typed, before the run upper-cases it.
   std::string shown = options.displayName.given ? options.displayName.value : commandLine.operands[0];
   RunName runName;
@@ -500,7 +525,10 @@ int runDecompiler(int argc, char** argv) {
   auto* space = static_cast<DecompilerSpace*>(allocateForRun(1, sizeof(DecompilerSpace)));
   if (space == nullptr) return finish(1);
   static PrintedOutput output;
-  if (!decompileFile(name, bytes, size, numbering, *space, output, &findings)) return finish(1);
+  if (!decompileFile(name, bytes, size, numbering, *space, output, &findings,
+                     transcoder != nullptr ? &charset : nullptr)) {
+    return finish(1);
+  }
   finishMessageLines();
   if (!consoleFlush()) return 1;
   if (!finishPrintedOutput(output)) {

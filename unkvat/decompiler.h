@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "charset/source_charset.h"
 #include "cli/message.h"
 #include "core/compilation_pass.h"
 #include "core/reference_table.h"
+#include "report/diagnostic_format.h"
 #include "report/run_diagnostics.h"
 
 // Where the texts of a compiled file take their numbers and header limits.
@@ -26,7 +28,8 @@ struct Numbering {
 struct DecompilerSpace {
   // A comment line, and per text a blank line, its header and its lines: at
   // most the image's bytes, a CR for each LF and seven bytes for its end.
-  char source[2 * kTextImageSize + 32 * (kReferenceCapacity + 1) + 256];
+  // In UTF-8 a byte of the image takes up to three.
+  char source[4 * kTextImageSize + 32 * (kReferenceCapacity + 1) + 256];
   char textLines[2 * kTextImageSize + 16];
   std::uint8_t image[kTextImageSize];
   ReferenceTable table;
@@ -40,9 +43,11 @@ struct DecompilerSpace {
 // before any of it is written. Every line ends in CR LF. False after a FATAL
 // message naming the text and byte offset of what no source can give;
 // nothing is written then. With `findings` in the gnu or json style the
-// findings are told there, each at its byte.
+// findings are told there, each at its byte. With `inUtf8`, the texts (the
+// code page's bytes) are printed in UTF-8 and compiled back through it.
 bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t size, const Numbering& numbering,
-                   DecompilerSpace& space, ByteSink& out, StyledDiagnostics* findings = nullptr);
+                   DecompilerSpace& space, ByteSink& out, StyledDiagnostics* findings = nullptr,
+                   SourceCharset* inUtf8 = nullptr);
 
 // The program: unkvat [--no-ref] [--first N] NAME.CXT. Returns the exit
 // status.

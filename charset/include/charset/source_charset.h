@@ -32,6 +32,10 @@ class SourceCharset final : public LineTranscoder {
   SourceCharsetChoice open(const char* codePage, const char* source);
 
   const char* codePageName() const override { return name_.c_str(); }
+  // `bytes` of the code page in UTF-8, appended to `out`: what a source in
+  // UTF-8 holds for them. False with the offset of the first byte that
+  // stands for no character in `failedAt`.
+  bool toUtf8(std::string_view bytes, std::string& out, std::size_t& failedAt) const;
   bool transcode(std::string_view line, bool cut, std::string_view& out, std::size_t& taken,
                  TranscodeFailure& failure) override;
 
@@ -45,3 +49,11 @@ class SourceCharset final : public LineTranscoder {
 // command line: "no code page of that name is known here", ...; null for
 // the two that are not.
 const char* sourceCharsetFault(SourceCharsetChoice choice);
+
+// Opens `charset` with the values of --charset and --source-charset (null:
+// not given) as a program's command line gives them; `transcoder` is then
+// `charset` for a source in UTF-8, null otherwise. Without either option
+// nothing is opened. False after the FATAL Error that names the option, its
+// value and what is wrong with it, and `usage` (console text).
+bool takeSourceCharset(const char* codePage, const char* source, SourceCharset& charset,
+                       LineTranscoder*& transcoder, const char* usage);

@@ -120,7 +120,14 @@ class CodePage {
   // character the code page has not.
   bool encodeComposed(std::string_view text, std::string& out, std::size_t& failedAt, std::int32_t& codePoint) const;
 
+  // Of a character below U+0800 (two bytes in UTF-8, as most of a code
+  // page's are): its byte | kPresent, | kComposes where it may change under
+  // composition; 0: none.
+  static constexpr std::uint16_t kPresent = 0x100;
+  static constexpr std::uint16_t kComposes = 0x200;
+
   bool open_ = false;
+  std::array<std::uint16_t, 0x800> low_ = {};
   std::array<std::int32_t, 256> characters_ = {};  // byte -> code point; -1: none
   std::array<Entry, 128> entries_ = {};            // by code point
   std::size_t entryCount_ = 0;
