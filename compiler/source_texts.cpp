@@ -131,7 +131,8 @@ bool restoreCutLines(const char* sourceName, SourceTexts& texts) {
 
 }  // namespace
 
-bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts, DiagnosticSink* sink) {
+bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts, DiagnosticSink* sink,
+                     LineTranscoder* transcoder) {
   texts = SourceTexts{};
   texts.image.assign(kTextImageSize, 0);
   Collector collector(texts);
@@ -141,6 +142,7 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   setup.table = withReference ? &texts.table : nullptr;
   setup.observer = &collector;
   setup.sink = sink != nullptr ? sink : &console;
+  setup.transcoder = transcoder;
   std::optional<std::uint16_t> size =
       compileSourceFile(texts.image, setup, withReference ? ReferenceFile::loaded : ReferenceFile::ignored);
   if (!size) return false;
@@ -155,14 +157,15 @@ bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& te
   return true;
 }
 
-bool readNamedSource(char* name, bool withReference, SourceTexts& texts, const SourceDiagnostics& diagnostics) {
+bool readNamedSource(char* name, bool withReference, SourceTexts& texts, const SourceDiagnostics& diagnostics,
+                     LineTranscoder* transcoder) {
   // The name as typed, before the run upper-cases it.
   std::string shown = diagnostics.displayName != nullptr ? diagnostics.displayName : name;
   RunName runName;
   runName.take(name);
   if (!runName.accept(NameRules{})) return false;
   StyledDiagnostics findings(diagnostics.style, {diagnostics.program, runName.name(), shown.c_str(), true});
-  return readSourceTexts(runName.name(), withReference, texts, &findings);
+  return readSourceTexts(runName.name(), withReference, texts, &findings, transcoder);
 }
 
 const SourceText* findSourceText(const SourceTexts& texts, int number) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/diagnostic_format.h"
+#include "compiler/line_transcoder.h"
 #include "compiler/reference_table.h"
 
 // One text that stands under a header line of the source.
@@ -34,9 +35,12 @@ struct SourceTexts {
 // text found; without, with any header of a number below 2000 taken.
 // Nothing is written (no NAME.CER). The comments above each header and the
 // header lines are whole, however long. False after the errors were
-// reported in kvat's words, or to `sink` when given.
+// reported in kvat's words, or to `sink` when given. A `transcoder` turns
+// the text lines of a source in another encoding into the code page (the
+// texts' bytes are then the code page's; the comments and header lines stay
+// as written).
 bool readSourceTexts(const char* sourceName, bool withReference, SourceTexts& texts,
-                     DiagnosticSink* sink = nullptr);
+                     DiagnosticSink* sink = nullptr, LineTranscoder* transcoder = nullptr);
 
 // How a tool tells the findings of the source it reads.
 struct SourceDiagnostics {
@@ -51,7 +55,7 @@ struct SourceDiagnostics {
 // first. A name too short to derive NAME.REF from is refused. The findings
 // are told as `diagnostics` says.
 bool readNamedSource(char* name, bool withReference, SourceTexts& texts,
-                     const SourceDiagnostics& diagnostics = {});
+                     const SourceDiagnostics& diagnostics = {}, LineTranscoder* transcoder = nullptr);
 
 // Finds the text of `number`; nullptr when the source has none under a
 // header.

@@ -25,16 +25,20 @@ namespace {
 
 const ProgramAbout kKvat2po = {
     "kvat2po",
-    "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT [--language LL]]"
-    "\n               [--no-c-format] [-o FILE] NAME.TXT"
+    "\nusage: kvat2po [--charset CHARSET] [--source-charset ENC]"
+    "\n               [--translation LANG.TXT [--language LL]] [--no-c-format] [-o FILE] NAME.TXT"
     "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
-    "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
-    "\n       file in UTF-8, on the standard output unless -o names a file"};
+    "\n       of its translations; the sources are in CHARSET (default CP437), or in"
+    "\n       UTF-8 with --source-charset UTF-8, the PO file in UTF-8, on the standard"
+    "\n       output unless -o names a file"};
 
 // The decoding of a source's bytes, with the name it has in messages.
 struct Decoder {
   CharsetConverter converter;
   const char* charset;
+  // The comments', as written: the code page's, or the source's encoding.
+  CharsetConverter commentConverter;
+  const char* commentCharset;
   bool failed = false;
 };
 
@@ -102,12 +106,12 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
     std::string line;
     std::size_t failedAt = 0;
     long long lineNumber = text.headerLine - static_cast<long long>(text.comments.size() - i);
-    if (!decoder.converter.convert(text.comments[i].data(), text.comments[i].size(), line, failedAt)) {
+    if (!decoder.commentConverter.convert(text.comments[i].data(), text.comments[i].size(), line, failedAt)) {
       // The gnu form places the line as editors read it.
       printMessage(messagesNameTheirKind() ? "\n%s:%d: error: comment above text %04d: byte %s has no character in %s"
                                            : "\n%s(%d): comment above text %04d: byte %s has no character in %s",
                    {sourceName, lineNumber, text.header.textNumber, byteName(text.comments[i][failedAt]).text,
-                    decoder.charset});
+                    decoder.commentCharset});
       countToldMessage(Severity::error);
       decoder.failed = true;
     }
@@ -256,7 +260,9 @@ bool isCFormat(std::string_view text) {
 bool makeCatalog(const CatalogSources& sources, std::string& text) {
   Decoder decoder;
   decoder.charset = sources.charset;
-  if (!decoder.converter.open(sources.charset, "UTF-8")) {
+  decoder.commentCharset = sources.sourceEncoding != nullptr ? sources.sourceEncoding : sources.charset;
+  if (!decoder.converter.open(sources.charset, "UTF-8") ||
+      !decoder.commentConverter.open(decoder.commentCharset, "UTF-8")) {
     printMessage("\n FATAL Error: unknown charset %s", {sources.charset});
     return false;
   }
@@ -283,6 +289,12 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   header += ": ";
   header += sources.charset;
   header += '\n';
+  if (sources.sourceEncoding != nullptr) {
+    header += kSourceEncodingField;
+    header += ": ";
+    header += sources.sourceEncoding;
+    header += '\n';
+  }
   writer.addHeader(header.c_str(),
                    sources.translation == nullptr ? PoHeaderKind::templateOfPlaceholders : PoHeaderKind::catalog);
   for (const SourceText& original : sources.source->texts) {
@@ -315,7 +327,7 @@ int runTemplateMaker(int argc, char** argv) {
   ignoreWriteSignals();
   ToolOption options[] = {{"--charset", true},   {"--translation", true}, {"-o", true},
                           {"--no-c-format", false}, {"--language", true},  kDiagnosticsOption,
-                          kDisplayNameOption};
+                          kDisplayNameOption,       {"--source-charset", true}};
   ToolOption& charsetOption = options[0];
   ToolOption& translationOption = options[1];
   ToolOption& outputOption = options[2];
@@ -323,6 +335,7 @@ int runTemplateMaker(int argc, char** argv) {
   ToolOption& languageOption = options[4];
   ToolOption& diagnosticsOption = options[5];
   ToolOption& displayNameOption = options[6];
+  ToolOption& sourceCharsetOption = options[7];
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvat2po, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -346,6 +359,14 @@ int runTemplateMaker(int argc, char** argv) {
                  {quotedText(charset, 40).c_str()});
     return finish(1);
   }
+  // A source in another encoding than the code page is read through the
+  // conversion kvat reads it through.
+  SourceCharset sourceCharset;
+  LineTranscoder* transcoder = nullptr;
+  if (sourceCharsetOption.given &&
+      !takeSourceCharset(charset, sourceCharsetOption.value, sourceCharset, transcoder, kKvat2po.usage)) {
+    return finish(1);
+  }
   const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
   std::string translationTyped = translationOption.given ? translationOption.value : "";
@@ -354,13 +375,14 @@ int runTemplateMaker(int argc, char** argv) {
   if (translationOption.given && outputReplacesInput(outputName, translationTyped.c_str())) return finish(1);
 
   SourceTexts source;
-  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics)) return finish(1);
+  if (!readNamedSource(commandLine.operands[0], true, source, diagnostics, transcoder)) return finish(1);
   std::string referenceName = commandLine.operands[0];
   referenceFileName(commandLine.operands[0], referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return finish(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
-  if (translationOption.given && !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name})) {
+  if (translationOption.given &&
+      !readNamedSource(translationName.data(), false, translation, {*style, kKvat2po.name}, transcoder)) {
     return finish(1);
   }
 
@@ -375,6 +397,7 @@ int runTemplateMaker(int argc, char** argv) {
     sources.translation = &translation;
   }
   sources.charset = charset;
+  if (transcoder != nullptr) sources.sourceEncoding = "UTF-8";
   sources.productName = outputName;
   if (noFormatOption.given) sources.formatMarking = FormatMarking::none;
   if (languageOption.given) sources.language = languageOption.value;
