@@ -591,8 +591,16 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
   // image; the line is refused instead.
   if (holdsNul) {
     const void* nul = std::memchr(line, '\0', length);
-    int column = columnOf(static_cast<std::size_t>(static_cast<const char*>(nul) - line) + 1);
-    report(pass, findingAt(pass, DiagnosticCode::nulInLine, line, length, column));
+    std::size_t before = static_cast<std::size_t>(static_cast<const char*>(nul) - line);
+    Diagnostic diagnostic = findingAt(pass, DiagnosticCode::nulInLine, line, length, columnOf(before + 1));
+    if (pass.transcoder != nullptr && pass.reading != Reading::outside) {
+      // A text line in UTF-8 counts its characters: the bytes that begin one.
+      std::size_t characters = 0;
+      for (std::size_t i = 0; i < before; ++i) characters += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+      diagnostic.column = columnOf(characters + 1);
+      diagnostic.byteColumn = columnOf(before + 1);
+    }
+    report(pass, diagnostic);
     if (pass.reading == Reading::outside) return true;
     BodyContent body = measureBody(pass, line, length);
     if (pass.reading == Reading::open) {
