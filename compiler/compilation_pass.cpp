@@ -134,9 +134,12 @@ Diagnostic findingAt(const PassState& pass, DiagnosticCode code, const char* lin
 void holdLimitFinding(PassState& pass, DiagnosticCode code, const char* line, std::size_t length, int column,
                       int textLine) {
   HeldFinding& held = code == DiagnosticCode::textTooLong ? pass.heldBudget : pass.heldLines;
-  held.quotedLength = length < sizeof held.quoted ? length : sizeof held.quoted;
-  if (held.quotedLength > 0) std::memcpy(held.quoted, line, held.quotedLength);
+  // The line as written is quoted; it is gone by the time the finding is told.
+  std::string_view shown = pass.written.empty() ? std::string_view(line, length) : pass.written;
+  held.quotedLength = shown.size() < sizeof held.quoted ? shown.size() : sizeof held.quoted;
+  if (held.quotedLength > 0) std::memcpy(held.quoted, shown.data(), held.quotedLength);
   Diagnostic diagnostic = findingAt(pass, code, held.quoted, held.quotedLength, column, true);
+  diagnostic.quoted = std::string_view(held.quoted, held.quotedLength);
   diagnostic.textLine = textLine;
   diagnostic.allowed = code == DiagnosticCode::textTooLong ? pass.charBudget : pass.header.maxLines;
   held.diagnostic = diagnostic;

@@ -145,6 +145,18 @@ TEST(SourceCharset, ALongLineIsMeasuredInCharacters) {
       << run.errors;
 }
 
+TEST(SourceCharset, ABrokenBudgetIsToldAtItsCharacter) {
+  ScratchFolder folder;
+  folder.write("src.txt", "[0001:002:010:001]\n\xC3\xA4\xC3\xB6\xC3\xBCx[End]\n");
+  folder.write("src.ref", referenceFor({{1, 2, 10, 1}}));
+  RunResult run = kvat(folder, {"--source-charset", "UTF-8", "--diagnostics=json", "src.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find(R"("line":2,"column":4,"byteColumn":7,"severity":"error","code":"text-too-long",)"
+                            R"("message":"text 0001 has 4 characters with its line feeds, at most 3")"),
+            std::string::npos)
+      << run.errors;
+}
+
 TEST(SourceCharset, AWrongCharsetIsACommandLineError) {
   struct Case {
     std::vector<std::string> options;
