@@ -134,9 +134,12 @@ Diagnostic findingAt(const PassState& pass, DiagnosticCode code, const char* lin
 void holdLimitFinding(PassState& pass, DiagnosticCode code, const char* line, std::size_t length, int column,
                       int textLine) {
   HeldFinding& held = code == DiagnosticCode::textTooLong ? pass.heldBudget : pass.heldLines;
-  held.quotedLength = length < sizeof held.quoted ? length : sizeof held.quoted;
-  if (held.quotedLength > 0) std::memcpy(held.quoted, line, held.quotedLength);
+  // The line as written is quoted; it is gone by the time the finding is told.
+  std::string_view shown = pass.written.empty() ? std::string_view(line, length) : pass.written;
+  held.quotedLength = shown.size() < sizeof held.quoted ? shown.size() : sizeof held.quoted;
+  if (held.quotedLength > 0) std::memcpy(held.quoted, shown.data(), held.quotedLength);
   Diagnostic diagnostic = findingAt(pass, code, held.quoted, held.quotedLength, column, true);
+  diagnostic.quoted = std::string_view(held.quoted, held.quotedLength);
   diagnostic.textLine = textLine;
   diagnostic.allowed = code == DiagnosticCode::textTooLong ? pass.charBudget : pass.header.maxLines;
   held.diagnostic = diagnostic;
@@ -591,8 +594,16 @@ bool processLine(PassState& pass, const char* line, std::size_t length, bool hol
   // image; the line is refused instead.
   if (holdsNul) {
     const void* nul = std::memchr(line, '\0', length);
-    int column = columnOf(static_cast<std::size_t>(static_cast<const char*>(nul) - line) + 1);
-    report(pass, findingAt(pass, DiagnosticCode::nulInLine, line, length, column));
+    std::size_t before = static_cast<std::size_t>(static_cast<const char*>(nul) - line);
+    Diagnostic diagnostic = findingAt(pass, DiagnosticCode::nulInLine, line, length, columnOf(before + 1));
+    if (pass.transcoder != nullptr && pass.reading != Reading::outside) {
+      // A text line in UTF-8 counts its characters: the bytes that begin one.
+      std::size_t characters = 0;
+      for (std::size_t i = 0; i < before; ++i) characters += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+      diagnostic.column = columnOf(characters + 1);
+      diagnostic.byteColumn = columnOf(before + 1);
+    }
+    report(pass, diagnostic);
     if (pass.reading == Reading::outside) return true;
     BodyContent body = measureBody(pass, line, length);
     if (pass.reading == Reading::open) {

@@ -6,13 +6,16 @@
 //
 // Input: [flags][FUZZ.REF][FUZZ.TXT], split as fuzz_compile splits it. Flag
 // bit 0: the source is compiled against the input's reference file; else
-// against the one kvatref makes of it. Bits 1 to 7: the first number unkvat
-// gives the texts without a reference file.
+// against the one kvatref makes of it. Bits 1 to 6: the first number unkvat
+// gives the texts without a reference file. Bit 7: the source is in UTF-8,
+// for code page 850 (--charset CP850 --source-charset UTF-8 for every
+// program of the round).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "charset/source_charset.h"
 #include "core/compilation_pass.h"
 #include "core/reference_table.h"
 #include "decompiler.h"
@@ -24,6 +27,18 @@
 namespace {
 
 using fuzz_support::fail;
+
+// The conversion of a round in UTF-8; null for a round in the code page.
+SourceCharset* roundCharset = nullptr;
+
+SourceCharset& utf8ForCp850() {
+  static SourceCharset* charset = [] {
+    auto* opened = new SourceCharset;
+    if (opened->open("CP850", "UTF-8") != SourceCharsetChoice::utf8) fail("CP850 does not open");
+    return opened;
+  }();
+  return *charset;
+}
 
 // An empty table, one for each of kvat and the tools, made anew at each call.
 ReferenceTable& emptyTable(ReferenceTable*& table) {
@@ -50,7 +65,8 @@ void writeFile(const char* name, const std::string& bytes) {
 bool compileAsKvat(std::string& compiled) {
   ReferenceTable& kvatTable = table();
   FileIdentity identity;
-  std::optional<std::uint16_t> count = compileWithErrorLog("FUZZ.TXT", {image(), kTextImageSize}, kvatTable, identity);
+  std::optional<std::uint16_t> count =
+      compileWithErrorLog("FUZZ.TXT", {image(), kTextImageSize}, kvatTable, identity, nullptr, roundCharset);
   if (!count || kvatTable.firstMissing()) return false;
   compiled.assign(reinterpret_cast<const char*>(image()), *count);
   return true;
@@ -65,7 +81,7 @@ ReferenceTable& toolTable() {
 // Runs kvatref on FUZZ.TXT, writing FUZZ.REF; false when the source has errors.
 bool makeReference() {
   ReferenceTable& records = toolTable();
-  int count = collectReferences("FUZZ.TXT", records, image());
+  int count = collectReferences("FUZZ.TXT", records, image(), nullptr, nullptr, roundCharset);
   if (count < 0) return false;
   if (!writeReferenceFile("FUZZ.REF", records, count)) fail("kvatref could not write its reference file");
   return true;
@@ -81,7 +97,7 @@ std::string decompile(const std::string& compiled, const Numbering& numbering) {
   std::string source;
   StringSink sink(source);
   if (!decompileFile("FUZZ.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
-                     sink)) {
+                     sink, nullptr, roundCharset)) {
     fail("unkvat refused what kvat compiled");
   }
   return source;
@@ -92,7 +108,8 @@ std::string decompile(const std::string& compiled, const Numbering& numbering) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const bool givenReference = (data[0] & 1) != 0;
-  const int first = data[0] >> 1;
+  const int first = (data[0] >> 1) & 0x3F;
+  roundCharset = (data[0] & 0x80) != 0 ? &utf8ForCp850() : nullptr;
   const std::uint8_t* reference = data + 1;
   std::size_t rest = size - 1;
   std::size_t referenceSize = fuzz_support::referenceFileSize(reference, rest);

@@ -25,16 +25,20 @@ namespace {
 
 const ProgramAbout kKvat2po = {
     "kvat2po",
-    "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT [--language LL]]"
-    "\n               [--no-c-format] [-o FILE] NAME.TXT"
+    "\nusage: kvat2po [--charset CHARSET] [--source-charset ENC]"
+    "\n               [--translation LANG.TXT [--language LL]] [--no-c-format] [-o FILE] NAME.TXT"
     "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
-    "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
-    "\n       file in UTF-8, on the standard output unless -o names a file"};
+    "\n       of its translations; the sources are in CHARSET (default CP437), or in"
+    "\n       UTF-8 with --source-charset UTF-8, the PO file in UTF-8, on the standard"
+    "\n       output unless -o names a file"};
 
 // The decoding of a source's bytes, with the name it has in messages.
 struct Decoder {
   CharsetConverter converter;
   const char* charset;
+  // The comments', as written: the code page's, or the source's encoding.
+  CharsetConverter commentConverter;
+  const char* commentCharset;
   bool failed = false;
 };
 
@@ -99,12 +103,12 @@ std::string extractedComments(Decoder& decoder, const char* sourceName, const So
     std::string line;
     std::size_t failedAt = 0;
     long long lineNumber = text.headerLine - static_cast<long long>(text.comments.size() - i);
-    if (!decoder.converter.convert(text.comments[i].data(), text.comments[i].size(), line, failedAt)) {
+    if (!decoder.commentConverter.convert(text.comments[i].data(), text.comments[i].size(), line, failedAt)) {
       // The gnu form places the line as editors read it.
       printMessage(messagesNameTheirKind() ? "\n%s:%d: error: comment above text %04d: byte %s has no character in %s"
                                            : "\n%s(%d): comment above text %04d: byte %s has no character in %s",
                    {sourceName, lineNumber, text.header.textNumber, byteName(text.comments[i][failedAt]).c_str(),
-                    decoder.charset});
+                    decoder.commentCharset});
       countToldMessage(Severity::error);
       decoder.failed = true;
     }
@@ -251,7 +255,9 @@ bool isCFormat(std::string_view text) {
 bool makeCatalog(const CatalogSources& sources, std::string& text) {
   Decoder decoder;
   decoder.charset = sources.charset;
-  if (!decoder.converter.open(sources.charset, "UTF-8")) {
+  decoder.commentCharset = sources.sourceEncoding != nullptr ? sources.sourceEncoding : sources.charset;
+  if (!decoder.converter.open(sources.charset, "UTF-8") ||
+      !decoder.commentConverter.open(decoder.commentCharset, "UTF-8")) {
     printMessage("\n FATAL Error: unknown charset %s", {sources.charset});
     return false;
   }
@@ -278,6 +284,12 @@ bool makeCatalog(const CatalogSources& sources, std::string& text) {
   header += ": ";
   header += sources.charset;
   header += '\n';
+  if (sources.sourceEncoding != nullptr) {
+    header += kSourceEncodingField;
+    header += ": ";
+    header += sources.sourceEncoding;
+    header += '\n';
+  }
   writer.addHeader(header.c_str(),
                    sources.translation == nullptr ? PoHeaderKind::templateOfPlaceholders : PoHeaderKind::catalog);
   for (const SourceText& original : sources.source->texts) {
@@ -314,9 +326,9 @@ struct TemplateMakerOptions {
   TemplateMakerOptions(const TemplateMakerOptions&) = delete;
   TemplateMakerOptions& operator=(const TemplateMakerOptions&) = delete;
 
-  ToolOption all[7] = {{"--charset", true},       {"--translation", true}, {"-o", true},
+  ToolOption all[8] = {{"--charset", true},       {"--translation", true}, {"-o", true},
                        {"--no-c-format", false},  {"--language", true},    kDiagnosticsOption,
-                       kDisplayNameOption};
+                       kDisplayNameOption,        {"--source-charset", true}};
   ToolOption& charset = all[0];
   ToolOption& translation = all[1];
   ToolOption& output = all[2];
@@ -324,6 +336,7 @@ struct TemplateMakerOptions {
   ToolOption& language = all[4];
   ToolOption& diagnostics = all[5];
   ToolOption& displayName = all[6];
+  ToolOption& sourceCharset = all[7];
 };
 
 }  // namespace
@@ -351,6 +364,14 @@ int runTemplateMaker(int argc, char** argv) {
                  {quotedText(charset, 40).c_str()});
     return finish(1);
   }
+  // A source in another encoding than the code page is read through the
+  // conversion kvat reads it through.
+  SourceCharset sourceCharset;
+  LineTranscoder* transcoder = nullptr;
+  if (options.sourceCharset.given &&
+      !takeSourceCharset(charset, options.sourceCharset.value, sourceCharset, transcoder, kKvat2po.usage)) {
+    return finish(1);
+  }
   const char* outputName = productFileName(options.output.given ? options.output.value : nullptr);
   std::string sourceTyped = commandLine.operands[0];
   std::string translationTyped = options.translation.given ? options.translation.value : "";
@@ -359,13 +380,15 @@ int runTemplateMaker(int argc, char** argv) {
   if (options.translation.given && outputReplacesInput(outputName, translationTyped.c_str())) return finish(1);
 
   SourceTexts source;
-  if (!readNamedSource(commandLine.operands[0], ReferenceFile::loaded, source, diagnostics)) return finish(1);
+  if (!readNamedSource(commandLine.operands[0], ReferenceFile::loaded, source, diagnostics, transcoder)) return finish(1);
   std::string referenceName = commandLine.operands[0];
   referenceFileName(commandLine.operands[0], referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return finish(1);
   SourceTexts translation;
   std::string translationName = translationTyped;
-  if (options.translation.given && !readNamedSource(translationName.data(), ReferenceFile::ignored, translation, {start.style, kKvat2po.name})) {
+  if (options.translation.given &&
+      !readNamedSource(translationName.data(), ReferenceFile::ignored, translation, {start.style, kKvat2po.name},
+                       transcoder)) {
     return finish(1);
   }
 
@@ -380,6 +403,7 @@ int runTemplateMaker(int argc, char** argv) {
     sources.translation = &translation;
   }
   sources.charset = charset;
+  if (transcoder != nullptr) sources.sourceEncoding = "UTF-8";
   sources.productName = outputName;
   if (options.noFormat.given) sources.formatMarking = FormatMarking::none;
   if (options.language.given) sources.language = options.language.value;

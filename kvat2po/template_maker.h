@@ -32,7 +32,10 @@ struct CatalogSources {
   // (the source also as --display-name says); nullptr: the names above.
   const char* shownSourceName = nullptr;
   const char* shownTranslationName = nullptr;
-  const char* charset;           // of both sources
+  const char* charset;           // of both sources' texts: the program's code page
+  // The encoding both sources are written in, where it is not the code page
+  // ("UTF-8": their comments are read as UTF-8); nullptr: the code page.
+  const char* sourceEncoding = nullptr;
   const char* productName = nullptr;  // the file the catalog goes to, as messages name it; nullptr: the standard output
   FormatMarking formatMarking = FormatMarking::cFormat;
   const char* language = nullptr;  // the header's Language; nullptr: empty

@@ -140,7 +140,7 @@ bool restoreCutLines(const char* sourceName, SourceTexts& texts) {
 }  // namespace
 
 bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts, DiagnosticSink* sink,
-                     PassObserver* alsoSeeing) {
+                     PassObserver* alsoSeeing, LineTranscoder* transcoder) {
   texts = SourceTexts{};
   texts.image.assign(kTextImageSize, 0);
   Collector collector(texts, alsoSeeing);
@@ -150,6 +150,7 @@ bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceText
   setup.table = reference == ReferenceFile::loaded ? &texts.table : nullptr;
   setup.observer = &collector;
   setup.sink = sink != nullptr ? sink : &console;
+  setup.transcoder = transcoder;
   std::optional<std::uint16_t> size =
       compileSourceFile(texts.image, setup, reference);
   if (!size) return false;
@@ -164,14 +165,15 @@ bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceText
   return true;
 }
 
-bool readNamedSource(char* name, ReferenceFile reference, SourceTexts& texts, const SourceDiagnostics& diagnostics) {
+bool readNamedSource(char* name, ReferenceFile reference, SourceTexts& texts, const SourceDiagnostics& diagnostics,
+                     LineTranscoder* transcoder) {
   // The name as typed, before the run upper-cases it.
   std::string shown = diagnostics.displayName != nullptr ? diagnostics.displayName : name;
   RunName runName;
   runName.take(name);
   if (!runName.accept(NameRules{})) return false;
   StyledDiagnostics findings(diagnostics.style, {diagnostics.program, runName.name(), shown.c_str(), true});
-  return readSourceTexts(runName.name(), reference, texts, &findings);
+  return readSourceTexts(runName.name(), reference, texts, &findings, nullptr, transcoder);
 }
 
 const SourceText* findSourceText(const SourceTexts& texts, int number) {

@@ -180,6 +180,34 @@ TEST(PoTools, TheTemplateHoldsEveryTextWithItsCommentsAndLimits) {
       << menu.output;
 }
 
+// A template written in UTF-8 gives the same catalog as the same template in
+// its code page, its comments read as UTF-8 too, and says so in its header.
+TEST(PoTools, ATemplateInUtf8GivesTheSameCatalog) {
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  std::string inUtf8 = replaced(kTemplate, "Gr\x81\xE1" "e [End]", "Gr\xC3\xBC\xC3\x9F" "e [End]");
+  inUtf8 = replaced(inUtf8, "; the greeting\r\n", "; the greeting, \xE2\x80\x9CHallo\xE2\x80\x9D\r\n");
+  std::string expected = replaced(kTemplateCatalog, "#. ; the greeting\n", "#. ; the greeting, \xE2\x80\x9CHallo\xE2\x80\x9D\n");
+  expected = replaced(expected, "\"X-Source-Code-Page: CP437\\n\"\n",
+                      "\"X-Source-Code-Page: CP437\\n\"\n\"X-Source-Encoding: UTF-8\\n\"\n");
+  ScratchFolder folder;
+  folder.write("game.txt", inUtf8);
+  folder.write("game.ref", kReference);
+  RunResult run = kvat2po(folder, {"--source-charset", "UTF-8", "game.txt"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, expected);
+  // Read as bytes of CP437, the same file gives other texts.
+  EXPECT_NE(kvat2po(folder, {"game.txt"}).output, expected);
+  RunResult wrong = kvat2po(folder, {"--source-charset", "UTF-16", "game.txt"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.errors.find("--source-charset UTF-16: the source is UTF-8 or in the code page itself"),
+            std::string::npos)
+      << wrong.errors;
+}
+
 // An untranslated PO file gives the template's own texts, as a gettext
 // program shows the originals: the very bytes of the template's NAME.CXT.
 TEST(PoTools, AnUntranslatedTemplateCompilesIntoTheTemplatesOwnFile) {
@@ -972,11 +1000,12 @@ TEST(PoTools, TellTheirUsage) {
   ScratchFolder folder;
   writeFixture(folder);
   const std::string kvat2poUsage =
-      "\nusage: kvat2po [--charset CHARSET] [--translation LANG.TXT [--language LL]]"
-      "\n               [--no-c-format] [-o FILE] NAME.TXT"
+      "\nusage: kvat2po [--charset CHARSET] [--source-charset ENC]"
+      "\n               [--translation LANG.TXT [--language LL]] [--no-c-format] [-o FILE] NAME.TXT"
       "\n       writes a PO template of the texts of NAME.TXT, or with LANG.TXT a PO file"
-      "\n       of its translations; the sources are in CHARSET (default CP437), the PO"
-      "\n       file in UTF-8, on the standard output unless -o names a file";
+      "\n       of its translations; the sources are in CHARSET (default CP437), or in"
+      "\n       UTF-8 with --source-charset UTF-8, the PO file in UTF-8, on the standard"
+      "\n       output unless -o names a file";
   const std::string po2kvatUsage =
       "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET] [--charset CHARSET]"
       "\n               [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"

@@ -81,6 +81,9 @@ TEST(SourceCharset, WhatTheCodePageCannotHoldIsToldAtItsLineAndColumn) {
       {"a mark with nothing to compose with", "\xC3\xA9\xCC\x81",
        "3:2: error: U+0301 is not in code page CP437",
        R"("line":3,"column":2,"byteColumn":3,"severity":"error","code":"not-in-code-page")"},
+      {"a NUL after a character of two bytes", std::string("\xC3\xA4\0x", 4),
+       "3:2: error: a NUL byte, which no text can hold",
+       R"("line":3,"column":2,"byteColumn":3,"severity":"error","code":"nul-byte")"},
       {"invalid UTF-8", "x\xC3\xA4y\xC3(",
        "3:4: error: a byte sequence that is not UTF-8",
        R"("line":3,"column":4,"byteColumn":5,"severity":"error","code":"invalid-utf-8")"},
@@ -138,6 +141,18 @@ TEST(SourceCharset, ALongLineIsMeasuredInCharacters) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find(R"("line":2,"column":21,"byteColumn":41,"severity":"error","code":"line-too-long",)"
                             R"("message":"line 1 of text 0001 has 300 characters, at most 20")"),
+            std::string::npos)
+      << run.errors;
+}
+
+TEST(SourceCharset, ABrokenBudgetIsToldAtItsCharacter) {
+  ScratchFolder folder;
+  folder.write("src.txt", "[0001:002:010:001]\n\xC3\xA4\xC3\xB6\xC3\xBCx[End]\n");
+  folder.write("src.ref", referenceFor({{1, 2, 10, 1}}));
+  RunResult run = kvat(folder, {"--source-charset", "UTF-8", "--diagnostics=json", "src.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find(R"("line":2,"column":4,"byteColumn":7,"severity":"error","code":"text-too-long",)"
+                            R"("message":"text 0001 has 4 characters with its line feeds, at most 3")"),
             std::string::npos)
       << run.errors;
 }

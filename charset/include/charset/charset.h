@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "charset/source_charset.h"
 #include "platform/text_conversion.h"
 
-// The code page a source is in unless the user names another.
-inline constexpr char kDefaultCharset[] = "CP437";
+// The code page a source is in unless the user names another: kvat's.
+inline constexpr const char* kDefaultCharset = kDefaultCodePage;
 
 // One direction of conversion between two charsets, as iconv names them.
 class CharsetConverter {

@@ -38,6 +38,9 @@ struct PoCatalog {
 // The header field in which a template names the code page of the source
 // its msgids were read from.
 inline constexpr char kSourceCodePageField[] = "X-Source-Code-Page";
+// The header field in which a template names the encoding that source was
+// written in ("UTF-8"), where it is not the code page itself.
+inline constexpr char kSourceEncodingField[] = "X-Source-Encoding";
 
 // The name that messages give the standard input, as gettext's tools do.
 inline constexpr char kStandardInputName[] = "<stdin>";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/compilation_pass.h"
+#include "core/line_transcoder.h"
 #include "core/reference_table.h"
 #include "files/source_file.h"
 #include "report/diagnostic_format.h"
@@ -38,9 +39,12 @@ struct SourceTexts {
 // Nothing is written (no NAME.CER). The comments above each header and the
 // header lines are whole, however long. False after the errors were
 // reported in kvat's words, or to `sink` when given. `alsoSeeing`, when
-// given, sees the same pass as it goes.
+// given, sees the same pass as it goes. A `transcoder` turns the text lines
+// of a source in another encoding into the code page (the texts' bytes are
+// then the code page's; the comments and header lines stay as written).
 bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts,
-                     DiagnosticSink* sink = nullptr, PassObserver* alsoSeeing = nullptr);
+                     DiagnosticSink* sink = nullptr, PassObserver* alsoSeeing = nullptr,
+                     LineTranscoder* transcoder = nullptr);
 
 // How a tool tells the findings of the source it reads.
 struct SourceDiagnostics {
@@ -55,7 +59,7 @@ struct SourceDiagnostics {
 // first. A name too short to derive NAME.REF from is refused. The findings
 // are told as `diagnostics` says.
 bool readNamedSource(char* name, ReferenceFile reference, SourceTexts& texts,
-                     const SourceDiagnostics& diagnostics = {});
+                     const SourceDiagnostics& diagnostics = {}, LineTranscoder* transcoder = nullptr);
 
 // Finds the text of `number`; nullptr when the source has none under a
 // header.
