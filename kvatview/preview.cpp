@@ -24,8 +24,10 @@ std::string_view trimmed(const char* line, std::size_t length) { return {line, w
 // text, the lines up to its closing line as lines the pass holds to no limit of it.
 class Gatherer final : public PassObserver, public DiagnosticSink {
  public:
-  // `forward`, when given, hears every finding too.
-  Gatherer(Preview& preview, DiagnosticSink* forward) : preview_(preview), forward_(forward) {}
+  // `forward`, when given, hears every finding too; `transcoder`, when
+  // given, turned the text lines into the code page.
+  Gatherer(Preview& preview, DiagnosticSink* forward, LineTranscoder* transcoder = nullptr)
+      : preview_(preview), forward_(forward), transcoder_(transcoder) {}
 
   void comment(const LineSeen& line) override {
     if (tailOpen_) {
@@ -90,6 +92,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
     finding.textLine = diagnostic.textLine;
     finding.found = diagnostic.found;
     finding.allowed = diagnostic.allowed;
+    finding.text = preview_.written;
     StringSink message(finding.message);
     formatDiagnostic(diagnostic, DiagnosticForm::console, message);
     while (!finding.message.empty() && (finding.message.front() == '\n' || finding.message.front() == ' ')) {
@@ -103,6 +106,9 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
     // A line outside a text that the pass refuses ends the lines of an
     // abandoned text.
     if (diagnostic.textLine == 0) tailOpen_ = false;
+    if (diagnostic.code == DiagnosticCode::notInCodePage || diagnostic.code == DiagnosticCode::invalidUtf8) {
+      keepUnconverted(diagnostic);
+    }
     PreviewText* text = textOf(diagnostic);
     if (text != nullptr) {
       text->original.findings.push_back(std::move(finding));
@@ -124,8 +130,38 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
     return nullptr;
   }
 
+  // A text line the code page cannot hold, which the pass shows no
+  // observer: kept up to its fault, in the code page, among its text's
+  // lines (or, in an abandoned text, its unchecked ones).
+  void keepUnconverted(const Diagnostic& diagnostic) {
+    if (transcoder_ == nullptr || preview_.texts.empty()) return;
+    std::string_view written = diagnostic.quoted;
+    std::string_view kept = trimmed(written.data(), written.size());
+    bool closing = endsInEndMark(kept.data(), kept.size());
+    std::size_t fault = diagnostic.byteColumn > 0 ? static_cast<std::size_t>(diagnostic.byteColumn - 1) : 0;
+    std::string_view converted;
+    std::size_t taken = 0;
+    TranscodeFailure failure;
+    PreviewLine line;
+    line.sourceLine = diagnostic.line;
+    // The bytes before the fault are whole characters the code page holds.
+    if (transcoder_->transcode(written.substr(0, fault < written.size() ? fault : written.size()), false, converted,
+                               taken, failure)) {
+      line.content.assign(converted.substr(0, kKeptLineLength));
+    }
+    line.chars = static_cast<long>(line.content.size());
+    line.checked = !tailOpen_;
+    preview_.texts.back().original.lines.push_back(std::move(line));
+    if (tailOpen_) {
+      if (closing) tailOpen_ = false;
+    } else {
+      lastLineClosed_ = closing;
+    }
+  }
+
   Preview& preview_;
   DiagnosticSink* forward_;
+  LineTranscoder* transcoder_;
   std::vector<std::string> comments_;  // the comment lines since the last blank line
   bool tailOpen_ = false;              // the lines of an abandoned text follow
   bool lastLineClosed_ = false;        // the last body line ended in "[End]"
@@ -154,14 +190,22 @@ bool Preview::clean() const {
   return true;
 }
 
-bool readPreview(const char* sourceName, Preview& preview, DiagnosticSink& sink, SourceTexts& texts, bool& clean) {
+bool readPreview(const char* sourceName, LineTranscoder* transcoder, Preview& preview, DiagnosticSink& sink,
+                 SourceTexts& texts, bool& clean) {
   preview = Preview{};
   preview.sourceName = sourceName;
+  // A source in UTF-8 keeps its comments, and the lines its findings quote,
+  // as written.
+  if (transcoder != nullptr) preview.written = MessageText::utf8;
   std::string referenceName(sourceName);
   referenceFileName(sourceName, referenceName.data());
   ReferenceFile reference = nameTaken(referenceName.c_str()) ? ReferenceFile::loaded : ReferenceFile::ignored;
-  Gatherer gatherer(preview, &sink);
-  clean = readSourceTexts(sourceName, reference, texts, &gatherer, &gatherer);
+  Gatherer gatherer(preview, &sink, transcoder);
+  SourceReading reading;
+  reading.sink = &gatherer;
+  reading.alsoSeeing = &gatherer;
+  reading.transcoder = transcoder;
+  clean = readSourceTexts(sourceName, reference, texts, reading);
   if (gatherer.unread()) return false;
   // A source read to its end with errors has its missing texts told too.
   if (!clean && reference == ReferenceFile::loaded && !preview.fatal) checkAllTextsFound(texts.table, gatherer);
@@ -169,12 +213,15 @@ bool readPreview(const char* sourceName, Preview& preview, DiagnosticSink& sink,
   return true;
 }
 
-void readPreviewBytes(const char* sourceName, std::string_view bytes, Preview& preview) {
+void readPreviewBytes(const char* sourceName, std::string_view bytes, Preview& preview,
+                      LineTranscoder* transcoder) {
   preview = Preview{};
   preview.sourceName = sourceName;
+  if (transcoder != nullptr) preview.written = MessageText::utf8;
   std::vector<std::uint8_t> image(kTextImageSize, 0);
-  Gatherer gatherer(preview, nullptr);
+  Gatherer gatherer(preview, nullptr, transcoder);
   PassSetup setup;
+  setup.transcoder = transcoder;
   setup.sourceName = sourceName;
   setup.observer = &gatherer;
   setup.sink = &gatherer;
@@ -455,6 +502,16 @@ class TextWriter {
   void cells(std::string_view bytes) {
     for (char byte : bytes) out_.append(cells_->cell(static_cast<unsigned char>(byte)));
   }
+  // Words written in `text`: UTF-8 as it stands when it is UTF-8, else
+  // (and any that is not) as cells.
+  void words(std::string_view bytes, MessageText text) {
+    std::size_t failedAt = 0;
+    if (text == MessageText::utf8 && validUtf8(bytes.data(), bytes.size(), failedAt)) {
+      out_.append(bytes);
+    } else {
+      cells(bytes);
+    }
+  }
   void repeat(std::string_view piece, long count) {
     for (long i = 0; i < count; ++i) out_.append(piece);
   }
@@ -557,11 +614,7 @@ void textFindings(TextWriter& out, const std::vector<PreviewFinding>& findings) 
     out.put("  ");
     out.start(kOverSgr);
     out.put("! ");
-    if (finding.text == MessageText::utf8) {
-      out.put(finding.message);
-    } else {
-      out.cells(finding.message);
-    }
+    out.words(finding.message, finding.text);
     out.stop();
     out.put("\n");
   }
@@ -599,7 +652,7 @@ std::string renderText(const Preview& preview, const PageCells& cells, Colour co
     out.put("  line " + std::to_string(text.headerLine) + "\n");
     for (const std::string& comment : text.comments) {
       out.put("  ");
-      out.cells(comment);
+      out.words(comment, preview.written);
       out.put("\n");
     }
     if (!text.translation) {
@@ -717,15 +770,19 @@ void htmlRow(std::string& out, const CellMap& cells, const PreviewLine& line, lo
   out += "</div>";
 }
 
-// A message's words: in the code page of the source they quote, or in UTF-8
-// (any byte that is none shown as its cell).
-void htmlMessage(std::string& out, const CellMap& cells, const PreviewFinding& finding) {
+// Words in the code page of the source, or in UTF-8 (any byte that is none
+// shown as its cell): a message's, a comment's.
+void htmlWords(std::string& out, const CellMap& cells, std::string_view words, MessageText text) {
   std::size_t failedAt = 0;
-  if (finding.text == MessageText::utf8 && validUtf8(finding.message.data(), finding.message.size(), failedAt)) {
-    escaped(out, finding.message);
+  if (text == MessageText::utf8 && validUtf8(words.data(), words.size(), failedAt)) {
+    escaped(out, words);
   } else {
-    htmlCells(out, cells, finding.message);
+    htmlCells(out, cells, words);
   }
+}
+
+void htmlMessage(std::string& out, const CellMap& cells, const PreviewFinding& finding) {
+  htmlWords(out, cells, finding.message, finding.text);
 }
 
 void htmlFindings(std::string& out, const CellMap& cells, const std::vector<PreviewFinding>& findings) {
@@ -793,7 +850,7 @@ void htmlText(std::string& out, const Preview& preview, const PageCells& cells, 
   if (!text.comments.empty()) {
     out += "<pre class=\"comments\">";
     for (const std::string& comment : text.comments) {
-      htmlCells(out, cells.original, comment);
+      htmlWords(out, cells.original, comment, preview.written);
       out += "\n";
     }
     out += "</pre>\n";

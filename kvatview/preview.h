@@ -91,20 +91,28 @@ struct Preview {
   std::vector<PreviewFinding> elsewhere;  // findings at no text: between texts, of the files, of the table
   bool fatal = false;                    // a fatal finding ended the pass or the run
   std::string translationName;           // the translation beside the texts; empty: none
+  // What the source's own lines are written in: its comments and the lines
+  // the pass's findings quote (its texts' lines are in the code page).
+  MessageText written = MessageText::codePage;
   bool clean() const;                    // every text fits and nothing else was found
 };
 
 // Reads the source file `sourceName` (as the run names it) with the one
 // pass: against its reference file when one is there (loaded, and every
 // required text then expected), else with any header in the table's range
-// taken. Every finding goes to `sink` and is kept in `preview`, in kvat's
-// console words; the texts as the PO tools read them are kept in `texts`.
-// False when the file itself could not be read (nothing to show). True in
-// `clean` when the pass found nothing (the texts may be translated).
-bool readPreview(const char* sourceName, Preview& preview, DiagnosticSink& sink, SourceTexts& texts, bool& clean);
+// taken; a source in UTF-8 has its text lines turned into the code page by
+// `transcoder` (null: the source is in the code page). Every finding goes
+// to `sink` and is kept in `preview`, in kvat's console words; a text line
+// the code page cannot hold is kept up to its fault. The texts as the PO
+// tools read them are kept in `texts`. False when the file itself could not
+// be read (nothing to show). True in `clean` when the pass found nothing
+// (the texts may be translated).
+bool readPreview(const char* sourceName, LineTranscoder* transcoder, Preview& preview, DiagnosticSink& sink,
+                 SourceTexts& texts, bool& clean);
 
 // The same over a source's bytes in memory, with no reference file.
-void readPreviewBytes(const char* sourceName, std::string_view bytes, Preview& preview);
+void readPreviewBytes(const char* sourceName, std::string_view bytes, Preview& preview,
+                      LineTranscoder* transcoder = nullptr);
 
 // Sets beside each text of `preview` its translation as po2kvat made it
 // from the PO file `poName`: its standing, its entry's line, the

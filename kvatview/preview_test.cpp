@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "charset/source_charset.h"
+
 namespace {
 
 struct TextCase {
@@ -12,6 +14,10 @@ struct TextCase {
   const char* drawn;  // the text form, without colour
   const char* translation = nullptr;  // a translated source T.TXT beside it, in `charset`
   const char* charset = "CP437";
+  // The same source in UTF-8, drawn the same when its text lines are turned
+  // into `codePage` (no `source`: only in UTF-8).
+  const char* utf8Source = nullptr;
+  const char* codePage = "CP437";
 };
 
 const TextCase kTextCases[] = {
@@ -121,23 +127,80 @@ const TextCase kTextCases[] = {
      "  └─────┘\n"
      "  budget ██████░░░░░░░░░░░░░░ 3 of 11 characters with line feeds\n",
      "[0001:020:006:002]\n\x8f\xe0\xa8\xa2\xa5\xe2!\n\xe2\xeb[End]\n", "CP866"},
+    {"Cp850AndUtf8",
+     "Gr\x94\xe1" "e:\n[0001:020:016:001]\nGr\x94\xe1" "e: \x9a" "berm\x84\xe1ig[End]\n"
+     "[0002:020:010:001]\n\x8erger \x81" "ber \x99l[End]\n",
+     "S.TXT: 2 texts, 1 fit, 1 need work\n"
+     "\n"
+     "0001  [0001:020:016:001]  line 2\n"
+     "  Größe:\n"
+     "  ┌────────────────┐\n"
+     "  │Größe: Übermäßig│\n"
+     "  └────────────────┘\n"
+     "  budget ████████████████░░░░ 16 of 21 characters with line feeds\n"
+     "\n"
+     "0002  [0002:020:010:001]  line 4\n"
+     "  ┌──────────┐\n"
+     "  │Ärger über▶ Öl\n"
+     "  └──────────┘\n"
+     "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 21 characters with line feeds\n"
+     "  (an error abandoned the text: nothing of it is laid, and the lines after the error are read for their own faults only)\n"
+     "  ! S.TXT(5): Error: in text 0002, line too long: Ärger über Öl[End]\n",
+     nullptr, "CP437",
+     "Größe:\n[0001:020:016:001]\nGröße: Übermäßig[End]\n[0002:020:010:001]\nÄrger über Öl[End]\n", "CP850"},
+    {"OutsideTheCodePage", nullptr,
+     "S.TXT: 1 texts, 0 fit, 1 need work\n"
+     "\n"
+     "0001  [0001:020:012:002]  line 1\n"
+     "  ┌────────────┐\n"
+     "  │Preis: 5    │\n"
+     "  ┆ok          ┆\n"
+     "  └────────────┘\n"
+     "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 22 characters with line feeds\n"
+     "  (an error abandoned the text: nothing of it is laid, and the lines after the error are read for their own faults only)\n"
+     "  ! S.TXT(2): Error: in text 0001, column 10: \"€\" (U+20AC) is not in code page CP850\n",
+     nullptr, "CP437", "[0001:020:012:002]\nPreis: 5 €!\nok[End]\n", "CP850"},
+    {"InvalidUtf8", nullptr,
+     "S.TXT: 1 texts, 0 fit, 1 need work\n"
+     "\n"
+     "0001  [0001:020:012:001]  line 1\n"
+     "  ┌────────────┐\n"
+     "  │Grö         │\n"
+     "  └────────────┘\n"
+     "  budget ░░░░░░░░░░░░░░░░░░░░ 0 of 21 characters with line feeds\n"
+     "  (an error abandoned the text: nothing of it is laid, and the lines after the error are read for their own faults only)\n"
+     "  ! S.TXT(2): Error: in text 0001, column 4: invalid UTF-8\n",
+     nullptr, "CP437", "[0001:020:012:001]\nGr\xc3\xb6\xff" "e[End]\n", "CP850"},
 };
 
 class TextForm : public testing::TestWithParam<TextCase> {};
 
-TEST_P(TextForm, DrawsTheBoxByteForByte) {
+// The text form of `source`, in `codePage` or turned into it from UTF-8.
+std::string drawn(const TextCase& test, const char* source, SourceCharsetChoice encoding) {
+  SourceCharset pair;
+  EXPECT_EQ(pair.open(test.codePage, encoding == SourceCharsetChoice::utf8 ? "UTF-8" : nullptr), encoding);
   Preview preview;
-  readPreviewBytes("S.TXT", GetParam().source, preview);
-  if (GetParam().translation != nullptr) {
+  readPreviewBytes("S.TXT", source, preview, encoding == SourceCharsetChoice::utf8 ? &pair : nullptr);
+  if (test.translation != nullptr) {
     Preview translated;
-    readPreviewBytes("T.TXT", GetParam().translation, translated);
+    readPreviewBytes("T.TXT", test.translation, translated);
     addSourceTranslation(preview, "T.TXT", std::move(translated));
   }
   CellMap cells;
-  ASSERT_TRUE(cells.open("CP437"));
+  EXPECT_TRUE(cells.open(test.codePage));
   CellMap translationCells;
-  ASSERT_TRUE(translationCells.open(GetParam().charset));
-  EXPECT_EQ(renderText(preview, {cells, translationCells, "CP437", GetParam().charset}, Colour::none), GetParam().drawn);
+  EXPECT_TRUE(translationCells.open(test.charset));
+  return renderText(preview, {cells, translationCells, test.codePage, test.charset}, Colour::none);
+}
+
+TEST_P(TextForm, DrawsTheBoxByteForByte) {
+  const TextCase& test = GetParam();
+  if (test.source != nullptr) {
+    EXPECT_EQ(drawn(test, test.source, SourceCharsetChoice::codePage), test.drawn);
+  }
+  if (test.utf8Source != nullptr) {
+    EXPECT_EQ(drawn(test, test.utf8Source, SourceCharsetChoice::utf8), test.drawn);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextForm, testing::ValuesIn(kTextCases),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "charset/charset.h"
+#include "charset/source_charset.h"
 #include "cli/command_line.h"
 #include "cli/message.h"
 #include "cli/tool_support.h"
@@ -23,14 +24,18 @@ namespace {
 
 const ProgramAbout kKvatview = {
     "kvatview",
-    "\nusage: kvatview [--charset CP] [--template-charset CP] [--translation LANG.PO | --translation LANG.TXT]"
-    "\n                [--use-fuzzy] [--diagnostics=console|gnu|json] [--format html|text] [-o FILE] NAME.TXT"
+    "\nusage: kvatview [--charset CP] [--source-charset ENC] [--template-charset CP]"
+    "\n                [--translation LANG.PO | --translation LANG.TXT] [--use-fuzzy]"
+    "\n                [--diagnostics=console|gnu|json] [--format html|text] [-o FILE] NAME.TXT"
     "\n       draws each text of NAME.TXT in its box, marking what does not fit, and with"
     "\n       --translation its translation beside it, read as po2kvat reads LANG.PO, or"
     "\n       as kvat reads the translated source LANG.TXT; the source (the translation,"
     "\n       when there is one) is in the code page CP (default CP437), NAME.TXT beside"
     "\n       a translation in --template-charset, else in the code page LANG.PO's"
-    "\n       header names, else in CP; the form is html when -o names a .html file,"
+    "\n       header names, else in CP; --source-charset UTF-8: the sources are written"
+    "\n       in UTF-8, and each text line is turned into its code page (NAME.TXT beside"
+    "\n       a translation into --template-charset, else CP); the default: the sources"
+    "\n       are in their code pages; the form is html when -o names a .html file,"
     "\n       else text, on the standard output unless -o names a file; status 0 when"
     "\n       every text fits and nothing is wrong"};
 
@@ -68,6 +73,11 @@ void keepMessages(Preview& preview, const MessageCopy& copy, Severity severity) 
 struct ViewRequest {
   const char* charset = kDefaultCharset;       // of the source, or of the translation when there is one
   const char* templateCharset = nullptr;       // of the source beside a translation; nullptr: as po2kvat says
+  const char* sourceCharset = nullptr;         // the sources' encoding; nullptr: their code pages
+  // The code page a source in UTF-8 beside a translation was turned into;
+  // nullptr: it is in its code page, or there is no translation.
+  const char* convertedInto = nullptr;
+  LineTranscoder* translationTranscoder = nullptr;  // of a translated source in UTF-8; null: none
   const char* translation = nullptr;           // as typed; nullptr: none
   bool useFuzzy = false;
   DiagnosticStyle style = DiagnosticStyle::console;
@@ -89,7 +99,10 @@ bool readPoTranslation(const ViewRequest& request, const char* typed, const Sour
     keepMessages(preview, copy, read ? Severity::warning : Severity::error);
     if (!read) return false;
   }
-  if (request.templateCharset == nullptr && !catalog.sourceCodePage.empty()) {
+  // A source turned into a code page is in that one, whatever the header says.
+  if (request.convertedInto != nullptr) {
+    originalCharset = request.convertedInto;
+  } else if (request.templateCharset == nullptr && !catalog.sourceCodePage.empty()) {
     originalCharset = catalog.sourceCodePage;
   }
   // Until its translations are held to the texts, the page counts none.
@@ -105,7 +118,7 @@ bool readPoTranslation(const ViewRequest& request, const char* typed, const Sour
   options.templateName = preview.sourceName.c_str();
   if (request.style != DiagnosticStyle::console) options.shownTemplate = request.sourceTyped;
   options.charset = request.charset;
-  options.templateCharset = request.templateCharset;
+  options.templateCharset = request.convertedInto != nullptr ? request.convertedInto : request.templateCharset;
   options.useFuzzy = request.useFuzzy;
   Translation translation;
   bool translated = translateCatalog(texts, catalog, options, translation);
@@ -124,7 +137,9 @@ bool readSourceTranslation(const ViewRequest& request, char* typed, Preview& pre
   Preview translated;
   SourceTexts texts;
   bool clean = false;
-  if (!readPreview(runName.name(), translated, diagnostics, texts, clean)) return false;
+  if (!readPreview(runName.name(), request.translationTranscoder, translated, diagnostics, texts, clean)) {
+    return false;
+  }
   addSourceTranslation(preview, runName.name(), std::move(translated));
   return true;
 }
@@ -134,11 +149,9 @@ bool readSourceTranslation(const ViewRequest& request, char* typed, Preview& pre
 int runViewer(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  // --source-charset (a source in another encoding, read into the code page)
-  // takes its place beside --charset once kvat reads such sources.
-  ToolOption options[] = {{"--charset", true},       {"--format", true},    {"-o", true},
+  ToolOption options[] = {{"--charset", true},          {"--format", true},      {"-o", true},
                           {"--template-charset", true}, {"--translation", true}, {"--use-fuzzy", false},
-                          kDiagnosticsOption};
+                          kDiagnosticsOption,           {"--source-charset", true}};
   ToolOption& charsetOption = options[0];
   ToolOption& formatOption = options[1];
   ToolOption& outputOption = options[2];
@@ -146,6 +159,7 @@ int runViewer(int argc, char** argv) {
   ToolOption& translationOption = options[4];
   ToolOption& useFuzzyOption = options[5];
   ToolOption& diagnosticsOption = options[6];
+  ToolOption& sourceCharsetOption = options[7];
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatview, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -160,6 +174,7 @@ int runViewer(int argc, char** argv) {
   if (charsetOption.given) request.charset = charsetOption.value;
   if (templateCharsetOption.given) request.templateCharset = templateCharsetOption.value;
   if (translationOption.given) request.translation = translationOption.value;
+  if (sourceCharsetOption.given) request.sourceCharset = sourceCharsetOption.value;
   request.useFuzzy = useFuzzyOption.given;
   const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
   Form form = outputName != nullptr && endsWith(outputName, ".html") ? Form::html : Form::text;
@@ -171,6 +186,25 @@ int runViewer(int argc, char** argv) {
     } else {
       printMessage("\n FATAL Error: unknown format %s: use html or text", {formatOption.value});
       printMessage(kKvatview.usage, {});
+      return endRun(1);
+    }
+  }
+  bool poTranslation = request.translation != nullptr && namesPoFile(request.translation);
+  // Each source is read in its pair as kvat reads it: NAME.TXT beside a
+  // translation in the template's code page, a translated source in CP.
+  SourceCharset sourcePair;
+  SourceCharset translationPair;
+  LineTranscoder* sourceTranscoder = nullptr;
+  if (request.sourceCharset != nullptr) {
+    const char* sourcePage = request.charset;
+    if (request.translation != nullptr && request.templateCharset != nullptr) sourcePage = request.templateCharset;
+    if (!takeSourceCharset(sourcePage, request.sourceCharset, sourcePair, sourceTranscoder, kKvatview.usage)) {
+      return endRun(1);
+    }
+    if (request.translation != nullptr && sourceTranscoder != nullptr) request.convertedInto = sourcePage;
+    if (request.translation != nullptr && !poTranslation &&
+        !takeSourceCharset(request.charset, request.sourceCharset, translationPair, request.translationTranscoder,
+                           kKvatview.usage)) {
       return endRun(1);
     }
   }
@@ -187,7 +221,6 @@ int runViewer(int argc, char** argv) {
   std::string sourceTyped = commandLine.operands[0];
   request.sourceTyped = sourceTyped.c_str();
   if (outputReplacesInput(outputName, sourceTyped.c_str())) return endRun(1);
-  bool poTranslation = request.translation != nullptr && namesPoFile(request.translation);
   if (request.translation != nullptr && std::strcmp(request.translation, "-") != 0 &&
       outputReplacesInput(outputName, request.translation)) {
     return endRun(1);
@@ -203,7 +236,7 @@ int runViewer(int argc, char** argv) {
   Preview preview;
   SourceTexts texts;
   bool clean = false;
-  if (!readPreview(runName.name(), preview, diagnostics, texts, clean)) return endRun(1);
+  if (!readPreview(runName.name(), sourceTranscoder, preview, diagnostics, texts, clean)) return endRun(1);
   std::string originalCharset = request.templateCharset != nullptr ? request.templateCharset : request.charset;
   bool translationClean = true;
   if (poTranslation) {
