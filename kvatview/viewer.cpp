@@ -16,7 +16,11 @@
 #include "platform/signals.h"
 #include "po/po_catalog.h"
 #include "po/source_texts.h"
+#include "cell_map.h"
+#include "html_form.h"
 #include "preview.h"
+#include "preview_reading.h"
+#include "text_form.h"
 #include "report/diagnostic_format.h"
 #include "translation_compiler.h"
 

@@ -1,10 +1,11 @@
-#include "preview.h"
+#include "text_form.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "charset/source_charset.h"
+#include "preview_reading.h"
 
 namespace {
 
@@ -213,84 +214,6 @@ TEST(TextForm, ColoursWhatDoesNotFit) {
   ASSERT_TRUE(cells.open("CP437"));
   std::string drawn = renderText(preview, {cells, cells, "CP437", "CP437"}, Colour::ansi);
   EXPECT_NE(drawn.find("│abcd▶\x1b[1;31mef\x1b[0m\n"), std::string::npos) << drawn;
-}
-
-TEST(Preview, KeepsEachFindingAtItsTextAndTheRestElsewhere) {
-  Preview preview;
-  readPreviewBytes("S.TXT",
-                   "[0002:010:005:001]\nabcdefg[End]\n"
-                   "[oops]\n"
-                   "[0001:010:005:001]\nx[End]\n"
-                   "[0003:002:005:001]\nabcd[End]\n",
-                   preview);
-  ASSERT_EQ(preview.texts.size(), 2u);
-  EXPECT_FALSE(preview.clean());
-  ASSERT_EQ(preview.texts[0].original.findings.size(), 1u);
-  EXPECT_EQ(preview.texts[0].original.findings[0].code, DiagnosticCode::lineTooLong);
-  EXPECT_EQ(preview.texts[0].original.findings[0].textLine, 1);
-  ASSERT_EQ(preview.texts[1].original.findings.size(), 1u);
-  EXPECT_EQ(preview.texts[1].original.findings[0].code, DiagnosticCode::textTooLong);
-  EXPECT_EQ(preview.texts[1].original.findings[0].column, 4);
-  ASSERT_EQ(preview.elsewhere.size(), 2u);
-  EXPECT_EQ(preview.elsewhere[0].code, DiagnosticCode::syntaxError);
-  EXPECT_EQ(preview.elsewhere[1].code, DiagnosticCode::illegalTextNumber);
-  EXPECT_EQ(preview.elsewhere[1].line, 4);
-}
-
-TEST(Preview, TakesTheLinesAfterAnErrorUpToTheEndOfTheTextAsUnchecked) {
-  Preview preview;
-  readPreviewBytes("S.TXT",
-                   "[0001:010:003:003]\nabcdef\nmore\nlast[End]\nA comment.\n"
-                   "[0002:010:003:002]\nabcdef\n[End]\nAnother comment.\n",
-                   preview);
-  ASSERT_EQ(preview.texts.size(), 2u);
-  const std::vector<PreviewLine>& first = preview.texts[0].original.lines;
-  ASSERT_EQ(first.size(), 3u);
-  EXPECT_TRUE(first[0].checked);
-  EXPECT_EQ(first[1].content, "more");
-  EXPECT_FALSE(first[1].checked);
-  EXPECT_EQ(first[2].content, "last");
-  EXPECT_FALSE(first[2].checked);
-  EXPECT_EQ(preview.texts[1].comments, std::vector<std::string>{"A comment."});
-  // An "[End]" of its own after the error closes the abandoned text, as a
-  // line of it that holds nothing: the comment after it is no line of it.
-  const std::vector<PreviewLine>& second = preview.texts[1].original.lines;
-  ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(second[1].content, "");
-  EXPECT_FALSE(second[1].checked);
-}
-
-TEST(Preview, IsCleanWhenEveryTextFits) {
-  Preview preview;
-  readPreviewBytes("S.TXT", "[0001:010:005:001]\nabc[End]\n", preview);
-  EXPECT_TRUE(preview.clean());
-}
-
-TEST(HtmlForm, SizesEachBoxInCellsAndMarksTheOverflowWhereItIs) {
-  Preview preview;
-  readPreviewBytes("S.TXT", "[0001:020:004:002]\na<cdefg[End]\n[0002:010:300:001]\nx[End]\n", preview);
-  CellMap cells;
-  ASSERT_TRUE(cells.open("CP437"));
-  std::string page = renderHtml(preview, {cells, cells, "CP437", "CP437"});
-  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
-  EXPECT_NE(page.find("style=\"--c:4;--r:2\""), std::string::npos);
-  EXPECT_NE(page.find("a&lt;cd<mark class=\"over\" data-from=\"5\">efg</mark>"), std::string::npos) << page;
-  EXPECT_NE(page.find("style=\"--c:200;--r:1\""), std::string::npos);
-  EXPECT_NE(page.find("drawn at the 200 a line can hold"), std::string::npos);
-  EXPECT_NE(page.find("<a href=\"#t0001\">0001</a>"), std::string::npos);
-  EXPECT_EQ(page.find("<script"), std::string::npos);
-  EXPECT_EQ(page.find("http"), std::string::npos);
-}
-
-TEST(CellMap, DrawsTheCodePageAsADosScreen) {
-  CellMap cells;
-  ASSERT_TRUE(cells.open("CP437"));
-  EXPECT_EQ(cells.cell(0xc4), "─");
-  EXPECT_EQ(cells.cell(0x09), "␉");
-  EXPECT_EQ(cells.cell(0x00), "␀");
-  EXPECT_EQ(cells.cell('A'), "A");
-  CellMap unknown;
-  EXPECT_FALSE(unknown.open("NO-SUCH-CHARSET"));
 }
 
 }  // namespace
