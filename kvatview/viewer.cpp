@@ -37,11 +37,10 @@ const ProgramAbout kKvatview = {
     "\n       when there is one) is in the code page CP (default CP437), NAME.TXT beside"
     "\n       a translation in --template-charset, else in the code page LANG.PO's"
     "\n       header names, else in CP; --source-charset UTF-8: the sources are written"
-    "\n       in UTF-8, and each text line is turned into its code page (NAME.TXT beside"
-    "\n       a translation into --template-charset, else CP); the default: the sources"
-    "\n       are in their code pages; the form is html when -o names a .html file,"
-    "\n       else text, on the standard output unless -o names a file; status 0 when"
-    "\n       every text fits and nothing is wrong"};
+    "\n       in UTF-8, and each text line is turned into its code page as above; the"
+    "\n       default: the sources are in their code pages; the form is html when -o"
+    "\n       names a .html file, else text, on the standard output unless -o names a"
+    "\n       file; status 0 when every text fits and nothing is wrong"};
 
 enum class Form : std::uint8_t { text, html };
 
@@ -58,10 +57,9 @@ bool namesPoFile(std::string_view name) {
   return end[0] == '.' && (end[1] == 'p' || end[1] == 'P') && (end[2] == 'o' || end[2] == 'O');
 }
 
-// The messages kept in `copy`, each a message about the translation as a
-// whole, of `severity`.
-void keepMessages(Preview& preview, const MessageCopy& copy, Severity severity) {
-  const std::string& text = copy.text();
+// The messages in `text` (as printed), each a message about the
+// translation as a whole, of `severity`.
+void keepMessages(Preview& preview, const std::string& text, Severity severity) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -71,6 +69,26 @@ void keepMessages(Preview& preview, const MessageCopy& copy, Severity severity) 
     if (lead != std::string::npos) addTranslationMessage(preview, severity, line.substr(lead));
     start = end + 1;
   }
+}
+
+// A PO file read as po2kvat reads it, with what the reader printed.
+struct ReadCatalog {
+  const char* poFile = nullptr;  // null: the standard input
+  const char* poName = kStandardInputName;
+  PoCatalog catalog;
+  bool taken = false;    // readCatalog has run
+  bool read = false;     // false: it could not be read, or holds an error
+  std::string messages;  // as printed
+};
+
+// Reads the PO file `typed` ("-": the standard input) into `po`.
+void readCatalog(const char* typed, ReadCatalog& po) {
+  po.poFile = std::strcmp(typed, "-") == 0 ? nullptr : typed;
+  po.poName = po.poFile != nullptr ? po.poFile : kStandardInputName;
+  po.taken = true;
+  MessageCopy copy;
+  po.read = readPoCatalog(po.poName, po.poFile, po.catalog);
+  po.messages = copy.text();
 }
 
 // What the run was asked for.
@@ -88,21 +106,18 @@ struct ViewRequest {
   const char* sourceTyped = "";  // the source as typed: the gnu and json forms name it so
 };
 
-// Reads the PO file `typed` beside the texts of `preview`, as po2kvat reads
-// it: every message also kept at its text. Sets `originalCharset` to the
-// code page the source is read in. False when the translation has an error.
-bool readPoTranslation(const ViewRequest& request, const char* typed, const SourceTexts& texts, bool sourceClean,
+// Sets the translations of the PO file `po` (read, or to be read when it
+// has not been) beside the texts of `preview`, as po2kvat makes them: every
+// message also kept at its text. Sets `originalCharset` to the code page the
+// source is read in. False when the translation has an error.
+bool readPoTranslation(const ViewRequest& request, ReadCatalog& po, const SourceTexts& texts, bool sourceClean,
                        Preview& preview, std::string& originalCharset) {
-  const char* poFile = std::strcmp(typed, "-") == 0 ? nullptr : typed;
-  const char* poName = poFile != nullptr ? poFile : kStandardInputName;
-  PoCatalog catalog;
-  {
-    MessageCopy copy;
-    bool read = readPoCatalog(poName, poFile, catalog);
-    // A catalog read has only warnings told.
-    keepMessages(preview, copy, read ? Severity::warning : Severity::error);
-    if (!read) return false;
-  }
+  if (!po.taken) readCatalog(request.translation, po);
+  const char* poName = po.poName;
+  const PoCatalog& catalog = po.catalog;
+  // A catalog read has only warnings told.
+  keepMessages(preview, po.messages, po.read ? Severity::warning : Severity::error);
+  if (!po.read) return false;
   // A source turned into a code page is in that one, whatever the header says.
   if (request.convertedInto != nullptr) {
     originalCharset = request.convertedInto;
@@ -114,7 +129,7 @@ bool readPoTranslation(const ViewRequest& request, const char* typed, const Sour
     MessageCopy copy;
     printMessage("\n%s: warning: its translations are checked once %s has no error",
                  {poName, preview.sourceName.c_str()});
-    keepMessages(preview, copy, Severity::warning);
+    keepMessages(preview, copy.text(), Severity::warning);
     return true;
   }
   TranslationOptions options;
@@ -236,6 +251,19 @@ int runViewer(int argc, char** argv) {
   referenceFileName(runName.name(), referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
 
+  // A template in UTF-8 is turned into the code page its PO file's header
+  // names, unless --template-charset names one: the PO file is read first.
+  ReadCatalog po;
+  SourceCharset headerPair;
+  if (poTranslation && sourceTranscoder != nullptr && request.templateCharset == nullptr) {
+    readCatalog(request.translation, po);
+    const std::string& headerPage = po.catalog.sourceCodePage;
+    // A code page the host does not know is told by the translation.
+    if (!headerPage.empty() && headerPair.open(headerPage.c_str(), request.sourceCharset) == SourceCharsetChoice::utf8) {
+      sourceTranscoder = &headerPair;
+      request.convertedInto = headerPage.c_str();
+    }
+  }
   StyledDiagnostics diagnostics(request.style, {"kvatview", runName.name(), sourceTyped.c_str(), false});
   Preview preview;
   SourceTexts texts;
@@ -244,7 +272,7 @@ int runViewer(int argc, char** argv) {
   std::string originalCharset = request.templateCharset != nullptr ? request.templateCharset : request.charset;
   bool translationClean = true;
   if (poTranslation) {
-    translationClean = readPoTranslation(request, request.translation, texts, clean, preview, originalCharset);
+    translationClean = readPoTranslation(request, po, texts, clean, preview, originalCharset);
   } else if (request.translation != nullptr) {
     std::string typed = request.translation;
     translationClean = readSourceTranslation(request, typed.data(), preview);

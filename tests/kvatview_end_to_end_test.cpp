@@ -280,19 +280,29 @@ TEST(KvatviewSourceCharset, ReadsATranslatedSourceInTheSamePair) {
   EXPECT_EQ(run.errors, toolLines("\n RU.TXT(2): Error: in text 0001, line too long: Привет"));
 }
 
-TEST(KvatviewSourceCharset, HoldsAPoTranslationToATemplateInUtf8) {
+TEST(KvatviewSourceCharset, HoldsAPoTranslationToATemplateInUtf8TurnedIntoTheCodePageOfItsHeader) {
   ScratchFolder folder;
   folder.write("GAME.TXT", "[0001:010:006:001]\nGrüße[End]\n");
   folder.write("GAME.REF", referenceFor({{1, 10, 6, 1}}));
   folder.write("ru.po",
-               "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Source-Code-Page: CP850\\n\"\n\n"
                "msgctxt \"0001\"\nmsgid \"Grüße\"\nmsgstr \"Привет\"\n");
-  RunResult run = view(folder, {"--charset", "CP866", "--source-charset", "UTF-8", "--template-charset", "CP850",
-                                "--translation", "ru.po", "game.txt"});
+  RunResult run = view(folder, {"--charset", "CP866", "--source-charset", "UTF-8", "--translation", "ru.po", "game.txt"});
   EXPECT_EQ(run.status, 0) << run.errors << run.output;
   EXPECT_NE(run.output.find("  │Grüße │\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("  translation (ru.po:7): translated\n  ┌──────┐\n  │Привет│\n"), std::string::npos)
+  EXPECT_NE(run.output.find("  translation (ru.po:8): translated\n  ┌──────┐\n  │Привет│\n"), std::string::npos)
       << run.output;
+  // --template-charset names the template's code page over the header's.
+  RunResult named = view(folder, {"--charset", "CP866", "--source-charset", "UTF-8", "--template-charset", "CP437",
+                                  "--translation", "ru.po", "game.txt"});
+  EXPECT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(named.output, run.output);
+  // Turned into CP866, the template holds no "ü".
+  RunResult wrong = view(folder, {"--charset", "CP866", "--source-charset", "UTF-8", "--template-charset", "CP866",
+                                  "--translation", "ru.po", "game.txt"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.errors.rfind(toolLines("\n GAME.TXT(2): Error: in text 0001, column 3: \"ü\" (U+00FC) is not in code page CP866")), 0u)
+      << wrong.errors;
 }
 
 TEST(KvatviewSourceCharset, RefusesAnEncodingThatIsNeitherUtf8NorTheCodePageWithKvatsWords) {
