@@ -1,4 +1,4 @@
-# kvat_add_preview(<target> SOURCE <NAME.TXT> [CHARSET <code page>]
+# kvat_add_preview(<target> SOURCE <NAME.TXT> [CHARSET <code page>] [SOURCE_CHARSET <encoding>]
 #                  [TRANSLATIONS <LANG.PO> [CHARSET <code page>] ...]
 #                  [OUTPUT_VARIABLE <variable>])
 #
@@ -8,7 +8,10 @@
 # ${CMAKE_CURRENT_BINARY_DIR}/<target>/<the source's name>.html, one
 # self-contained HTML file to open in any browser. CHARSET is the code page
 # of the source (kvatview's default, CP437, without it; beside a
-# translation, without it, the code page the PO file's header names). Each
+# translation, without it, the code page the PO file's header names).
+# SOURCE_CHARSET is the encoding the source is written in: UTF-8, whose
+# text lines kvatview turns into the code page CHARSET (give it beside
+# translations), or the code page itself (the default). Each
 # PO file of TRANSLATIONS adds the page
 # ${CMAKE_CURRENT_BINARY_DIR}/<target>/<language>/<the source's name>.html,
 # <language> the PO file's name without its extension, each text's
@@ -34,25 +37,20 @@ function(kvat_add_preview target)
   # given.
   set(arg_SOURCE "")
   set(arg_CHARSET "")
+  set(arg_SOURCE_CHARSET "")
   set(arg_OUTPUT_VARIABLE "")
   set(po_files "")
   set(po_charsets "")
   set(keyword "")
   set(unexpected "")
   foreach(argument IN LISTS ARGN)
-    if(argument MATCHES "^(SOURCE|CHARSET|OUTPUT_VARIABLE|TRANSLATIONS)$")
+    if(argument MATCHES "^(SOURCE|CHARSET|SOURCE_CHARSET|OUTPUT_VARIABLE|TRANSLATIONS)$")
       # CHARSET after TRANSLATIONS names the last PO file's code page.
       if(argument STREQUAL "CHARSET" AND keyword MATCHES "^(TRANSLATIONS|PO)$")
         set(keyword PO_CHARSET)
       else()
         set(keyword "${argument}")
       endif()
-    elseif(argument STREQUAL "SOURCE_CHARSET")
-      # A source in another encoding is read into its code page by
-      # kvatview's --source-charset, which this kvat does not have yet: its
-      # value is to be handed on beside --charset below.
-      message(FATAL_ERROR "kvat_add_preview: SOURCE_CHARSET: this kvat's kvatview reads sources in their code page "
-                          "only (give it with CHARSET)")
     elseif(keyword MATCHES "^(TRANSLATIONS|PO)$")
       list(APPEND po_files "${argument}")
       list(APPEND po_charsets "-")
@@ -61,7 +59,7 @@ function(kvat_add_preview target)
       list(POP_BACK po_charsets)
       list(APPEND po_charsets "${argument}")
       set(keyword PO)
-    elseif(keyword MATCHES "^(SOURCE|CHARSET|OUTPUT_VARIABLE)$")
+    elseif(keyword MATCHES "^(SOURCE|CHARSET|SOURCE_CHARSET|OUTPUT_VARIABLE)$")
       set(arg_${keyword} "${argument}")
       set(keyword "")
     else()
@@ -70,6 +68,9 @@ function(kvat_add_preview target)
   endforeach()
   if(unexpected)
     message(FATAL_ERROR "kvat_add_preview: unexpected arguments: ${unexpected}")
+  endif()
+  if(keyword STREQUAL "SOURCE_CHARSET")
+    message(FATAL_ERROR "kvat_add_preview: SOURCE_CHARSET without an encoding for ${target}")
   endif()
   if(keyword STREQUAL "PO_CHARSET")
     message(FATAL_ERROR "kvat_add_preview: CHARSET without a code page after the PO files of ${target}")
@@ -88,6 +89,12 @@ function(kvat_add_preview target)
   if(arg_CHARSET)
     list(APPEND source_options --charset "${arg_CHARSET}")
     list(APPEND template_options --template-charset "${arg_CHARSET}")
+  endif()
+  # kvatview reads the source, and beside a translation the template, in
+  # this encoding.
+  if(arg_SOURCE_CHARSET)
+    list(APPEND source_options --source-charset "${arg_SOURCE_CHARSET}")
+    list(APPEND template_options --source-charset "${arg_SOURCE_CHARSET}")
   endif()
   set(run_tool "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/kvat_run_tool.cmake")
   set(page_folder "${CMAKE_CURRENT_BINARY_DIR}/${target}")

@@ -5,34 +5,42 @@
 #include <optional>
 #include <string>
 
+#include "cell_map.h"
 #include "charset/charset.h"
+#include "charset/source_charset.h"
 #include "cli/command_line.h"
 #include "cli/message.h"
 #include "cli/tool_support.h"
 #include "files/product_file.h"
 #include "files/reference_file.h"
+#include "html_form.h"
 #include "platform/console.h"
 #include "platform/signals.h"
 #include "po/po_catalog.h"
 #include "po/source_texts.h"
 #include "preview.h"
+#include "preview_reading.h"
 #include "report/diagnostic_format.h"
+#include "text_form.h"
 #include "translation_compiler.h"
 
 namespace {
 
 const ProgramAbout kKvatview = {
     "kvatview",
-    "\nusage: kvatview [--charset CP] [--template-charset CP] [--translation LANG.PO | --translation LANG.TXT]"
-    "\n                [--use-fuzzy] [--diagnostics=console|gnu|json] [--format html|text] [-o FILE] NAME.TXT"
+    "\nusage: kvatview [--charset CP] [--source-charset ENC] [--template-charset CP]"
+    "\n                [--translation LANG.PO | --translation LANG.TXT] [--use-fuzzy]"
+    "\n                [--diagnostics=console|gnu|json] [--format html|text] [-o FILE] NAME.TXT"
     "\n       draws each text of NAME.TXT in its box, marking what does not fit, and with"
     "\n       --translation its translation beside it, read as po2kvat reads LANG.PO, or"
     "\n       as kvat reads the translated source LANG.TXT; the source (the translation,"
     "\n       when there is one) is in the code page CP (default CP437), NAME.TXT beside"
     "\n       a translation in --template-charset, else in the code page LANG.PO's"
-    "\n       header names, else in CP; the form is html when -o names a .html file,"
-    "\n       else text, on the standard output unless -o names a file; status 0 when"
-    "\n       every text fits and nothing is wrong"};
+    "\n       header names, else in CP; --source-charset UTF-8: the sources are written"
+    "\n       in UTF-8, and each text line is turned into its code page as above; the"
+    "\n       default: the sources are in their code pages; the form is html when -o"
+    "\n       names a .html file, else text, on the standard output unless -o names a"
+    "\n       file; status 0 when every text fits and nothing is wrong"};
 
 enum class Form : std::uint8_t { text, html };
 
@@ -49,10 +57,9 @@ bool namesPoFile(std::string_view name) {
   return end[0] == '.' && (end[1] == 'p' || end[1] == 'P') && (end[2] == 'o' || end[2] == 'O');
 }
 
-// The messages kept in `copy`, each a message about the translation as a
-// whole, of `severity`.
-void keepMessages(Preview& preview, const MessageCopy& copy, Severity severity) {
-  const std::string& text = copy.text();
+// The messages in `text` (as printed), each a message about the
+// translation as a whole, of `severity`.
+void keepMessages(Preview& preview, const std::string& text, Severity severity) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -64,32 +71,57 @@ void keepMessages(Preview& preview, const MessageCopy& copy, Severity severity) 
   }
 }
 
+// A PO file read as po2kvat reads it, with what the reader printed.
+struct ReadCatalog {
+  const char* poFile = nullptr;  // null: the standard input
+  const char* poName = kStandardInputName;
+  PoCatalog catalog;
+  bool taken = false;    // readCatalog has run
+  bool read = false;     // false: it could not be read, or holds an error
+  std::string messages;  // as printed
+};
+
+// Reads the PO file `typed` ("-": the standard input) into `po`.
+void readCatalog(const char* typed, ReadCatalog& po) {
+  po.poFile = std::strcmp(typed, "-") == 0 ? nullptr : typed;
+  po.poName = po.poFile != nullptr ? po.poFile : kStandardInputName;
+  po.taken = true;
+  MessageCopy copy;
+  po.read = readPoCatalog(po.poName, po.poFile, po.catalog);
+  po.messages = copy.text();
+}
+
 // What the run was asked for.
 struct ViewRequest {
   const char* charset = kDefaultCharset;       // of the source, or of the translation when there is one
   const char* templateCharset = nullptr;       // of the source beside a translation; nullptr: as po2kvat says
+  const char* sourceCharset = nullptr;         // the sources' encoding; nullptr: their code pages
+  // The code page a source in UTF-8 beside a translation was turned into;
+  // nullptr: it is in its code page, or there is no translation.
+  const char* convertedInto = nullptr;
+  LineTranscoder* translationTranscoder = nullptr;  // of a translated source in UTF-8; null: none
   const char* translation = nullptr;           // as typed; nullptr: none
   bool useFuzzy = false;
   DiagnosticStyle style = DiagnosticStyle::console;
   const char* sourceTyped = "";  // the source as typed: the gnu and json forms name it so
 };
 
-// Reads the PO file `typed` beside the texts of `preview`, as po2kvat reads
-// it: every message also kept at its text. Sets `originalCharset` to the
-// code page the source is read in. False when the translation has an error.
-bool readPoTranslation(const ViewRequest& request, const char* typed, const SourceTexts& texts, bool sourceClean,
+// Sets the translations of the PO file `po` (read, or to be read when it
+// has not been) beside the texts of `preview`, as po2kvat makes them: every
+// message also kept at its text. Sets `originalCharset` to the code page the
+// source is read in. False when the translation has an error.
+bool readPoTranslation(const ViewRequest& request, ReadCatalog& po, const SourceTexts& texts, bool sourceClean,
                        Preview& preview, std::string& originalCharset) {
-  const char* poFile = std::strcmp(typed, "-") == 0 ? nullptr : typed;
-  const char* poName = poFile != nullptr ? poFile : kStandardInputName;
-  PoCatalog catalog;
-  {
-    MessageCopy copy;
-    bool read = readPoCatalog(poName, poFile, catalog);
-    // A catalog read has only warnings told.
-    keepMessages(preview, copy, read ? Severity::warning : Severity::error);
-    if (!read) return false;
-  }
-  if (request.templateCharset == nullptr && !catalog.sourceCodePage.empty()) {
+  if (!po.taken) readCatalog(request.translation, po);
+  const char* poName = po.poName;
+  const PoCatalog& catalog = po.catalog;
+  // A catalog read has only warnings told.
+  keepMessages(preview, po.messages, po.read ? Severity::warning : Severity::error);
+  if (!po.read) return false;
+  // A source turned into a code page is in that one, whatever the header says.
+  if (request.convertedInto != nullptr) {
+    originalCharset = request.convertedInto;
+  } else if (request.templateCharset == nullptr && !catalog.sourceCodePage.empty()) {
     originalCharset = catalog.sourceCodePage;
   }
   // Until its translations are held to the texts, the page counts none.
@@ -97,7 +129,7 @@ bool readPoTranslation(const ViewRequest& request, const char* typed, const Sour
     MessageCopy copy;
     printMessage("\n%s: warning: its translations are checked once %s has no error",
                  {poName, preview.sourceName.c_str()});
-    keepMessages(preview, copy, Severity::warning);
+    keepMessages(preview, copy.text(), Severity::warning);
     return true;
   }
   TranslationOptions options;
@@ -105,7 +137,7 @@ bool readPoTranslation(const ViewRequest& request, const char* typed, const Sour
   options.templateName = preview.sourceName.c_str();
   if (request.style != DiagnosticStyle::console) options.shownTemplate = request.sourceTyped;
   options.charset = request.charset;
-  options.templateCharset = request.templateCharset;
+  options.templateCharset = request.convertedInto != nullptr ? request.convertedInto : request.templateCharset;
   options.useFuzzy = request.useFuzzy;
   Translation translation;
   bool translated = translateCatalog(texts, catalog, options, translation);
@@ -124,7 +156,9 @@ bool readSourceTranslation(const ViewRequest& request, char* typed, Preview& pre
   Preview translated;
   SourceTexts texts;
   bool clean = false;
-  if (!readPreview(runName.name(), translated, diagnostics, texts, clean)) return false;
+  if (!readPreview(runName.name(), request.translationTranscoder, translated, diagnostics, texts, clean)) {
+    return false;
+  }
   addSourceTranslation(preview, runName.name(), std::move(translated));
   return true;
 }
@@ -134,11 +168,9 @@ bool readSourceTranslation(const ViewRequest& request, char* typed, Preview& pre
 int runViewer(int argc, char** argv) {
   consoleClaimStandardStreams();
   ignoreWriteSignals();
-  // --source-charset (a source in another encoding, read into the code page)
-  // takes its place beside --charset once kvat reads such sources.
-  ToolOption options[] = {{"--charset", true},       {"--format", true},    {"-o", true},
+  ToolOption options[] = {{"--charset", true},          {"--format", true},      {"-o", true},
                           {"--template-charset", true}, {"--translation", true}, {"--use-fuzzy", false},
-                          kDiagnosticsOption};
+                          kDiagnosticsOption,           {"--source-charset", true}};
   ToolOption& charsetOption = options[0];
   ToolOption& formatOption = options[1];
   ToolOption& outputOption = options[2];
@@ -146,6 +178,7 @@ int runViewer(int argc, char** argv) {
   ToolOption& translationOption = options[4];
   ToolOption& useFuzzyOption = options[5];
   ToolOption& diagnosticsOption = options[6];
+  ToolOption& sourceCharsetOption = options[7];
   ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatview, options);
   if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
   if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
@@ -160,6 +193,7 @@ int runViewer(int argc, char** argv) {
   if (charsetOption.given) request.charset = charsetOption.value;
   if (templateCharsetOption.given) request.templateCharset = templateCharsetOption.value;
   if (translationOption.given) request.translation = translationOption.value;
+  if (sourceCharsetOption.given) request.sourceCharset = sourceCharsetOption.value;
   request.useFuzzy = useFuzzyOption.given;
   const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
   Form form = outputName != nullptr && endsWith(outputName, ".html") ? Form::html : Form::text;
@@ -171,6 +205,25 @@ int runViewer(int argc, char** argv) {
     } else {
       printMessage("\n FATAL Error: unknown format %s: use html or text", {formatOption.value});
       printMessage(kKvatview.usage, {});
+      return endRun(1);
+    }
+  }
+  bool poTranslation = request.translation != nullptr && namesPoFile(request.translation);
+  // Each source is read in its pair as kvat reads it: NAME.TXT beside a
+  // translation in the template's code page, a translated source in CP.
+  SourceCharset sourcePair;
+  SourceCharset translationPair;
+  LineTranscoder* sourceTranscoder = nullptr;
+  if (request.sourceCharset != nullptr) {
+    const char* sourcePage = request.charset;
+    if (request.translation != nullptr && request.templateCharset != nullptr) sourcePage = request.templateCharset;
+    if (!takeSourceCharset(sourcePage, request.sourceCharset, sourcePair, sourceTranscoder, kKvatview.usage)) {
+      return endRun(1);
+    }
+    if (request.translation != nullptr && sourceTranscoder != nullptr) request.convertedInto = sourcePage;
+    if (request.translation != nullptr && !poTranslation &&
+        !takeSourceCharset(request.charset, request.sourceCharset, translationPair, request.translationTranscoder,
+                           kKvatview.usage)) {
       return endRun(1);
     }
   }
@@ -187,7 +240,6 @@ int runViewer(int argc, char** argv) {
   std::string sourceTyped = commandLine.operands[0];
   request.sourceTyped = sourceTyped.c_str();
   if (outputReplacesInput(outputName, sourceTyped.c_str())) return endRun(1);
-  bool poTranslation = request.translation != nullptr && namesPoFile(request.translation);
   if (request.translation != nullptr && std::strcmp(request.translation, "-") != 0 &&
       outputReplacesInput(outputName, request.translation)) {
     return endRun(1);
@@ -199,15 +251,28 @@ int runViewer(int argc, char** argv) {
   referenceFileName(runName.name(), referenceName.data());
   if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
 
+  // A template in UTF-8 is turned into the code page its PO file's header
+  // names, unless --template-charset names one: the PO file is read first.
+  ReadCatalog po;
+  SourceCharset headerPair;
+  if (poTranslation && sourceTranscoder != nullptr && request.templateCharset == nullptr) {
+    readCatalog(request.translation, po);
+    const std::string& headerPage = po.catalog.sourceCodePage;
+    // A code page the host does not know is told by the translation.
+    if (!headerPage.empty() && headerPair.open(headerPage.c_str(), request.sourceCharset) == SourceCharsetChoice::utf8) {
+      sourceTranscoder = &headerPair;
+      request.convertedInto = headerPage.c_str();
+    }
+  }
   StyledDiagnostics diagnostics(request.style, {"kvatview", runName.name(), sourceTyped.c_str(), false});
   Preview preview;
   SourceTexts texts;
   bool clean = false;
-  if (!readPreview(runName.name(), preview, diagnostics, texts, clean)) return endRun(1);
+  if (!readPreview(runName.name(), sourceTranscoder, preview, diagnostics, texts, clean)) return endRun(1);
   std::string originalCharset = request.templateCharset != nullptr ? request.templateCharset : request.charset;
   bool translationClean = true;
   if (poTranslation) {
-    translationClean = readPoTranslation(request, request.translation, texts, clean, preview, originalCharset);
+    translationClean = readPoTranslation(request, po, texts, clean, preview, originalCharset);
   } else if (request.translation != nullptr) {
     std::string typed = request.translation;
     translationClean = readSourceTranslation(request, typed.data(), preview);

@@ -139,18 +139,18 @@ bool restoreCutLines(const char* sourceName, SourceTexts& texts) {
 
 }  // namespace
 
-bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts, DiagnosticSink* sink,
-                     PassObserver* alsoSeeing, LineTranscoder* transcoder) {
+bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts,
+                     const SourceReading& reading) {
   texts = SourceTexts{};
   texts.image.assign(kTextImageSize, 0);
-  Collector collector(texts, alsoSeeing);
+  Collector collector(texts, reading.alsoSeeing);
   KvatDiagnostics console;
   PassSetup setup;
   setup.sourceName = sourceName;
   setup.table = reference == ReferenceFile::loaded ? &texts.table : nullptr;
   setup.observer = &collector;
-  setup.sink = sink != nullptr ? sink : &console;
-  setup.transcoder = transcoder;
+  setup.sink = reading.sink != nullptr ? reading.sink : &console;
+  setup.transcoder = reading.transcoder;
   std::optional<std::uint16_t> size =
       compileSourceFile(texts.image, setup, reference);
   if (!size) return false;
@@ -173,7 +173,10 @@ bool readNamedSource(char* name, ReferenceFile reference, SourceTexts& texts, co
   runName.take(name);
   if (!runName.accept(NameRules{})) return false;
   StyledDiagnostics findings(diagnostics.style, {diagnostics.program, runName.name(), shown.c_str(), true});
-  return readSourceTexts(runName.name(), reference, texts, &findings, nullptr, transcoder);
+  SourceReading reading;
+  reading.sink = &findings;
+  reading.transcoder = transcoder;
+  return readSourceTexts(runName.name(), reference, texts, reading);
 }
 
 const SourceText* findSourceText(const SourceTexts& texts, int number) {

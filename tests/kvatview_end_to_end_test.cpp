@@ -227,4 +227,94 @@ TEST(KvatviewTranslation, TellsTheFindingsInTheFormsOfKvat) {
   EXPECT_EQ(wrong.output, "");
 }
 
+// A source in UTF-8 and the same source in CP850: a comment, a text that
+// fits and one a character too wide for its box.
+const std::string kUtf8Source = "Größe:\n[0001:020:016:001]\nGröße: Übermäßig[End]\n[0002:020:010:001]\nÄrger über Öl[End]\n";
+const std::string kCp850Source =
+    "Gr\x94\xe1" "e:\n[0001:020:016:001]\nGr\x94\xe1" "e: \x9a" "berm\x84\xe1ig[End]\n[0002:020:010:001]\n\x8erger \x81"
+    "ber \x99l[End]\n";
+
+TEST(KvatviewSourceCharset, DrawsAUtf8SourceAsTheSameSourceInTheCodePage) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", kUtf8Source);
+  ScratchFolder inCodePage;
+  inCodePage.write("GAME.TXT", kCp850Source);
+  RunResult utf8 = view(folder, {"--charset", "CP850", "--source-charset", "UTF-8", "GAME.TXT"});
+  RunResult cp850 = view(inCodePage, {"--charset", "CP850", "GAME.TXT"});
+  EXPECT_EQ(utf8.status, 1);
+  EXPECT_EQ(cp850.status, 1);
+  EXPECT_NE(utf8.output.find("  Größe:\n  ┌────────────────┐\n  │Größe: Übermäßig│\n"), std::string::npos) << utf8.output;
+  EXPECT_EQ(utf8.output, cp850.output);
+  EXPECT_EQ(utf8.errors, toolLines("\n GAME.TXT(5): Error: in text 0002, line too long: Ärger über Öl[End]"));
+  // The page keeps the comments as written.
+  RunResult page = view(folder, {"--charset", "CP850", "--source-charset", "UTF-8", "-o", "game.html", "GAME.TXT"});
+  EXPECT_EQ(page.status, 1);
+  EXPECT_NE(folder.read("game.html").find("<pre class=\"comments\">Größe:\n"),
+            std::string::npos);
+}
+
+TEST(KvatviewSourceCharset, TellsACharacterOutsideTheCodePageAtItsLineAndColumnAsKvatDoes) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", "[0001:020:012:002]\nPreis: 5 €!\nok[End]\n");
+  folder.write("GAME.REF", referenceFor({{1, 20, 12, 2}}));
+  std::vector<std::string> pair = {"--diagnostics=gnu", "--charset", "CP850", "--source-charset", "UTF-8", "GAME.TXT"};
+  RunResult kvat = runTool(KVAT_PROGRAM, pair, folder.path());
+  RunResult run = view(folder, pair);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "GAME.TXT:2:10: error: \"€\" (U+20AC) is not in code page CP850\n") << run.errors;
+  EXPECT_EQ(kvat.errors.rfind(run.errors, 0), 0u) << kvat.errors;
+  EXPECT_NE(run.output.find("  │Preis: 5    │\n  ┆ok          ┆\n"), std::string::npos) << run.output;
+}
+
+TEST(KvatviewSourceCharset, ReadsATranslatedSourceInTheSamePair) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", kExampleSource);
+  folder.write("GAME.REF", kExampleReference);
+  folder.write("RU.TXT", "[0001:010:005:002]\nПривет\nмир[End]\n");
+  RunResult run = view(folder, {"--charset", "CP866", "--source-charset", "UTF-8", "--template-charset", "CP437",
+                                "--translation", "ru.txt", "game.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("  translation (RU.TXT:1): translated\n  ┌─────┐\n  │Приве▶т\n  ┆мир  ┆\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.errors, toolLines("\n RU.TXT(2): Error: in text 0001, line too long: Привет"));
+}
+
+TEST(KvatviewSourceCharset, HoldsAPoTranslationToATemplateInUtf8TurnedIntoTheCodePageOfItsHeader) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", "[0001:010:006:001]\nGrüße[End]\n");
+  folder.write("GAME.REF", referenceFor({{1, 10, 6, 1}}));
+  folder.write("ru.po",
+               "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Source-Code-Page: CP850\\n\"\n\n"
+               "msgctxt \"0001\"\nmsgid \"Grüße\"\nmsgstr \"Привет\"\n");
+  RunResult run = view(folder, {"--charset", "CP866", "--source-charset", "UTF-8", "--translation", "ru.po", "game.txt"});
+  EXPECT_EQ(run.status, 0) << run.errors << run.output;
+  EXPECT_NE(run.output.find("  │Grüße │\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("  translation (ru.po:8): translated\n  ┌──────┐\n  │Привет│\n"), std::string::npos)
+      << run.output;
+  // --template-charset names the template's code page over the header's.
+  RunResult named = view(folder, {"--charset", "CP866", "--source-charset", "UTF-8", "--template-charset", "CP437",
+                                  "--translation", "ru.po", "game.txt"});
+  EXPECT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(named.output, run.output);
+  // Turned into CP866, the template holds no "ü".
+  RunResult wrong = view(folder, {"--charset", "CP866", "--source-charset", "UTF-8", "--template-charset", "CP866",
+                                  "--translation", "ru.po", "game.txt"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.errors.rfind(toolLines("\n GAME.TXT(2): Error: in text 0001, column 3: \"ü\" (U+00FC) is not in code page CP866")), 0u)
+      << wrong.errors;
+}
+
+TEST(KvatviewSourceCharset, RefusesAnEncodingThatIsNeitherUtf8NorTheCodePageWithKvatsWords) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", kExampleSource);
+  RunResult run = view(folder, {"--source-charset", "UTF-16", "GAME.TXT"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors.rfind(toolLines(
+                "\n FATAL Error: --source-charset UTF-16: the source is UTF-8 or in the code page itself\n")),
+            0u)
+      << run.errors;
+}
+
 }  // namespace

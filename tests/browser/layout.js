@@ -23,8 +23,8 @@ function skip(reason) {
   process.exit(77);
 }
 
-// Each fixture: the source (with its reference file, if any, and its
-// translation), and per text its box and its marks as [row, column] of the
+// Each fixture: the source (with its reference file, if any, its
+// translation and the options it is read with), and per text its box and its marks as [row, column] of the
 // first marked cell, from 0; with a translation, the translation's box and
 // its state.
 const kFixtures = [
@@ -37,6 +37,14 @@ const kFixtures = [
       { number: 4, columns: 200, rows: 1, marks: [] },
       { number: 5, columns: 4, rows: 1, marks: [], rowCells: [4] },
       { number: 6, columns: 0, rows: 1, marks: [] },
+    ],
+  },
+  {
+    source: path.join(__dirname, 'fixtures', 'utf8.txt'),
+    options: ['--charset', 'CP850', '--source-charset', 'UTF-8'],
+    texts: [
+      { number: 1, columns: 10, rows: 2, marks: [[0, 10]], rowCells: [16, 2] },
+      { number: 2, columns: 12, rows: 1, marks: [], rowCells: [12] },
     ],
   },
   {
@@ -192,7 +200,7 @@ async function main() {
       try {
         const translation = fixture.translation ? ['--translation', path.basename(fixture.translation)] : [];
         if (fixture.translation) fs.copyFileSync(fixture.translation, path.join(scratch, path.basename(fixture.translation)));
-        execFileSync(kvatview, [...translation, '-o', pageFile, base], {
+        execFileSync(kvatview, [...(fixture.options || []), ...translation, '-o', pageFile, base], {
           cwd: scratch,
           stdio: ['ignore', 'ignore', 'ignore'],
         });

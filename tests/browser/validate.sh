@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# kvatview's page of each fixture (one with a translation beside it) passes
+# kvatview's page of each fixture (one with a translation beside it, one in UTF-8) passes
 # the HTML validator: no error and no warning from `tidy -errors -q`.
 #
 #   validate.sh KVATVIEW SCRATCH_FOLDER
@@ -16,13 +16,14 @@ if ! command -v tidy >/dev/null 2>&1; then
   exit 77
 fi
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-cp "$here/fixtures/boxes.txt" "$here/fixtures/sides.txt" "$here/fixtures/sides.de.po" "$examples/demo.txt" "$examples/demo.ref" "$examples/errors.txt" "$examples/errors.ref" \
+cp "$here/fixtures/boxes.txt" "$here/fixtures/sides.txt" "$here/fixtures/utf8.txt" "$here/fixtures/sides.de.po" "$examples/demo.txt" "$examples/demo.ref" "$examples/errors.txt" "$examples/errors.ref" \
   "$scratch" || exit 1
 status=0
-for source in boxes.txt demo.txt errors.txt sides.txt; do
-  translation=()
-  [ "$source" = sides.txt ] && translation=(--translation sides.de.po)
-  (cd "$scratch" && "$kvatview" "${translation[@]}" -o "$source.html" "$source" 2>/dev/null)
+for source in boxes.txt demo.txt errors.txt sides.txt utf8.txt; do
+  options=()
+  [ "$source" = sides.txt ] && options=(--translation sides.de.po)
+  [ "$source" = utf8.txt ] && options=(--charset CP850 --source-charset UTF-8)
+  (cd "$scratch" && "$kvatview" "${options[@]}" -o "$source.html" "$source" 2>/dev/null)
   if [ ! -s "$scratch/$source.html" ]; then
     echo "$source: no page written"
     status=1

@@ -110,6 +110,9 @@ check_translations() {
   sed 's/<[^>]*>//g' "$1/game_preview/ru/game.txt.html" | grep -qF 'Готовы?' || fail "the Russian page does not draw code page 866"
   grep -qF '<span class="state untranslated">' "$1/game_preview/ru/game.txt.html" ||
     fail "the Russian page does not show the untranslated text"
+  # The UTF-8 source drawn in the code page 850 its lines were turned into.
+  sed 's/<[^>]*>//g' "$1/umlaut_preview/umlaut.txt.html" | grep -qF 'Größe: Übermäßig' ||
+    fail "the page of the UTF-8 source does not draw its text"
 }
 
 # The translator's round in the build folder $1: the template written on

@@ -32,19 +32,24 @@ struct SourceTexts {
   bool linesCut = false;               // a comment or header line came cut (then is read again whole)
 };
 
+// How a source is read: who hears and sees the pass, and the encoding its
+// text lines are written in.
+struct SourceReading {
+  DiagnosticSink* sink = nullptr;        // hears every finding; null: they are told in kvat's words
+  PassObserver* alsoSeeing = nullptr;    // sees the same pass as it goes; null: none
+  LineTranscoder* transcoder = nullptr;  // turns a UTF-8 source's text lines into the code page; null: the
+                                         // source is in the code page
+};
+
 // Reads the source `sourceName` (upper-cased, as kvat names it) into
 // `texts`, as kvat compiles it: with its reference file `loaded`, against its
 // records, which `texts.table` then holds, and every required text found;
 // with it `ignored`, any header of a number below 2000 taken.
 // Nothing is written (no NAME.CER). The comments above each header and the
-// header lines are whole, however long. False after the errors were
-// reported in kvat's words, or to `sink` when given. `alsoSeeing`, when
-// given, sees the same pass as it goes. A `transcoder` turns the text lines
-// of a source in another encoding into the code page (the texts' bytes are
-// then the code page's; the comments and header lines stay as written).
+// header lines are whole, however long; the texts' bytes are in the code
+// page. False after the errors were reported as `reading` says.
 bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts,
-                     DiagnosticSink* sink = nullptr, PassObserver* alsoSeeing = nullptr,
-                     LineTranscoder* transcoder = nullptr);
+                     const SourceReading& reading = {});
 
 // How a tool tells the findings of the source it reads.
 struct SourceDiagnostics {
