@@ -16,7 +16,6 @@
 #include "files/product_file.h"
 #include "files/reference_file.h"
 #include "platform/console.h"
-#include "platform/signals.h"
 #include "po/po_catalog.h"
 #include "po/po_writer.h"
 #include "report/run_diagnostics.h"

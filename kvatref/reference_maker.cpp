@@ -16,7 +16,6 @@
 #include "files/whole_file.h"
 #include "platform/console.h"
 #include "platform/name_buffer.h"
-#include "platform/signals.h"
 #include "report/kvat_diagnostics.h"
 #include "report/run_diagnostics.h"
 

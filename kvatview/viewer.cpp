@@ -15,7 +15,6 @@
 #include "files/reference_file.h"
 #include "html_form.h"
 #include "platform/console.h"
-#include "platform/signals.h"
 #include "po/po_catalog.h"
 #include "po/source_texts.h"
 #include "preview.h"
@@ -165,45 +164,54 @@ bool readSourceTranslation(const ViewRequest& request, char* typed, Preview& pre
 
 }  // namespace
 
+namespace {
+
+// kvatview's options, by name.
+struct ViewerOptions {
+  ViewerOptions() = default;
+  ViewerOptions(const ViewerOptions&) = delete;
+  ViewerOptions& operator=(const ViewerOptions&) = delete;
+
+  ToolOption all[8] = {{"--charset", true},          {"--format", true},      {"-o", true},
+                       {"--template-charset", true}, {"--translation", true}, {"--use-fuzzy", false},
+                       kDiagnosticsOption,           {"--source-charset", true}};
+  ToolOption& charset = all[0];
+  ToolOption& format = all[1];
+  ToolOption& output = all[2];
+  ToolOption& templateCharset = all[3];
+  ToolOption& translation = all[4];
+  ToolOption& useFuzzy = all[5];
+  ToolOption& diagnostics = all[6];
+  ToolOption& sourceCharset = all[7];
+};
+
+}  // namespace
+
 int runViewer(int argc, char** argv) {
-  consoleClaimStandardStreams();
-  ignoreWriteSignals();
-  ToolOption options[] = {{"--charset", true},          {"--format", true},      {"-o", true},
-                          {"--template-charset", true}, {"--translation", true}, {"--use-fuzzy", false},
-                          kDiagnosticsOption,           {"--source-charset", true}};
-  ToolOption& charsetOption = options[0];
-  ToolOption& formatOption = options[1];
-  ToolOption& outputOption = options[2];
-  ToolOption& templateCharsetOption = options[3];
-  ToolOption& translationOption = options[4];
-  ToolOption& useFuzzyOption = options[5];
-  ToolOption& diagnosticsOption = options[6];
-  ToolOption& sourceCharsetOption = options[7];
-  ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, kKvatview, options);
-  if (commandLine.outcome == CommandLineOutcome::answered) return endRun(0);
-  if (commandLine.outcome != CommandLineOutcome::run) return endRun(1);
-  std::optional<DiagnosticStyle> style = startToolDiagnostics(diagnosticsOption, kKvatview);
-  if (!style) return endRun(1);
+  ViewerOptions options;
+  DiagnosedToolStart start = startDiagnosedTool(argc, argv, kKvatview, options.all, options.diagnostics);
+  if (start.finished) return *start.finished;
+  ParsedCommandLine& commandLine = start.commandLine;
   if (commandLine.operandCount != 1) {
     printMessage(kKvatview.usage, {});
     return endRun(1);
   }
   ViewRequest request;
-  request.style = *style;
-  if (charsetOption.given) request.charset = charsetOption.value;
-  if (templateCharsetOption.given) request.templateCharset = templateCharsetOption.value;
-  if (translationOption.given) request.translation = translationOption.value;
-  if (sourceCharsetOption.given) request.sourceCharset = sourceCharsetOption.value;
-  request.useFuzzy = useFuzzyOption.given;
-  const char* outputName = productFileName(outputOption.given ? outputOption.value : nullptr);
+  request.style = start.style;
+  if (options.charset.given) request.charset = options.charset.value;
+  if (options.templateCharset.given) request.templateCharset = options.templateCharset.value;
+  if (options.translation.given) request.translation = options.translation.value;
+  if (options.sourceCharset.given) request.sourceCharset = options.sourceCharset.value;
+  request.useFuzzy = options.useFuzzy.given;
+  const char* outputName = productFileName(options.output.given ? options.output.value : nullptr);
   Form form = outputName != nullptr && endsWith(outputName, ".html") ? Form::html : Form::text;
-  if (formatOption.given) {
-    if (std::strcmp(formatOption.value, "html") == 0) {
+  if (options.format.given) {
+    if (std::strcmp(options.format.value, "html") == 0) {
       form = Form::html;
-    } else if (std::strcmp(formatOption.value, "text") == 0) {
+    } else if (std::strcmp(options.format.value, "text") == 0) {
       form = Form::text;
     } else {
-      printMessage("\n FATAL Error: unknown format %s: use html or text", {formatOption.value});
+      printMessage("\n FATAL Error: unknown format %s: use html or text", {options.format.value});
       printMessage(kKvatview.usage, {});
       return endRun(1);
     }
