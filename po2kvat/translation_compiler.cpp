@@ -970,8 +970,8 @@ struct TemplateReading {
 // neither UTF-8 nor its code page, or a UTF-8 template has no code page to
 // be read into.
 bool templateReadingOf(const TranslationCompilerOptions& options, const char* poName, const PoCatalog& catalog,
-                       const char* charset,
-                       SourceEncoding encoding, SourceCharset& reader, TemplateReading& reading) {
+                       const char* charset, SourceEncoding encoding, SourceCharset& reader,
+                       TemplateReading& reading) {
   bool headerNamesPage = !catalog.sourceCodePage.empty() &&
                          charsetNameFault(catalog.sourceCodePage.c_str()) == CharsetNameFault::none;
   const char* codePage = options.templateCharset.given ? options.templateCharset.value
@@ -994,8 +994,7 @@ bool templateReadingOf(const TranslationCompilerOptions& options, const char* po
     if (namedBy == kSourceEncodingField) {
       printMessage("\n%s: %sthe header's %s \"%s\" is neither UTF-8 nor the template's code page; fix it, or name "
                    "the template's encoding with --template-source-charset",
-                   {poName, errorKindWords(), kSourceEncodingField,
-                    quotedText(named, 40).c_str()});
+                   {poName, errorKindWords(), kSourceEncodingField, quotedText(named, 40).c_str()});
     } else {
       printMessage("\n FATAL Error: --template-source-charset %s: the template is UTF-8 or in its code page %s",
                    {quotedText(named, 40).c_str(), codePage != nullptr ? codePage : "itself"});
@@ -1061,7 +1060,10 @@ int runTranslationCompiler(int argc, char** argv) {
   poMessages.end();
   SourceCharset templateReader;
   TemplateReading reading;
-  if (!templateReadingOf(options, poName, catalog, charset, encoding, templateReader, reading)) {
+  // A PO file that cannot be read says nothing of the template.
+  const PoCatalog unread;
+  const PoCatalog& header = poRead ? catalog : unread;
+  if (!templateReadingOf(options, poName, header, charset, encoding, templateReader, reading)) {
     poMessages.drop();
     return endRun(1);
   }

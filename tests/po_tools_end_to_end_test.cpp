@@ -635,6 +635,12 @@ TEST(Po2kvat, TellsTheTemplateBeforeThePoFile) {
   RunResult poFaulty = po2kvat(folder, {"--template", "good.txt", "broken.po"});
   EXPECT_EQ(poFaulty.status, 1);
   EXPECT_NE(poFaulty.errors.find("broken.po:5"), std::string::npos) << poFaulty.errors;
+  // The header of a PO file that cannot be read is not taken at its word.
+  folder.write("header.po", "msgid \"\"\nmsgstr \"X-Source-Encoding: UTF-16\\n\"\nmsgid\n");
+  RunResult headerFaulty = po2kvat(folder, {"--template", "good.txt", "header.po"});
+  EXPECT_EQ(headerFaulty.status, 1);
+  EXPECT_NE(headerFaulty.errors.find("header.po:4"), std::string::npos) << headerFaulty.errors;
+  EXPECT_EQ(headerFaulty.errors.find("UTF-16"), std::string::npos) << headerFaulty.errors;
 }
 
 // The writer's comments and header notes come along converted too: a
