@@ -1,6 +1,7 @@
 #include "cli/message.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -156,6 +157,8 @@ namespace {
 
 // The copy that the messages printed are also kept in; null: none.
 std::string* messageCopy = nullptr;
+// Where the messages printed are held instead; null: none.
+std::string* messageHold = nullptr;
 
 }  // namespace
 
@@ -163,7 +166,42 @@ MessageCopy::MessageCopy() : outer_(messageCopy) { messageCopy = &text_; }
 
 MessageCopy::~MessageCopy() { messageCopy = outer_; }
 
+MessageHold::MessageHold() : outer_(messageHold) { messageHold = &text_; }
+
+MessageHold::~MessageHold() {
+  // What the run was told stands, even when it ends in its failure.
+  try {
+    print();
+  } catch (const std::bad_alloc&) {
+    end();
+  }
+}
+
+void MessageHold::end() {
+  if (!holding_) return;
+  holding_ = false;
+  messageHold = outer_;
+}
+
+void MessageHold::print() {
+  end();
+  if (text_.empty()) return;
+  std::string held = std::move(text_);
+  text_.clear();
+  printMessage("%s", {held.c_str()});
+}
+
+void MessageHold::drop() {
+  end();
+  text_.clear();
+}
+
 void printMessage(const char* format, MessageArgs args) {
+  if (messageHold != nullptr) {
+    StringSink hold(*messageHold);
+    formatMessage(hold, format, args);
+    return;
+  }
   if (messageCopy != nullptr) {
     StringSink copy(*messageCopy);
     formatMessage(copy, format, args);

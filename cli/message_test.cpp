@@ -44,4 +44,30 @@ TEST(Message, TextsAreCopiedWhole) {
   EXPECT_EQ(format("<%s>", {longName.c_str()}), "<" + longName + ">");
 }
 
+// Held messages are told after those printed meanwhile, once; dropped ones
+// never; those still held when the hold ends, then.
+TEST(Message, AHoldTellsItsMessagesAfterTheOthers) {
+  MessageCopy copy;
+  {
+    MessageHold later;
+    printMessage("\nfirst %s", {"held"});
+    later.end();
+    printMessage("\nsecond", {});
+    EXPECT_EQ(copy.text(), "\nsecond");
+    later.print();
+    later.print();
+  }
+  EXPECT_EQ(copy.text(), "\nsecond\nfirst held");
+  {
+    MessageHold dropped;
+    printMessage("\nnever", {});
+    dropped.drop();
+  }
+  {
+    MessageHold ending;
+    printMessage("\nat its end", {});
+  }
+  EXPECT_EQ(copy.text(), "\nsecond\nfirst held\nat its end");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 # kvat_add_translations(<target> TEMPLATE <NAME.TXT> [TEMPLATE_CHARSET <code page>]
+#                       [TEMPLATE_SOURCE_CHARSET <encoding>]
 #                       [PO <LANG.PO>... [CHARSET <code page>]]... [CHARSET <code page>]
-#                       [USE_FUZZY] [POT <file>] [OUTPUT_VARIABLE <variable>])
+#                       [SOURCE_CHARSET <encoding>] [USE_FUZZY] [POT <file>]
+#                       [OUTPUT_VARIABLE <variable>])
 #
 # Makes the target <target>, built by default, that compiles each PO file
 # into the program's own compiled file for its language: po2kvat writes a
@@ -14,7 +16,12 @@
 # code page of the PO files that name none (CP437 without it).
 # TEMPLATE_CHARSET is the template's code page; without it, the code page
 # every PO file is compiled into where that is one, and an error where they
-# differ. USE_FUZZY takes fuzzy translations too. A language is compiled
+# differ. TEMPLATE_SOURCE_CHARSET is the encoding the template is written
+# in (kvat --source-charset): UTF-8, or its code page; without it, the
+# SOURCE_CHARSET where that is UTF-8, else the template's code page.
+# SOURCE_CHARSET is the encoding the translated sources are written in
+# (po2kvat --source-charset), and kvat compiles them in it: UTF-8, or the
+# code page of each (the default). USE_FUZZY takes fuzzy translations too. A language is compiled
 # again when its PO file, the template, the reference file, po2kvat or kvat
 # changes, and only then. An error of po2kvat or kvat fails the build with
 # its messages, in the form editors link to ("<LANG.PO>:<line>: error:
@@ -42,12 +49,14 @@ function(kvat_add_translations target)
   set(arg_PO "")
   set(po_charsets "")
   set(arg_CHARSET "")
+  set(arg_TEMPLATE_SOURCE_CHARSET "")
+  set(arg_SOURCE_CHARSET "")
   set(arg_USE_FUZZY FALSE)
   set(keyword "")
   set(group_start -1)   # the index of the first PO file of the open PO keyword
   set(unexpected "")
   foreach(argument IN LISTS ARGN)
-    if(argument MATCHES "^(TEMPLATE|TEMPLATE_CHARSET|POT|OUTPUT_VARIABLE|CHARSET)$")
+    if(argument MATCHES "^(TEMPLATE|TEMPLATE_CHARSET|TEMPLATE_SOURCE_CHARSET|SOURCE_CHARSET|POT|OUTPUT_VARIABLE|CHARSET)$")
       if(NOT argument STREQUAL "CHARSET")
         set(group_start -1)
       endif()
@@ -75,7 +84,7 @@ function(kvat_add_translations target)
       endif()
       set(group_start -1)
       set(keyword "")
-    elseif(keyword MATCHES "^(TEMPLATE|TEMPLATE_CHARSET|POT|OUTPUT_VARIABLE)$")
+    elseif(keyword MATCHES "^(TEMPLATE|TEMPLATE_CHARSET|TEMPLATE_SOURCE_CHARSET|SOURCE_CHARSET|POT|OUTPUT_VARIABLE)$")
       set(arg_${keyword} "${argument}")
       set(keyword "")
     else()
@@ -102,6 +111,13 @@ function(kvat_add_translations target)
       set(arg_TEMPLATE_CHARSET "${arg_CHARSET}")
     endif()
   endif()
+  if(NOT arg_TEMPLATE_SOURCE_CHARSET)
+    if(arg_SOURCE_CHARSET MATCHES "^[Uu][Tt][Ff]-?8$")
+      set(arg_TEMPLATE_SOURCE_CHARSET "${arg_SOURCE_CHARSET}")
+    else()
+      set(arg_TEMPLATE_SOURCE_CHARSET "${arg_TEMPLATE_CHARSET}")
+    endif()
+  endif()
   if(NOT arg_TEMPLATE)
     message(FATAL_ERROR "kvat_add_translations: no TEMPLATE given for ${target}")
   endif()
@@ -115,8 +131,9 @@ function(kvat_add_translations target)
   endif()
 
   _kvat_text_source(kvat_add_translations "${arg_TEMPLATE}")
-  set(tool_options --charset "${arg_TEMPLATE_CHARSET}")
-  set(translation_options --template-charset "${arg_TEMPLATE_CHARSET}")
+  set(tool_options --charset "${arg_TEMPLATE_CHARSET}" --source-charset "${arg_TEMPLATE_SOURCE_CHARSET}")
+  set(translation_options --template-charset "${arg_TEMPLATE_CHARSET}"
+                          --template-source-charset "${arg_TEMPLATE_SOURCE_CHARSET}")
   if(arg_USE_FUZZY)
     list(APPEND translation_options --use-fuzzy)
   endif()
@@ -139,6 +156,13 @@ function(kvat_add_translations target)
     list(APPEND po_paths "${po_path}")
 
     set(work_folder "${CMAKE_CURRENT_BINARY_DIR}/${target}/${language}")
+    # A source written in UTF-8 is compiled as one, into its code page.
+    set(source_options "")
+    set(compiler_options "")
+    if(arg_SOURCE_CHARSET)
+      set(source_options --source-charset "${arg_SOURCE_CHARSET}")
+      set(compiler_options "-DCHARSET=${po_charset}" "-DSOURCE_CHARSET=${arg_SOURCE_CHARSET}")
+    endif()
     set(compiled_path "${work_folder}/${compiled_name}")
     add_custom_command(
       OUTPUT "${compiled_path}"
@@ -147,9 +171,11 @@ function(kvat_add_translations target)
       COMMAND "${CMAKE_COMMAND}" -E copy "${reference_path}" "${work_folder}/${reference_copy_name}"
       COMMAND "${CMAKE_COMMAND}" "-DPO=${po_path}" -P "${run_tool}" -- "$<TARGET_FILE:kvat::po2kvat>"
               --diagnostics=gnu --template "${source_path}"
-              ${translation_options} --charset "${po_charset}" -o "${work_folder}/${source_name}" "${po_path}"
+              ${translation_options} --charset "${po_charset}" ${source_options} -o "${work_folder}/${source_name}"
+              "${po_path}"
       COMMAND "${CMAKE_COMMAND}" "-DKVAT=$<TARGET_FILE:kvat::kvat>" "-DSOURCE=${source_name}"
-              "-DFOLDER=${work_folder}" "-DORIGINAL=${work_folder}/${source_name}" -P "${run_compiler}"
+              "-DFOLDER=${work_folder}" "-DORIGINAL=${work_folder}/${source_name}" ${compiler_options}
+              -P "${run_compiler}"
       DEPENDS "${po_path}" "${source_path}" "${reference_path}" kvat::po2kvat kvat::kvat "${run_tool}"
               "${run_compiler}"
       COMMENT "Compiling translation ${po_path}"

@@ -14,6 +14,10 @@
 // charset written (CP437, CP850, CP866, UTF-8). Bit 5: those msgids are of
 // older texts. Bit 6: the template is in CP850 (else CP437). Bit 7: those
 // entries are marked c-format.
+//
+// Each run into a code page is made again with the source written in UTF-8:
+// it is accepted exactly when the first is, with the same texts, and kvat's
+// own conversion reads it back into them.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "charset/charset.h"
+#include "charset/source_charset.h"
 #include "charset/unicode.h"
 #include "core/compilation_pass.h"
 #include "files/reference_file.h"
@@ -148,7 +153,7 @@ bool msgidIsTheText(const PoCatalog& catalog, const char* charset, const SourceT
 }
 
 void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const TranslationOptions& options,
-                   const Translation& translation) {
+                   const Translation& translation, LineTranscoder* transcoder = nullptr) {
   static std::vector<std::uint8_t> image(kTextImageSize);
   ReferenceTable table = templ.table;
   Compiled compiled{{}, image.data()};
@@ -158,6 +163,7 @@ void checkAccepted(const SourceTexts& templ, const PoCatalog& catalog, const Tra
   setup.table = &table;
   setup.observer = &collector;
   setup.sink = &collector;
+  setup.transcoder = transcoder;
   if (!compileSourceBytes(translation.source, image, setup)) fail("the source written does not compile");
   if (table.firstMissing()) fail("the source written misses a text");
   if (compiled.texts.size() != templ.texts.size() || translation.texts.size() != templ.texts.size()) {
@@ -253,7 +259,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.templateCharset = templateCharset;
   options.useFuzzy = (flags & 4) != 0;
   Translation translation;
-  if (!translateCatalog(templ, catalog, options, translation)) return 0;
-  checkAccepted(templ, catalog, options, translation);
+  bool accepted = translateCatalog(templ, catalog, options, translation);
+  if (accepted) checkAccepted(templ, catalog, options, translation);
+  SourceCharset written;
+  if (written.open(charset, "UTF-8") != SourceCharsetChoice::utf8) return 0;
+  options.encoding = SourceEncoding::utf8;
+  Translation inUtf8;
+  if (translateCatalog(templ, catalog, options, inUtf8) != accepted) {
+    fail("the source written in UTF-8 is accepted otherwise than in the code page");
+  }
+  if (!accepted) return 0;
+  if (inUtf8.texts.size() != translation.texts.size()) fail("the source written in UTF-8 holds other texts");
+  for (std::size_t i = 0; i < inUtf8.texts.size(); ++i) {
+    if (inUtf8.texts[i].bytes != translation.texts[i].bytes) fail("a text written in UTF-8 is another text");
+  }
+  checkAccepted(templ, catalog, options, inUtf8, &written);
   return 0;
 }

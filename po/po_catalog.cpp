@@ -75,6 +75,7 @@ bool collectEntries(const char* shownName, po_file_t file, PoCatalog& catalog) {
   catalog.charset = headerCharset(header);
   catalog.header = orEmpty(header);
   catalog.sourceCodePage = headerField(header, kSourceCodePageField);
+  catalog.sourceEncoding = headerField(header, kSourceEncodingField);
   std::free(const_cast<char*>(header));
   PoIteratorHandle iterator(po_message_iterator(file, domain));
   for (po_message_t message = po_next_message(iterator.get()); message != nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charset/charset.h"
+#include "charset/source_charset.h"
 #include "charset/unicode.h"
 #include "cli/command_line.h"
 #include "cli/message.h"
@@ -31,12 +32,14 @@ namespace {
 
 const ProgramAbout kPo2kvat = {
     "po2kvat",
-    "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET] [--charset CHARSET]"
-    "\n               [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"
+    "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET]"
+    "\n               [--template-source-charset ENC] [--charset CHARSET]"
+    "\n               [--source-charset ENC] [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"
     "\n       writes a source of the texts of NAME.TXT with the translations of LANG.PO,"
-    "\n       in CHARSET (default CP437), that compiles against NAME.REF; on the standard"
-    "\n       output unless -o names a file. NAME.TXT is read in --template-charset, else"
-    "\n       in the code page LANG.PO's header names, else in CHARSET"};
+    "\n       in CHARSET (default CP437), that compiles against NAME.REF; in UTF-8 with"
+    "\n       --source-charset UTF-8; on the standard output unless -o names a file."
+    "\n       NAME.TXT is read in --template-charset and --template-source-charset, else"
+    "\n       as LANG.PO's header says, else as the source written"};
 
 // The lines of a text: split at its line feeds (a text that ends in one has
 // an empty last line).
@@ -114,6 +117,8 @@ struct Work {
   // line of the entry's msgstr where it has one ("de.po:18").
   std::string place;
   std::vector<TranslationFinding>& findings;  // every message told
+  // A source written in UTF-8 is read back through kvat's own conversion.
+  SourceCharset written{};
 };
 
 void tell(Work& work, int number, Severity severity, const char* format, MessageArgs args,
@@ -592,6 +597,7 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
   setup.table = &table;
   setup.observer = &check;
   setup.sink = &check;
+  if (work.options.encoding == SourceEncoding::utf8) setup.transcoder = &work.written;
   std::optional<std::uint16_t> laid = compileSourceBytes(translation.source, image, setup);
   KvatDiagnostics console;
   if (check.imageFull) {
@@ -679,10 +685,21 @@ bool templateCharsetOf(const PoCatalog& catalog, const TranslationOptions& optio
 // one iconv offers, else as '?', each with a warning, since the line is the
 // writer's note and no text of the program.
 std::string carriedLine(Work& work, int number, long long lineNumber, const std::string& bytes) {
-  if (work.sameCodePage) return bytes;
+  bool fromUtf8 = work.options.templateEncoding == SourceEncoding::utf8;
+  bool toUtf8 = work.options.encoding == SourceEncoding::utf8;
+  if (fromUtf8 == toUtf8 && (fromUtf8 || work.sameCodePage)) return bytes;
   std::string text;
   std::size_t failedAt = 0;
-  if (!work.fromTemplate.convert(bytes.data(), bytes.size(), text, failedAt)) {
+  if (fromUtf8 && !validUtf8(bytes.data(), bytes.size(), failedAt)) {
+    tell(work, number, Severity::warning,
+         messagesNameTheirKind() ? "\n%s:%d: warning: byte %d of the line is no UTF-8; the line is copied as it stands"
+                                 : "\n%s(%d): warning: byte %d of the line is no UTF-8; the line is copied as it stands",
+         {shownTemplate(work.options), lineNumber, static_cast<long long>(failedAt + 1)});
+    return bytes;
+  }
+  if (fromUtf8) {
+    text = bytes;
+  } else if (!work.fromTemplate.convert(bytes.data(), bytes.size(), text, failedAt)) {
     // The gnu form places the template's line as editors read it.
     tell(work, number, Severity::warning,
          messagesNameTheirKind()
@@ -691,6 +708,8 @@ std::string carriedLine(Work& work, int number, long long lineNumber, const std:
                  {shownTemplate(work.options), lineNumber, static_cast<long long>(failedAt + 1), work.templateCharset});
     return bytes;
   }
+  // UTF-8 holds every character.
+  if (toUtf8) return text;
   std::string carried;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -846,7 +865,13 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
   if (work.failed) return false;
 
   StringSink source(translation.source);
-  writeCommentLine(source, "Texts of %s with the translations of %s, in %s",
+  bool inUtf8 = options.encoding == SourceEncoding::utf8;
+  if (inUtf8 && work.written.open(options.charset, "UTF-8") != SourceCharsetChoice::utf8) {
+    tell(work, -1, Severity::fatal, "\n FATAL Error: unknown charset %s", {options.charset});
+    return false;
+  }
+  writeCommentLine(source, inUtf8 ? "Texts of %s with the translations of %s, in UTF-8 for %s"
+                                  : "Texts of %s with the translations of %s, in %s",
                    {shownName(options.templateName), shownName(options.poName), options.charset});
   for (std::size_t i = 0; i < templateTexts.texts.size(); ++i) {
     const SourceText& original = templateTexts.texts[i];
@@ -859,7 +884,19 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     }
     std::string headerLine = carriedLine(work, original.header.textNumber, original.headerLine, original.headerLineBytes);
     writeSourceLine(source, headerLine);
-    writeTextLines(source, body);
+    if (!inUtf8) {
+      writeTextLines(source, body);
+      continue;
+    }
+    // Every byte of a text came from a character, or was read as one.
+    std::string text;
+    std::size_t failedAt = 0;
+    if (!work.fromCharset.convert(body.data(), body.size(), text, failedAt)) {
+      tellAboutText(work, true, original.header.textNumber, "byte %zu has no character in %s", failedAt + 1,
+                    options.charset);
+      return false;
+    }
+    writeTextLines(source, text);
   }
   return checkSource(work, translation, image);
 }
@@ -903,9 +940,11 @@ struct TranslationCompilerOptions {
   TranslationCompilerOptions(const TranslationCompilerOptions&) = delete;
   TranslationCompilerOptions& operator=(const TranslationCompilerOptions&) = delete;
 
-  ToolOption all[8] = {{"--template", true}, {"--charset", true},          {"--use-fuzzy", false},
-                       {"-o", true},         {"--template-charset", true}, {"--transliterate", false},
-                       kDiagnosticsOption,   kDisplayNameOption};
+  ToolOption all[10] = {{"--template", true},       {"--charset", true},
+                        {"--use-fuzzy", false},     {"-o", true},
+                        {"--template-charset", true}, {"--transliterate", false},
+                        kDiagnosticsOption,         kDisplayNameOption,
+                        {"--source-charset", true}, {"--template-source-charset", true}};
   ToolOption& templateName = all[0];
   ToolOption& charset = all[1];
   ToolOption& useFuzzy = all[2];
@@ -914,7 +953,65 @@ struct TranslationCompilerOptions {
   ToolOption& transliterate = all[5];
   ToolOption& diagnostics = all[6];
   ToolOption& displayName = all[7];
+  ToolOption& sourceCharset = all[8];
+  ToolOption& templateSourceCharset = all[9];
 };
+
+// How the template is read: its code page and the encoding it is written
+// in, each as its option says, else as the PO header's fields say (the code
+// page itself where the header names only that), else as the source
+// written.
+struct TemplateReading {
+  const char* codePage = nullptr;  // null: the header's field is no code page, which translateCatalog tells
+  SourceEncoding encoding = SourceEncoding::codePage;
+};
+
+// The template's reading; false after a FATAL Error when its encoding is
+// neither UTF-8 nor its code page, or a UTF-8 template has no code page to
+// be read into.
+bool templateReadingOf(const TranslationCompilerOptions& options, const char* poName, const PoCatalog& catalog,
+                       const char* charset, SourceEncoding encoding, SourceCharset& reader,
+                       TemplateReading& reading) {
+  bool headerNamesPage = !catalog.sourceCodePage.empty() &&
+                         charsetNameFault(catalog.sourceCodePage.c_str()) == CharsetNameFault::none;
+  const char* codePage = options.templateCharset.given ? options.templateCharset.value
+                         : headerNamesPage             ? catalog.sourceCodePage.c_str()
+                         : catalog.sourceCodePage.empty() ? charset
+                                                          : nullptr;
+  const char* named = nullptr;  // the encoding named, by the option or the header
+  const char* namedBy = nullptr;
+  if (options.templateSourceCharset.given) {
+    named = options.templateSourceCharset.value;
+    namedBy = "--template-source-charset";
+  } else if (!catalog.sourceEncoding.empty()) {
+    named = catalog.sourceEncoding.c_str();
+    namedBy = kSourceEncodingField;
+  }
+  reading.codePage = codePage;
+  bool utf8 = named != nullptr ? sameCharsetName(named, "UTF-8")
+                               : !headerNamesPage && encoding == SourceEncoding::utf8;
+  if (named != nullptr && !utf8 && (codePage == nullptr || !sameCharsetName(named, codePage))) {
+    if (namedBy == kSourceEncodingField) {
+      printMessage("\n%s: %sthe header's %s \"%s\" is neither UTF-8 nor the template's code page; fix it, or name "
+                   "the template's encoding with --template-source-charset",
+                   {poName, errorKindWords(), kSourceEncodingField, quotedText(named, 40).c_str()});
+    } else {
+      printMessage("\n FATAL Error: --template-source-charset %s: the template is UTF-8 or in its code page %s",
+                   {quotedText(named, 40).c_str(), codePage != nullptr ? codePage : "itself"});
+    }
+    return false;
+  }
+  if (!utf8) return true;
+  reading.encoding = SourceEncoding::utf8;
+  SourceCharsetChoice choice = codePage != nullptr ? reader.open(codePage, "UTF-8") : SourceCharsetChoice::unknownCodePage;
+  if (choice != SourceCharsetChoice::utf8) {
+    printMessage("\n FATAL Error: the template's code page %s: %s; name it with --template-charset",
+                 {quotedText(codePage != nullptr ? codePage : catalog.sourceCodePage.c_str(), 40).c_str(),
+                  sourceCharsetFault(choice)});
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -930,6 +1027,16 @@ int runTranslationCompiler(int argc, char** argv) {
     return endRun(1);
   }
   if (!charsetOptionTaken(options.charset) || !charsetOptionTaken(options.templateCharset)) return endRun(1);
+  const char* charset = options.charset.given ? options.charset.value : kDefaultCharset;
+  // The source written in UTF-8 is checked as kvat reads it back; in the
+  // code page, nothing is opened before the run needs it.
+  SourceCharset written;
+  LineTranscoder* writtenInUtf8 = nullptr;
+  if (options.sourceCharset.given &&
+      !takeSourceCharset(charset, options.sourceCharset.value, written, writtenInUtf8, kPo2kvat.usage)) {
+    return endRun(1);
+  }
+  SourceEncoding encoding = writtenInUtf8 != nullptr ? SourceEncoding::utf8 : SourceEncoding::codePage;
   // "-" is the standard input, as for gettext's tools; a file named "-" is "./-".
   const char* poFile = std::strcmp(commandLine.operands[0], "-") == 0 ? nullptr : commandLine.operands[0];
   const char* poName = poFile != nullptr ? poFile : kStandardInputName;
@@ -944,20 +1051,45 @@ int runTranslationCompiler(int argc, char** argv) {
     return endRun(1);
   }
 
+  // The PO header says how the template is read, so the PO file is read
+  // first; its messages still follow the template's, and a template that
+  // cannot be read is all that is told.
+  PoCatalog catalog;
+  MessageHold poMessages;
+  bool poRead = readPoCatalog(poName, poFile, catalog);
+  poMessages.end();
+  SourceCharset templateReader;
+  TemplateReading reading;
+  // A PO file that cannot be read says nothing of the template.
+  const PoCatalog unread;
+  const PoCatalog& header = poRead ? catalog : unread;
+  if (!templateReadingOf(options, poName, header, charset, encoding, templateReader, reading)) {
+    poMessages.drop();
+    return endRun(1);
+  }
   SourceTexts templateTexts;
-  if (!readNamedSource(templateName.data(), ReferenceFile::loaded, templateTexts, diagnostics)) return endRun(1);
+  LineTranscoder* templateTranscoder = reading.encoding == SourceEncoding::utf8 ? &templateReader : nullptr;
+  if (!readNamedSource(templateName.data(), ReferenceFile::loaded, templateTexts, diagnostics, templateTranscoder)) {
+    poMessages.drop();
+    return endRun(1);
+  }
   std::string referenceName = templateName;
   referenceFileName(templateName.c_str(), referenceName.data());
-  if (outputReplacesInput(outputName, referenceName.c_str())) return endRun(1);
-  PoCatalog catalog;
-  if (!readPoCatalog(poName, poFile, catalog)) return endRun(1);
+  if (outputReplacesInput(outputName, referenceName.c_str())) {
+    poMessages.drop();
+    return endRun(1);
+  }
+  poMessages.print();
+  if (!poRead) return endRun(1);
 
   TranslationOptions translationOptions;
   translationOptions.poName = poName;
   translationOptions.templateName = templateName.c_str();
   if (start.style != DiagnosticStyle::console) translationOptions.shownTemplate = templateTyped.c_str();
-  translationOptions.charset = options.charset.given ? options.charset.value : kDefaultCharset;
+  translationOptions.charset = charset;
+  translationOptions.encoding = encoding;
   translationOptions.templateCharset = options.templateCharset.given ? options.templateCharset.value : nullptr;
+  translationOptions.templateEncoding = reading.encoding;
   translationOptions.useFuzzy = options.useFuzzy.given;
   translationOptions.transliterate = options.transliterate.given;
   Translation translation;

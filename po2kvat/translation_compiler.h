@@ -11,15 +11,25 @@
 #include "po/po_catalog.h"
 #include "po/source_texts.h"
 
+// The encoding a source is written in.
+enum class SourceEncoding : std::uint8_t {
+  codePage,  // the code page's own bytes
+  utf8,      // UTF-8, its texts read into the code page (kvat --source-charset UTF-8)
+};
+
 struct TranslationOptions {
   const char* poName;        // the PO file, as messages name it
   const char* templateName;  // the template, as kvat names it
   // The template as messages name it: in the gnu and json forms as typed
   // (or as --display-name says); nullptr: templateName.
   const char* shownTemplate = nullptr;
-  const char* charset;       // of the source written
+  const char* charset;       // the code page of the source written: what its texts hold
+  SourceEncoding encoding = SourceEncoding::codePage;  // of the source written
   // Of the template; nullptr: the PO header's X-Source-Code-Page, else `charset`.
   const char* templateCharset = nullptr;
+  // What the template's comment and header lines are written in (its texts
+  // were read into its code page either way).
+  SourceEncoding templateEncoding = SourceEncoding::codePage;
   bool useFuzzy = false;     // fuzzy translations count as translated
   // A character the charset cannot hold is replaced by iconv's close one
   // (with a warning) where there is one.
@@ -74,7 +84,7 @@ struct TranslationStatistics {
 
 // What a translation makes.
 struct Translation {
-  std::string source;                 // the source written, CR LF line ends
+  std::string source;                 // the source written, CR LF line ends, in `encoding`
   std::vector<TranslatedText> texts;  // every text of the template, in order (none after a fault of the whole file)
   TranslationStatistics statistics;
   std::vector<TranslationFinding> findings;  // every message told, in order
@@ -99,10 +109,13 @@ struct Translation {
 // file is UTF-8; the source then is not to be written. Every message is
 // also kept in `translation.findings`, and each text's standing and the
 // translation held to its limits in `translation.texts`, for a reader that
-// shows them at their texts.
+// shows them at their texts. Each text is held to its limits in `charset`;
+// a source written in UTF-8 (`encoding`) holds the same texts in UTF-8, as
+// kvat --source-charset UTF-8 reads them back.
 bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog, const TranslationOptions& options,
                       Translation& translation);
 
 // The program: po2kvat --template NAME.TXT [--template-charset CHARSET]
-// [--charset CHARSET] [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO. Returns the exit status.
+// [--template-source-charset ENC] [--charset CHARSET] [--source-charset ENC]
+// [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO. Returns the exit status.
 int runTranslationCompiler(int argc, char** argv);

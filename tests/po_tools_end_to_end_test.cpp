@@ -470,6 +470,179 @@ TEST(Po2kvat, TranslatesATemplateOfOneCodePageIntoAnother) {
                     "character in CP866; translate the text, or run with --transliterate to write ss for it"));
 }
 
+// What kvat compiles `source` into against `reference` with `options`
+// (--charset, --source-charset), in a folder of its own; empty when it fails.
+std::string compiledWith(const std::string& source, const std::string& reference,
+                         const std::vector<std::string>& options) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", source);
+  folder.write("GAME.REF", reference);
+  std::vector<std::string> arguments = options;
+  arguments.push_back("GAME.TXT");
+  if (runTool(KVAT_PROGRAM, arguments, folder.path()).status != 0) return "";
+  return folder.read("GAME.CXT");
+}
+
+// One translation per code page, each text at its limits in the code page's
+// characters: the source written in UTF-8 is longer in bytes, and kvat
+// reads it back into the same compiled file as the source in the code page.
+TEST(Po2kvat, ASourceWrittenInUtf8CompilesAsTheSameSourceInTheCodePage) {
+  struct Case {
+    const char* codePage;
+    std::string translation;  // UTF-8, 9 characters
+    std::string inCodePage;
+  };
+  const Case cases[] = {
+      {"CP437", "Tsch\xC3\xBC\xC3\x9F \xE2\x95\x91!", "Tsch\x81\xE1 \xBA!"},
+      {"CP850", "Adi\xC3\xB3s \xC3\x98 \xC3\xA3", "Adi\xA2s \x9D \xC6"},
+      {"CP852", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x91 \xC5\xB1!", "\x9D\xA2" "d\xAB \x8B \xFB!"},
+      {"CP866", "\xD0\x9F\xD0\xBE\xD0\xBA\xD0\xB0, \xD0\xBC\xD0\xB8\xE2\x96\x92", "\x8F\xAE\xAA\xA0, \xAC\xA8\xB1"},
+  };
+  const std::string source = "; ASCII only\n[0001:009:009:001]\nGoodbye![End]\n";
+  const std::string reference = referenceFor({{1, 9, 9, 1}});
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("game.txt", source);
+    folder.write("game.ref", reference);
+    folder.write("de.po", "msgctxt \"0001\"\nmsgid \"Goodbye!\"\nmsgstr \"" + c.translation + "\"\n");
+    RunResult utf8 = po2kvat(folder, {"--template", "game.txt", "--charset", c.codePage, "--source-charset", "UTF-8",
+                                      "de.po"});
+    ASSERT_EQ(utf8.status, 0) << c.codePage << utf8.errors;
+    EXPECT_EQ(utf8.output, "Texts of GAME.TXT with the translations of de.po, in UTF-8 for " + std::string(c.codePage) +
+                               "\r\n\r\n; ASCII only\r\n[0001:009:009:001]\r\n" + c.translation + "[End]\r\n");
+    RunResult page = po2kvat(folder, {"--template", "game.txt", "--charset", c.codePage, "de.po"});
+    ASSERT_EQ(page.status, 0) << c.codePage << page.errors;
+    EXPECT_NE(page.output.find(c.inCodePage), std::string::npos) << c.codePage;
+    std::string fromPage = compiledWith(page.output, reference, {"--charset", c.codePage});
+    EXPECT_NE(fromPage, "") << c.codePage;
+    EXPECT_EQ(compiledWith(utf8.output, reference, {"--charset", c.codePage, "--source-charset", "UTF-8"}), fromPage)
+        << c.codePage;
+  }
+}
+
+// A template in UTF-8 is read as its pair of options says, else as the PO
+// header kvat2po wrote says, else as the source written: each gives the
+// translated source that the same template in the code page gives.
+TEST(Po2kvat, ATemplateInUtf8GivesTheSameTranslatedSource) {
+  const std::string inPage =
+      "; f\x81r den Gru\xE1\r\n[0001:010:010:002]\r\nGr\x81\xE1" "e\r\n[End]\r\n[0002:010:010:001]\r\nBye[End]\r\n";
+  const std::string inUtf8 = "; f\xC3\xBCr den Gru\xC3\x9F\r\n[0001:010:010:002]\r\nGr\xC3\xBC\xC3\x9F" "e\r\n[End]\r\n"
+                             "[0002:010:010:001]\r\nBye[End]\r\n";
+  const std::string entries = "msgctxt \"0002\"\nmsgid \"Bye\"\nmsgstr \"Tsch\xC3\xBC\xC3\x9F\"\n";
+  const std::string plain = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entries;
+  const std::string fromUtf8 =
+      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\nX-Source-Code-Page: CP850\\n"
+      "X-Source-Encoding: UTF-8\\n\"\n\n" + entries;
+  struct Case {
+    const char* what;
+    const std::string& catalog;
+    std::vector<std::string> options;  // before the PO file
+    std::vector<std::string> pageOptions;  // the same run over the template in CP850
+  };
+  const Case cases[] = {
+      {"the options", plain,
+       {"--template-charset", "CP850", "--template-source-charset", "UTF-8", "--charset", "CP437"},
+       {"--template-charset", "CP850", "--template-source-charset", "CP850", "--charset", "CP437"}},
+      {"the header", fromUtf8, {"--charset", "CP437"},
+       {"--template-charset", "CP850", "--template-source-charset", "CP850", "--charset", "CP437"}},
+      {"the header, into UTF-8", fromUtf8,
+       {"--charset", "CP437", "--source-charset", "UTF-8"},
+       {"--template-charset", "CP850", "--template-source-charset", "CP850", "--charset", "CP437", "--source-charset",
+        "UTF-8"}},
+      {"the source written", plain,
+       {"--charset", "CP850", "--source-charset", "UTF-8"},
+       {"--template-charset", "CP850", "--template-source-charset", "CP850", "--charset", "CP850",
+        "--source-charset", "UTF-8"}},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("utf.txt", inUtf8);
+    folder.write("utf.ref", referenceFor({{1, 10, 10, 2}, {2, 10, 10, 1}}));
+    folder.write("page.txt", inPage);
+    folder.write("page.ref", folder.read("utf.ref"));
+    folder.write("de.po", c.catalog);
+    std::vector<std::string> arguments = {"--template", "utf.txt"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("de.po");
+    RunResult run = po2kvat(folder, arguments);
+    EXPECT_EQ(run.status, 0) << c.what << run.errors;
+    arguments = {"--template", "page.txt"};
+    arguments.insert(arguments.end(), c.pageOptions.begin(), c.pageOptions.end());
+    arguments.push_back("de.po");
+    RunResult page = po2kvat(folder, arguments);
+    ASSERT_EQ(page.status, 0) << c.what << page.errors;
+    std::string expected = page.output;
+    expected.replace(expected.find("PAGE.TXT"), 8, "UTF.TXT");
+    EXPECT_EQ(run.output, expected) << c.what;
+    EXPECT_EQ(run.errors, page.errors) << c.what;
+    EXPECT_NE(run.output.find("Tsch"), std::string::npos) << c.what;
+  }
+}
+
+// The template's encoding is UTF-8 or its code page, and so is the source
+// written's; a UTF-8 template needs a code page to be read into.
+TEST(Po2kvat, RefusesATemplateEncodingItCannotRead) {
+  ScratchFolder folder;
+  folder.write("game.txt", "[0001:010:010:001]\r\nGr\xC3\xBC\xC3\x9F" "e[End]\r\n");
+  folder.write("game.ref", referenceFor({{1, 10, 10, 1}}));
+  folder.write("de.po", "msgctxt \"0001\"\nmsgid \"Gr\xC3\xBC\xC3\x9F" "e\"\nmsgstr \"\"\n");
+  folder.write("bad.po",
+               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\nX-Source-Code-Page: CP850\\n"
+               "X-Source-Encoding: UTF-16\\n\"\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"--template", "game.txt", "--template-charset", "CP850", "--template-source-charset", "CP866", "de.po"},
+       "\n FATAL Error: --template-source-charset CP866: the template is UTF-8 or in its code page CP850"},
+      {{"--template", "game.txt", "bad.po"},
+       "\nbad.po: the header's X-Source-Encoding \"UTF-16\" is neither UTF-8 nor the template's code page; fix it, "
+       "or name the template's encoding with --template-source-charset"},
+      {{"--template", "game.txt", "--template-charset", "UTF-16", "--template-source-charset", "UTF-8", "de.po"},
+       "\n FATAL Error: the template's code page UTF-16: not a code page of one byte a character; name it with "
+       "--template-charset"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = po2kvat(folder, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, toolLines(c.errors));
+  }
+  RunResult wrongOutput = po2kvat(folder, {"--template", "game.txt", "--source-charset", "UTF-16", "de.po"});
+  EXPECT_NE(wrongOutput.errors.find("--source-charset UTF-16: the source is UTF-8 or in the code page itself"),
+            std::string::npos)
+      << wrongOutput.errors;
+}
+
+// The PO file is read before the template, whose reading its header may
+// name, yet what is told keeps the order of the files: a faulty template is
+// all that is told, and the PO file's warnings follow a template read.
+TEST(Po2kvat, TellsTheTemplateBeforeThePoFile) {
+  ScratchFolder folder;
+  folder.write("good.txt", "[0001:010:010:001]\r\nBye[End]\r\n");
+  folder.write("good.ref", referenceFor({{1, 10, 10, 1}}));
+  folder.write("bad.txt", "[0001:010:010:001]\r\nMuch too long[End]\r\n");
+  folder.write("bad.ref", folder.read("good.ref"));
+  folder.write("broken.po", "msgctxt \"0001\"\nmsgid \"Bye\"\nmsgstr \"Tsch\xC3\xBC\xC3\x9F\"\nmsgid\n");
+  folder.write("good.po", "msgctxt \"0001\"\nmsgid \"Bye\"\nmsgstr \"Tsch\xC3\xBC\xC3\x9F\"\n");
+  RunResult templateFaulty = po2kvat(folder, {"--template", "bad.txt", "good.po"});
+  EXPECT_EQ(templateFaulty.status, 1);
+  EXPECT_NE(templateFaulty.errors, "");
+  RunResult bothFaulty = po2kvat(folder, {"--template", "bad.txt", "broken.po"});
+  EXPECT_EQ(bothFaulty.status, 1);
+  EXPECT_EQ(bothFaulty.errors, templateFaulty.errors);
+  RunResult poFaulty = po2kvat(folder, {"--template", "good.txt", "broken.po"});
+  EXPECT_EQ(poFaulty.status, 1);
+  EXPECT_NE(poFaulty.errors.find("broken.po:5"), std::string::npos) << poFaulty.errors;
+  // The header of a PO file that cannot be read is not taken at its word.
+  folder.write("header.po", "msgid \"\"\nmsgstr \"X-Source-Encoding: UTF-16\\n\"\nmsgid\n");
+  RunResult headerFaulty = po2kvat(folder, {"--template", "good.txt", "header.po"});
+  EXPECT_EQ(headerFaulty.status, 1);
+  EXPECT_NE(headerFaulty.errors.find("header.po:4"), std::string::npos) << headerFaulty.errors;
+  EXPECT_EQ(headerFaulty.errors.find("UTF-16"), std::string::npos) << headerFaulty.errors;
+}
+
 // The writer's comments and header notes come along converted too: a
 // character the code page lacks becomes a close one, or '?', with a warning.
 TEST(Po2kvat, ConvertsTheTemplatesCommentsIntoTheCodePageWritten) {
@@ -1007,12 +1180,14 @@ TEST(PoTools, TellTheirUsage) {
       "\n       UTF-8 with --source-charset UTF-8, the PO file in UTF-8, on the standard"
       "\n       output unless -o names a file";
   const std::string po2kvatUsage =
-      "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET] [--charset CHARSET]"
-      "\n               [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"
+      "\nusage: po2kvat --template NAME.TXT [--template-charset CHARSET]"
+      "\n               [--template-source-charset ENC] [--charset CHARSET]"
+      "\n               [--source-charset ENC] [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO"
       "\n       writes a source of the texts of NAME.TXT with the translations of LANG.PO,"
-      "\n       in CHARSET (default CP437), that compiles against NAME.REF; on the standard"
-      "\n       output unless -o names a file. NAME.TXT is read in --template-charset, else"
-      "\n       in the code page LANG.PO's header names, else in CHARSET";
+      "\n       in CHARSET (default CP437), that compiles against NAME.REF; in UTF-8 with"
+      "\n       --source-charset UTF-8; on the standard output unless -o names a file."
+      "\n       NAME.TXT is read in --template-charset and --template-source-charset, else"
+      "\n       as LANG.PO's header says, else as the source written";
   struct Case {
     std::string program;
     std::vector<std::string> arguments;

@@ -103,6 +103,9 @@ check_translations() {
   cmp "$expected/fr.cxt" "$1/game_translations/fr/GAME.CXT" || fail "French GAME.CXT"
   cmp "$expected/ru.cxt" "$1/game_translations/ru/GAME.CXT" || fail "Russian GAME.CXT, in code page 866"
   cmp "$expected/fr-fuzzy.cxt" "$1/preview_translations/fr/GAME.CXT" || fail "French GAME.CXT with fuzzy texts"
+  printf '\x0f\x00Gr\x94\xe1e: zu gro\xe1\0' | cmp - "$1/utf8_translations/de/UMLAUT.CXT" ||
+    fail "the German UMLAUT.CXT, from a template and a translated source in UTF-8, is not in code page 850"
+  grep -qF 'Größe: zu groß[End]' "$1/utf8_translations/de/umlaut.txt" || fail "the translated umlaut.txt is not UTF-8"
   grep -qF '<section id="t0003">' "$1/game_preview/game.txt.html" || fail "no page of game.txt's boxes"
   grep -qF '<span class="state translated">translated</span> <span class="place">' "$1/game_preview/de/game.txt.html" ||
     fail "no page of game.txt's boxes beside the German translations"

@@ -101,6 +101,29 @@ class MessageCopy {
   std::string* outer_;
 };
 
+// While it lives, every message printed is held back instead, as formatted,
+// so that a run may tell what it read first after what it read next. What
+// is held is printed by print(), or when it ends (unless dropped); the
+// innermost hold takes the messages.
+class MessageHold {
+ public:
+  MessageHold();
+  ~MessageHold();
+  MessageHold(const MessageHold&) = delete;
+  MessageHold& operator=(const MessageHold&) = delete;
+  // Messages print again; what was held waits for print().
+  void end();
+  // Ends the hold and prints what was held, once.
+  void print();
+  // Ends the hold and forgets what was held.
+  void drop();
+
+ private:
+  std::string text_;
+  std::string* outer_;
+  bool holding_ = true;
+};
+
 // Writes one line of a message to `out` in a form of its own, LF ended:
 // `words` without the line end, `fatal` for a fatal error (whose words then
 // follow " FATAL Error: ").

@@ -32,6 +32,7 @@ struct PoCatalog {
   std::string charset;  // of the header's Content-Type; empty without one
   std::string header;   // the header entry's msgstr, as the file holds it
   std::string sourceCodePage;  // the header's X-Source-Code-Page (see kSourceCodePageField); empty without one
+  std::string sourceEncoding;  // the header's X-Source-Encoding (see kSourceEncodingField); empty without one
   std::vector<PoEntry> entries;
 };
 
