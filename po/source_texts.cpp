@@ -142,6 +142,7 @@ bool restoreCutLines(const char* sourceName, SourceTexts& texts) {
 bool readSourceTexts(const char* sourceName, ReferenceFile reference, SourceTexts& texts,
                      const SourceReading& reading) {
   texts = SourceTexts{};
+  texts.reference = reference;
   texts.image.assign(kTextImageSize, 0);
   Collector collector(texts, reading.alsoSeeing);
   KvatDiagnostics console;

@@ -590,11 +590,14 @@ class SourceCheck final : public PassObserver, public DiagnosticSink {
 };
 
 bool checkSource(Work& work, const Translation& translation, std::vector<std::uint8_t>& image) {
+  // A template read without its reference file (kvatview's) took any
+  // header: so does the source written.
+  bool heldToRecords = work.templateTexts.reference == ReferenceFile::loaded;
   ReferenceTable table = work.templateTexts.table;
   SourceCheck check(translation.texts, image.data());
   PassSetup setup;
   setup.sourceName = work.options.templateName;
-  setup.table = &table;
+  setup.table = heldToRecords ? &table : nullptr;
   setup.observer = &check;
   setup.sink = &check;
   if (work.options.encoding == SourceEncoding::utf8) setup.transcoder = &work.written;
@@ -605,7 +608,8 @@ bool checkSource(Work& work, const Translation& translation, std::vector<std::ui
                  {work.options.poName, errorKindWords(), kTextImageSize});
     return false;
   }
-  if (!laid || check.differs || check.next != translation.texts.size() || !checkAllTextsFound(table, console)) {
+  if (!laid || check.differs || check.next != translation.texts.size() ||
+      (heldToRecords && !checkAllTextsFound(table, console))) {
     tell(work, -1, Severity::error, "\n%s: %sthe source written would not compile into the texts translated",
                  {work.options.poName, errorKindWords()});
     return false;

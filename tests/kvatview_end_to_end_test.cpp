@@ -193,6 +193,20 @@ TEST(KvatviewTranslation, HoldsNoTranslationToASourceWithErrors) {
       << run.output;
 }
 
+TEST(KvatviewTranslation, HoldsATranslationOfASourceWithoutReferenceFileToAnyHeader) {
+  ScratchFolder folder;
+  folder.write("GAME.TXT", "[0001:020:010:002]\nHello[End]\n");
+  folder.write("de.po",
+               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "msgctxt \"0001\"\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n");
+  RunResult run = view(folder, {"--translation", "de.po", "game.txt"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.rfind("GAME.TXT: 1 texts, 1 fit, 0 need work; in de.po, 0 untranslated, 0 fuzzy\n\n", 0), 0u)
+      << run.output;
+  EXPECT_NE(run.output.find("  translation (de.po:6): translated\n"), std::string::npos) << run.output;
+}
+
 TEST(KvatviewTranslation, SetsATranslatedSourceBesideItsOriginal) {
   ScratchFolder folder;
   folder.write("GAME.TXT", kExampleSource);

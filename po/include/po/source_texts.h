@@ -29,6 +29,7 @@ struct SourceTexts {
   std::vector<std::uint8_t> image;     // the compiled image, of `imageSize` bytes
   std::uint16_t imageSize = 0;
   ReferenceTable table;                // the records as NAME.REF holds them, no text found
+  ReferenceFile reference = ReferenceFile::loaded;  // whether the texts were held to NAME.REF
   bool linesCut = false;               // a comment or header line came cut (then is read again whole)
 };
 
