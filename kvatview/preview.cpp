@@ -15,7 +15,7 @@
 namespace {
 
 // A line's bytes less its trailing blanks.
-std::string_view trimmed(const char* line, std::size_t length) { return {line, withoutTrailingBlanks(line, length)}; }
+std::string_view trimmed(const char* line, std::size_t length) { return {line, withoutTrailingBlanks({line, length})}; }
 
 
 
@@ -30,7 +30,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
   void comment(const LineSeen& line) override {
     if (tailOpen_) {
       std::string_view kept = trimmed(line.line, line.lineLength < kKeptLineLength ? line.lineLength : kKeptLineLength);
-      bool closing = endsInEndMark(kept.data(), kept.size());
+      bool closing = endsInEndMark(kept);
       if (closing) kept.remove_suffix(kEndMarkLength);
       PreviewLine tail;
       tail.sourceLine = line.lineNumber;
@@ -62,7 +62,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
 
   void bodyLine(const BodyLineSeen& seen) override {
     std::string_view kept = trimmed(seen.line.line, seen.line.lineLength);
-    lastLineClosed_ = endsInEndMark(kept.data(), kept.size());
+    lastLineClosed_ = endsInEndMark(kept);
     PreviewLine line;
     line.sourceLine = seen.line.lineNumber;
     std::size_t length = seen.contentLength < kept.size() ? seen.contentLength : kept.size();
