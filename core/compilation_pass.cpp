@@ -63,7 +63,7 @@ bool processHeader(PassState& pass, std::string_view written) {
                   numberField(line, kMaxLinesColumn)});
   if (!takeHeader(pass, written)) return false;
   if constexpr (kWatched) {
-    pass.observer->header(HeaderSeen{pass.header, {pass.lineNumber, written.data(), written.size()}});
+    pass.observer->header(HeaderSeen{pass.header, {pass.lineNumber, written}});
   }
   return true;
 }
@@ -72,7 +72,7 @@ bool processHeader(PassState& pass, std::string_view written) {
 template <bool kWatched>
 bool processOutsideLine(PassState& pass, std::string_view line) {
   if (line.empty() || line[0] != '[') {
-    if constexpr (kWatched) pass.observer->comment(LineSeen{pass.lineNumber, line.data(), line.size()});
+    if constexpr (kWatched) pass.observer->comment(LineSeen{pass.lineNumber, line});
     return true;
   }
   bool isEndLine = line == std::string_view(kEndMark, kEndMarkLength);
@@ -125,7 +125,7 @@ void processBodyLine(PassState& pass, std::string_view read) {
   int linesBefore = pass.textLines;
   if constexpr (kWatched) {
     pass.observer->bodyLine(
-        BodyLineSeen{pass.header.textNumber, pass.textLines, {pass.lineNumber, line, read.size()}, lineChars});
+        BodyLineSeen{pass.header.textNumber, pass.textLines, {pass.lineNumber, read}, lineChars});
   }
   if (static_cast<long>(contentLength) > pass.lineLimit) {
     Diagnostic diagnostic =
@@ -201,7 +201,7 @@ void processTextLine(PassState& pass, std::string_view line) {
   if (pass.reading == Reading::open) {
     processBodyLine<kWatched>(pass, line);
   } else {
-    if constexpr (kWatched) pass.observer->comment(LineSeen{pass.lineNumber, line.data(), line.size()});
+    if constexpr (kWatched) pass.observer->comment(LineSeen{pass.lineNumber, line});
     checkAbandonedLine(pass, line);
   }
 }

@@ -15,7 +15,7 @@
 namespace {
 
 // A line's bytes less its trailing blanks.
-std::string_view trimmed(const char* line, std::size_t length) { return {line, withoutTrailingBlanks({line, length})}; }
+std::string_view trimmed(std::string_view line) { return line.substr(0, withoutTrailingBlanks(line)); }
 
 
 
@@ -29,7 +29,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
 
   void comment(const LineSeen& line) override {
     if (tailOpen_) {
-      std::string_view kept = trimmed(line.line, line.lineLength < kKeptLineLength ? line.lineLength : kKeptLineLength);
+      std::string_view kept = trimmed(line.line.substr(0, kKeptLineLength));
       bool closing = endsInEndMark(kept);
       if (closing) kept.remove_suffix(kEndMarkLength);
       PreviewLine tail;
@@ -42,7 +42,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
       return;
     }
     // A blank line parts the comments above a header from those before them.
-    std::string_view kept(line.line, line.lineLength < kKeptLineLength ? line.lineLength : kKeptLineLength);
+    std::string_view kept = line.line.substr(0, kKeptLineLength);
     if (kept.find_first_not_of(" \t") == std::string_view::npos) {
       comments_.clear();
       return;
@@ -55,19 +55,19 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
     PreviewText text;
     text.header = seen.header;
     text.headerLine = seen.line.lineNumber;
-    text.headerLineBytes.assign(seen.line.line, seen.line.lineLength);
+    text.headerLineBytes.assign(seen.line.line);
     text.comments.swap(comments_);
     preview_.texts.push_back(std::move(text));
   }
 
   void bodyLine(const BodyLineSeen& seen) override {
-    std::string_view kept = trimmed(seen.line.line, seen.line.lineLength);
+    std::string_view kept = trimmed(seen.line.line);
     lastLineClosed_ = endsInEndMark(kept);
     PreviewLine line;
     line.sourceLine = seen.line.lineNumber;
     std::size_t length = seen.contentLength < kept.size() ? seen.contentLength : kept.size();
     if (length > kKeptLineLength) length = kKeptLineLength;
-    line.content.assign(seen.line.line, length);
+    line.content.assign(seen.line.line.substr(0, length));
     line.chars = static_cast<long>(seen.contentLength);
     preview_.texts.back().original.lines.push_back(std::move(line));
   }
