@@ -32,7 +32,7 @@ struct Finding {
   std::string quoted;
 };
 
-std::string bytesOf(const LineSeen& line) { return std::string(line.line, line.lineLength); }
+std::string bytesOf(const LineSeen& line) { return std::string(line.line); }
 
 // Everything the observer and the sink are told, one line per call.
 class Seen final : public PassObserver, public DiagnosticSink {

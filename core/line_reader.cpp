@@ -198,16 +198,16 @@ bool assembleLine(SourceReader& reader) {
 }  // namespace
 
 void openSourceReader(SourceReader& reader, std::FILE* file) {
-  openSourceReader(reader, nullptr, 0);
+  openSourceReader(reader, std::string_view());
   reader.file = file;
   // The block above is the only buffer a source needs.
   std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
-void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size) {
+void openSourceReader(SourceReader& reader, std::string_view bytes) {
   reader.file = nullptr;
-  reader.memory = bytes;
-  reader.memoryLeft = size;
+  reader.memory = bytes.data();
+  reader.memoryLeft = bytes.size();
   reader.line = reader.assembled;
   reader.lineLength = 0;
   reader.position = 0;

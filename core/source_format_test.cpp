@@ -58,7 +58,7 @@ TEST(SourceFormat, AHeaderHasItsDelimitersAtTheirColumnsAndEighteenCharactersAtL
       {"[0001:080:040:004", false},  {"[0001-080:040:004]", false},       {"[001:080:040:004]]", false},
       {"[End]", false},              {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(hasHeaderColumns(c.line, std::strlen(c.line)), c.header) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(hasHeaderColumns(c.line), c.header) << c.line;
 }
 
 TEST(SourceFormat, ATextsBudgetIsItsCharactersAndItsLines) {

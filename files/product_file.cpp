@@ -11,13 +11,13 @@ Product::~Product() {
   if (pending_) abandonReplacement(replacement_);
 }
 
-bool Product::write(const char* name, const char* bytes, std::size_t size) {
+bool Product::write(const char* name, std::string_view bytes) {
   name_ = name;
   if (name == nullptr) {
     // Messages before the product, so that they never stand inside it when
     // both streams go to one place.
     consoleFlush();
-    if (!writeBinaryOutput(bytes, size)) {
+    if (!writeBinaryOutput(bytes.data(), bytes.size())) {
       printMessage(kCantWriteStandardOutput, {});
       return false;
     }
@@ -27,7 +27,7 @@ bool Product::write(const char* name, const char* bytes, std::size_t size) {
   switch (stream.open(name)) {
     case OutputLead::stream:
       consoleFlush();  // as for the standard output
-      if (!stream.write(bytes, size) || !stream.close()) {
+      if (!stream.write(bytes.data(), bytes.size()) || !stream.close()) {
         printMessage("\n FATAL Error: can't write file %s", {name});
         return false;
       }
@@ -47,7 +47,7 @@ bool Product::write(const char* name, const char* bytes, std::size_t size) {
     return false;
   }
   pending_ = true;
-  writeReplacement(replacement_, bytes, size);
+  writeReplacement(replacement_, bytes.data(), bytes.size());
   if (!closeReplacement(replacement_)) {
     abandonReplacement(replacement_);
     pending_ = false;

@@ -96,7 +96,7 @@ std::string decompile(const std::string& compiled, const Numbering& numbering) {
   static auto* space = new DecompilerSpace;
   std::string source;
   StringSink sink(source);
-  if (!decompileFile("FUZZ.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
+  if (!decompileFile("FUZZ.CXT", {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}, numbering, *space,
                      sink, nullptr, roundCharset)) {
     fail("unkvat refused what kvat compiled");
   }

@@ -410,7 +410,7 @@ int runTemplateMaker(int argc, char** argv) {
   std::string text;
   if (!makeCatalog(sources, text)) return finish(1);
   Product product;
-  if (!product.write(outputName, text.data(), text.size()) || !product.place()) {
+  if (!product.write(outputName, text) || !product.place()) {
     return finish(1);
   }
   return finish(0);

@@ -12,7 +12,7 @@
 namespace {
 
 // A line's bytes less its trailing blanks.
-std::string_view trimmed(const char* line, std::size_t length) { return {line, withoutTrailingBlanks(line, length)}; }
+std::string_view trimmed(std::string_view line) { return line.substr(0, withoutTrailingBlanks(line)); }
 
 // Gathers what the pass sees and finds into a Preview: each text with the
 // comment lines above it and its lines; after an error that abandoned a
@@ -26,8 +26,8 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
 
   void comment(const LineSeen& line) override {
     if (tailOpen_) {
-      std::string_view kept = trimmed(line.line, line.lineLength < kKeptLineLength ? line.lineLength : kKeptLineLength);
-      bool closing = endsInEndMark(kept.data(), kept.size());
+      std::string_view kept = trimmed(line.line.substr(0, kKeptLineLength));
+      bool closing = endsInEndMark(kept);
       if (closing) kept.remove_suffix(kEndMarkLength);
       PreviewLine tail;
       tail.sourceLine = line.lineNumber;
@@ -39,7 +39,7 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
       return;
     }
     // A blank line parts the comments above a header from those before them.
-    std::string_view kept(line.line, line.lineLength < kKeptLineLength ? line.lineLength : kKeptLineLength);
+    std::string_view kept = line.line.substr(0, kKeptLineLength);
     if (kept.find_first_not_of(" \t") == std::string_view::npos) {
       comments_.clear();
       return;
@@ -52,19 +52,19 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
     PreviewText text;
     text.header = seen.header;
     text.headerLine = seen.line.lineNumber;
-    text.headerLineBytes.assign(seen.line.line, seen.line.lineLength);
+    text.headerLineBytes.assign(seen.line.line);
     text.comments.swap(comments_);
     preview_.texts.push_back(std::move(text));
   }
 
   void bodyLine(const BodyLineSeen& seen) override {
-    std::string_view kept = trimmed(seen.line.line, seen.line.lineLength);
-    lastLineClosed_ = endsInEndMark(kept.data(), kept.size());
+    std::string_view kept = trimmed(seen.line.line);
+    lastLineClosed_ = endsInEndMark(kept);
     PreviewLine line;
     line.sourceLine = seen.line.lineNumber;
     std::size_t length = seen.contentLength < kept.size() ? seen.contentLength : kept.size();
     if (length > kKeptLineLength) length = kKeptLineLength;
-    line.content.assign(seen.line.line, length);
+    line.content.assign(seen.line.line.substr(0, length));
     line.chars = static_cast<long>(seen.contentLength);
     preview_.texts.back().original.lines.push_back(std::move(line));
   }
@@ -131,8 +131,8 @@ class Gatherer final : public PassObserver, public DiagnosticSink {
   void keepUnconverted(const Diagnostic& diagnostic) {
     if (transcoder_ == nullptr || preview_.texts.empty()) return;
     std::string_view written = diagnostic.quoted;
-    std::string_view kept = trimmed(written.data(), written.size());
-    bool closing = endsInEndMark(kept.data(), kept.size());
+    std::string_view kept = trimmed(written);
+    bool closing = endsInEndMark(kept);
     std::size_t fault = diagnostic.byteColumn > 0 ? static_cast<std::size_t>(diagnostic.byteColumn - 1) : 0;
     std::string_view converted;
     std::size_t taken = 0;

@@ -304,6 +304,6 @@ int runViewer(int argc, char** argv) {
     product = renderText(preview, cells, colour ? Colour::ansi : Colour::none);
   }
   Product out;
-  if (!out.write(outputName, product.data(), product.size()) || !out.place()) return endRun(1);
+  if (!out.write(outputName, product) || !out.place()) return endRun(1);
   return endRun(clean && translationClean && preview.clean() ? 0 : 1);
 }

@@ -32,8 +32,8 @@ class Collector final : public PassObserver {
     }
     // A longer line comes condensed: its first bytes whole, then one that
     // stands for the rest, which is no part of the comment.
-    bool cut = line.lineLength > kKeptLineLength;
-    comments_.emplace_back(line.line, cut ? kKeptLineLength : line.lineLength);
+    bool cut = line.line.size() > kKeptLineLength;
+    comments_.emplace_back(line.line.substr(0, kKeptLineLength));
     commentCut_.push_back(cut);
     texts_.linesCut = texts_.linesCut || cut;
   }
@@ -43,8 +43,8 @@ class Collector final : public PassObserver {
     SourceText text;
     text.header = seen.header;
     text.headerLine = seen.line.lineNumber;
-    text.headerLineBytes.assign(seen.line.line, seen.line.lineLength);
-    if (seen.line.lineLength > kKeptLineLength) texts_.linesCut = true;
+    text.headerLineBytes.assign(seen.line.line);
+    if (seen.line.line.size() > kKeptLineLength) texts_.linesCut = true;
     text.comments.swap(comments_);
     text.commentCut.swap(commentCut_);
     texts_.texts.push_back(std::move(text));
@@ -65,8 +65,8 @@ class Collector final : public PassObserver {
 
  private:
   static bool blankLine(const LineSeen& line) {
-    for (std::size_t i = 0; i < line.lineLength; ++i) {
-      if (line.line[i] != ' ' && line.line[i] != '\t') return false;
+    for (char c : line.line) {
+      if (c != ' ' && c != '\t') return false;
     }
     return true;
   }

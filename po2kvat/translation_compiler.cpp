@@ -1099,7 +1099,7 @@ int runTranslationCompiler(int argc, char** argv) {
   Translation translation;
   if (!translateCatalog(templateTexts, catalog, translationOptions, translation)) return endRun(1);
   Product product;
-  if (!product.write(outputName, translation.source.data(), translation.source.size())) return endRun(1);
+  if (!product.write(outputName, translation.source)) return endRun(1);
   printStatistics(poName, translation.statistics);
   if (!product.place()) return endRun(1);
   return endRun(0);

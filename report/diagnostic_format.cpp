@@ -1,3 +1,5 @@
+// The words and notes the gnu and json forms share, and the form a diagnostic
+// takes.
 #include "report/diagnostic_format.h"
 
 #include <cstring>
@@ -10,23 +12,13 @@
 #include "platform/resolved_name.h"
 #include "report/kvat_diagnostics.h"
 
-std::string shownFileName(const char* file);
+#include "diagnostic_words.h"
 
 namespace {
 
 void appendFormatted(std::string& out, const char* format, MessageArgs args) {
   StringSink sink(out);
   formatMessage(sink, format, args);
-}
-
-// A file the run names, as these forms show it: the source as typed (or as
-// --display-name says), any other file as the host finds or creates it (in
-// `scratch`).
-std::string_view shownFile(const char* file, const DiagnosticNames& names, std::string& scratch) {
-  if (file == nullptr || *file == '\0') return names.shownSource;
-  if (std::strcmp(file, names.runName) == 0) return names.shownSource;
-  scratch = shownFileName(file);
-  return scratch;
 }
 
 // The reference file of the run's source, as shown.
@@ -37,8 +29,68 @@ std::string shownReference(const DiagnosticNames& names) {
   return std::string(shownFile(reference.c_str(), names, scratch));
 }
 
-// Writes the decimal digits of `value` into `text`, zero-filled to
-// `width` (a '-' counting toward it); returns the end.
+void appendField(std::string& out, std::int64_t value, int width) {
+  char text[24];
+  out.append(text, writeDecimal(text, value, width));
+}
+
+// A header line's four fields: [NNNN:AAA:BBB:CCC].
+void appendHeader(std::string& out, const TextHeader& h) {
+  char text[96];
+  char* p = text;
+  *p++ = '[';
+  p = writeDecimal(p, h.textNumber, 4);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxChars, 3);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxLineLength, 3);
+  *p++ = ':';
+  p = writeDecimal(p, h.maxLines, 3);
+  *p++ = ']';
+  out.append(text, p);
+}
+
+// The first field of a header that differs from its record: the words.
+void appendHeaderDifference(const Diagnostic& d, const DiagnosticNames& names, std::string& out) {
+  std::string reference = shownReference(names);
+  const TextHeader& h = d.header;
+  const TextHeader& e = d.expected;
+  switch (d.column) {
+    case 7:
+      appendFormatted(out, "text %04d declares %d characters, %s requires %d",
+                      {h.textNumber, h.maxChars, reference.c_str(), e.maxChars});
+      return;
+    case 11:
+      appendFormatted(out, "text %04d declares lines of %d characters, %s requires %d",
+                      {h.textNumber, h.maxLineLength, reference.c_str(), e.maxLineLength});
+      return;
+    case 15:
+      appendFormatted(out, "text %04d declares %d lines, %s requires %d",
+                      {h.textNumber, h.maxLines, reference.c_str(), e.maxLines});
+      return;
+    default:
+      appendFormatted(out, "%s requires no text %04d", {reference.c_str(), h.textNumber});
+      return;
+  }
+}
+
+// A line of the source quoted in a message: its first 60 bytes.
+std::string quotedStart(std::string_view quoted) {
+  constexpr std::size_t kShown = 60;
+  std::string text(quoted.substr(0, kShown));
+  if (quoted.size() > kShown) text += "...";
+  return text;
+}
+
+}  // namespace
+
+std::string_view shownFile(const char* file, const DiagnosticNames& names, std::string& scratch) {
+  if (file == nullptr || *file == '\0') return names.shownSource;
+  if (std::strcmp(file, names.runName) == 0) return names.shownSource;
+  scratch = shownFileName(file);
+  return scratch;
+}
+
 char* writeDecimal(char* text, std::int64_t value, int width) {
   char digits[20];
   char* end = digits + sizeof digits;
@@ -63,28 +115,6 @@ void appendNumber(std::string& out, std::int64_t value) {
   out.append(text, writeDecimal(text, value, 0));
 }
 
-void appendField(std::string& out, std::int64_t value, int width) {
-  char text[24];
-  out.append(text, writeDecimal(text, value, width));
-}
-
-// A header line's four fields: [NNNN:AAA:BBB:CCC].
-void appendHeader(std::string& out, const TextHeader& h) {
-  char text[96];
-  char* p = text;
-  *p++ = '[';
-  p = writeDecimal(p, h.textNumber, 4);
-  *p++ = ':';
-  p = writeDecimal(p, h.maxChars, 3);
-  *p++ = ':';
-  p = writeDecimal(p, h.maxLineLength, 3);
-  *p++ = ':';
-  p = writeDecimal(p, h.maxLines, 3);
-  *p++ = ']';
-  out.append(text, p);
-}
-
-// True when the diagnostic concerns one text, whose number it then gives.
 bool concernsText(const Diagnostic& d) {
   switch (d.code) {
     case DiagnosticCode::syntaxError:
@@ -103,7 +133,6 @@ bool concernsText(const Diagnostic& d) {
   }
 }
 
-// The stable name of each code, as the json form gives it.
 const char* codeName(DiagnosticCode code) {
   switch (code) {
     case DiagnosticCode::syntaxError: return "syntax-error";
@@ -138,18 +167,6 @@ const char* severityName(Severity severity) {
   return "error";
 }
 
-// A note that belongs to a diagnostic: at a line of a file, or about a
-// file as a whole (a record of the reference file, or none).
-struct Note {
-  std::string_view file;
-  std::int64_t line = 0;  // 0: none
-  int column = 0;
-  int record = -1;        // -1: none
-  bool ofProgram = false;  // gnu: led by the program's name rather than the file's
-};
-
-// The note of `d`, if it has one: its place in `note`, its words in
-// `buffers.noteMessage`.
 bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, RenderBuffers& buffers) {
   std::string& message = buffers.noteMessage;
   const TextHeader* shown = &d.header;
@@ -211,40 +228,6 @@ bool noteOf(const Diagnostic& d, const DiagnosticNames& names, Note& note, Rende
   }
 }
 
-// The first field of a header that differs from its record: the words.
-void appendHeaderDifference(const Diagnostic& d, const DiagnosticNames& names, std::string& out) {
-  std::string reference = shownReference(names);
-  const TextHeader& h = d.header;
-  const TextHeader& e = d.expected;
-  switch (d.column) {
-    case 7:
-      appendFormatted(out, "text %04d declares %d characters, %s requires %d",
-                      {h.textNumber, h.maxChars, reference.c_str(), e.maxChars});
-      return;
-    case 11:
-      appendFormatted(out, "text %04d declares lines of %d characters, %s requires %d",
-                      {h.textNumber, h.maxLineLength, reference.c_str(), e.maxLineLength});
-      return;
-    case 15:
-      appendFormatted(out, "text %04d declares %d lines, %s requires %d",
-                      {h.textNumber, h.maxLines, reference.c_str(), e.maxLines});
-      return;
-    default:
-      appendFormatted(out, "%s requires no text %04d", {reference.c_str(), h.textNumber});
-      return;
-  }
-}
-
-// A line of the source quoted in a message: its first 60 bytes.
-std::string quotedStart(std::string_view quoted) {
-  constexpr std::size_t kShown = 60;
-  std::string text(quoted.substr(0, kShown));
-  if (quoted.size() > kShown) text += "...";
-  return text;
-}
-
-}  // namespace
-
 std::string shownFileName(const char* file) {
   ResolvedName resolved(file);
   return resolved.valid() ? resolved.get() : file;
@@ -257,9 +240,6 @@ std::optional<DiagnosticStyle> diagnosticStyleNamed(std::string_view value) {
   return std::nullopt;
 }
 
-namespace {
-
-// Appends the words of `d` with its numbers to `out`.
 void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::string& out) {
   std::string scratch;
   switch (d.code) {
@@ -340,215 +320,24 @@ void appendMessage(const Diagnostic& d, const DiagnosticNames& names, std::strin
   }
 }
 
-}  // namespace
-
 std::string diagnosticMessage(const Diagnostic& d, const DiagnosticNames& names) {
   std::string out;
   appendMessage(d, names, out);
   return out;
 }
 
-namespace {
-
-// Where a gnu line begins: FILE:LINE:COLUMN, FILE, or the program.
-void appendGnuPlace(std::string& out, std::string_view file, std::int64_t line, int column,
-                    std::string_view kind) {
-  char text[96];
-  char* p = text;
-  if (line > 0) {
-    *p++ = ':';
-    p = writeDecimal(p, line, 0);
-    if (column > 0) {
-      *p++ = ':';
-      p = writeDecimal(p, column, 0);
-    }
-  }
-  *p++ = ':';
-  *p++ = ' ';
-  std::memcpy(p, kind.data(), kind.size());
-  p += kind.size();
-  out += file;
-  out.append(text, p);
-}
-
-// The file a diagnostic is told at in the gnu form: a line of the source, a
-// binary file, or the program for a file it could not open or write.
-std::string_view gnuFile(const Diagnostic& d, const DiagnosticNames& names, std::string& scratch) {
-  if (d.code == DiagnosticCode::fileUnopenable || d.code == DiagnosticCode::logUnwritable) return names.program;
-  return shownFile(d.file, names, scratch);
-}
-
-void appendJsonNumberOrNull(std::string& out, const char* field, std::int64_t value, bool present) {
-  out += ",\"";
-  out += field;
-  out += "\":";
-  if (present) {
-    appendNumber(out, value);
-  } else {
-    out += "null";
-  }
-}
-
-void appendJsonField(std::string& out, const char* field, std::string_view text) {
-  out += ",\"";
-  out += field;
-  out += "\":";
-  appendJsonString(text, out);
-}
-
-void appendJsonNote(std::string& out, const Note& note, std::string_view message) {
-  out += "{\"file\":";
-  appendJsonString(note.file, out);
-  appendJsonNumberOrNull(out, "line", note.line, note.line > 0);
-  appendJsonNumberOrNull(out, "column", note.column, note.line > 0);
-  appendJsonNumberOrNull(out, "byteColumn", note.column, note.line > 0);
-  if (note.record >= 0) appendJsonNumberOrNull(out, "record", note.record, true);
-  out += ",\"severity\":\"note\"";
-  appendJsonField(out, "message", message);
-  out += "}";
-}
-
-// The numbers a diagnostic carries, as json fields.
-void appendJsonNumbers(std::string& out, const Diagnostic& d) {
-  switch (d.code) {
-    case DiagnosticCode::illegalTextNumber:
-      appendJsonNumberOrNull(out, "found", d.found, true);
-      appendJsonNumberOrNull(out, "previous", d.allowed - 1, true);
-      return;
-    case DiagnosticCode::lineTooLong:
-    case DiagnosticCode::textTooLong:
-    case DiagnosticCode::tooManyLines:
-      appendJsonNumberOrNull(out, "found", d.found, true);
-      appendJsonNumberOrNull(out, "allowed", d.allowed, true);
-      return;
-    case DiagnosticCode::tooManyRecords:
-      appendJsonNumberOrNull(out, "found", d.found, true);
-      appendJsonNumberOrNull(out, "allowed", kReferenceCapacity, true);
-      return;
-    case DiagnosticCode::notInCodePage:
-      appendJsonNumberOrNull(out, "codePoint", d.found, true);
-      appendJsonField(out, "codePage", d.words);
-      return;
-    case DiagnosticCode::compiledFileFault:
-      // A binary file has no line: the byte says where.
-      appendJsonNumberOrNull(out, "offset", d.offset, d.offset >= 0);
-      return;
-    case DiagnosticCode::headerDiffers: {
-      // The field that differs: what the header declares, what the record
-      // requires.
-      const TextHeader& h = d.header;
-      const TextHeader& e = d.expected;
-      std::int64_t found = d.column == 7 ? h.maxChars : d.column == 11 ? h.maxLineLength : h.maxLines;
-      std::int64_t allowed = d.column == 7 ? e.maxChars : d.column == 11 ? e.maxLineLength : e.maxLines;
-      if (d.column == 2) return;
-      appendJsonNumberOrNull(out, "found", found, true);
-      appendJsonNumberOrNull(out, "allowed", allowed, true);
-      return;
-    }
-    default:
-      return;
-  }
-}
-
-}  // namespace
-
 void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const DiagnosticNames& names, std::string& out,
                       RenderBuffers& buffers) {
   Note note;
-  bool noted = noteOf(d, names, note, buffers);
+  const Note* noted = noteOf(d, names, note, buffers) ? &note : nullptr;
   if (style == DiagnosticStyle::gnu) {
-    appendGnuPlace(out, gnuFile(d, names, buffers.file), d.line, d.column,
-                   d.severity == Severity::warning ? "warning: " : "error: ");
-    appendMessage(d, names, out);
-    out += '\n';
-    if (noted) {
-      appendGnuPlace(out, note.ofProgram ? std::string_view(names.program) : note.file, note.line, note.column,
-                     "note: ");
-      out += buffers.noteMessage;
-      out += '\n';
-    }
-    return;
+    renderGnu(d, names, noted, out, buffers);
+  } else {
+    renderJson(d, names, noted, out, buffers);
   }
-  std::string& message = buffers.message;
-  message.clear();
-  appendMessage(d, names, message);
-  out += "{\"file\":";
-  appendJsonString(shownFile(d.file, names, buffers.file), out);
-  bool placed = d.line > 0;
-  appendJsonNumberOrNull(out, "line", d.line, placed);
-  appendJsonNumberOrNull(out, "column", d.column, placed && d.column > 0);
-  appendJsonNumberOrNull(out, "byteColumn", d.byteColumn > 0 ? d.byteColumn : d.column, placed && d.column > 0);
-  appendJsonField(out, "severity", severityName(d.severity));
-  appendJsonField(out, "code", codeName(d.code));
-  appendJsonField(out, "message", message);
-  appendJsonNumberOrNull(out, "text", d.textNumber, concernsText(d));
-  appendJsonNumbers(out, d);
-  out += ",\"notes\":[";
-  if (noted) appendJsonNote(out, note, buffers.noteMessage);
-  out += "]}\n";
 }
 
 void renderDiagnostic(const Diagnostic& d, DiagnosticStyle style, const DiagnosticNames& names, std::string& out) {
   RenderBuffers buffers;
   renderDiagnostic(d, style, names, out, buffers);
-}
-
-void appendJsonString(std::string_view text, std::string& out) {
-  out += '"';
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      switch (byte) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (byte < 0x20 || byte == 0x7F) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-          } else {
-            out += static_cast<char>(byte);
-          }
-      }
-      ++i;
-      continue;
-    }
-    // A UTF-8 sequence: its length from the lead byte, each continuation
-    // byte 10xxxxxx, no overlong form, no surrogate, nothing past U+10FFFF.
-    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-    if (byte > 0xF4) length = 0;
-    bool valid = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    }
-    if (valid && length >= 3) {
-      auto second = static_cast<unsigned char>(text[i + 1]);
-      if (byte == 0xE0 && second < 0xA0) valid = false;
-      if (byte == 0xED && second >= 0xA0) valid = false;
-      if (byte == 0xF0 && second < 0x90) valid = false;
-      if (byte == 0xF4 && second >= 0x90) valid = false;
-    }
-    if (valid) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  out += '"';
-}
-
-void renderJsonMessageLine(const char* program, std::string_view words, bool fatal, std::string& out) {
-  out += "{\"file\":null,\"line\":null,\"column\":null,\"byteColumn\":null";
-  appendJsonField(out, "severity", fatal ? "error" : "note");
-  appendJsonField(out, "code", "message");
-  appendJsonField(out, "message", words);
-  appendJsonField(out, "program", program);
-  out += ",\"text\":null,\"notes\":[]}\n";
 }

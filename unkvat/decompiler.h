@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "charset/source_charset.h"
 #include "cli/message.h"
@@ -36,7 +37,14 @@ struct DecompilerSpace {
   std::uint16_t textBegins[kReferenceCapacity + 1];
 };
 
-// Checks the compiled file `fileName` (its `size` bytes) and writes to `out`
+// The largest compiled file: the length word and the largest image.
+constexpr std::size_t kLargestCompiledFile = 2 + kTextImageSize;
+
+// True when a compiled file of `size` bytes may be; false after telling
+// (in `findings`' style, console without them) that `fileName` is longer.
+bool compiledFileFits(const char* fileName, std::size_t size, StyledDiagnostics* findings);
+
+// Checks the compiled file `fileName` (its `bytes`) and writes to `out`
 // a source that kvat compiles, against the records of `numbering` (or
 // against what kvatref makes of the source itself), into the same bytes:
 // the printed source is compiled by the pass and held against the file
@@ -45,10 +53,6 @@ struct DecompilerSpace {
 // nothing is written then. With `findings` in the gnu or json style the
 // findings are told there, each at its byte. With `inUtf8`, the texts (the
 // code page's bytes) are printed in UTF-8 and compiled back through it.
-bool decompileFile(const char* fileName, const std::uint8_t* bytes, std::size_t size, const Numbering& numbering,
+bool decompileFile(const char* fileName, std::span<const std::uint8_t> bytes, const Numbering& numbering,
                    DecompilerSpace& space, ByteSink& out, StyledDiagnostics* findings = nullptr,
                    SourceCharset* inUtf8 = nullptr);
-
-// The program: unkvat [--no-ref] [--first N] NAME.CXT. Returns the exit
-// status.
-int runDecompiler(int argc, char** argv);

@@ -36,7 +36,7 @@ bool decompile(const std::string& file, const Numbering& numbering, std::string&
   static auto* space = new DecompilerSpace;
   source.clear();
   StringSink sink(source);
-  return decompileFile("X.CXT", reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), numbering, *space,
+  return decompileFile("X.CXT", {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}, numbering, *space,
                        sink);
 }
 

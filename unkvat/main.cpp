@@ -1,6 +1,6 @@
 #include "cli/message.h"
 #include "cli/tool_support.h"
-#include "decompiler.h"
+#include "unkvat_run.h"
 
 // The tool's messages go to the standard error, each a line ending in LF; its
 // standard output carries only what it prints.

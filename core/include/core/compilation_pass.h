@@ -21,8 +21,7 @@ constexpr std::uint16_t kTextImageSize = 65000;
 // A source line the pass saw, valid for the call of the observer only.
 struct LineSeen {
   std::int64_t lineNumber;
-  const char* line;
-  std::size_t lineLength;
+  std::string_view line;  // as the reader delivered it (see readSourceLine)
 };
 
 // A header line that opened a text: it passed the numbering rule and its

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 // The most bytes of one line the reader hands out as they stand; a longer
@@ -50,9 +51,9 @@ struct SourceReader {
 // the buffering from here on.
 void openSourceReader(SourceReader& reader, std::FILE* file);
 
-// Binds `reader` to the `size` bytes at `bytes`, read as a file holding them
-// would be; they must stay until the last line is read.
-void openSourceReader(SourceReader& reader, const char* bytes, std::size_t size);
+// Binds `reader` to `bytes`, read as a file holding them would be; they must
+// stay until the last line is read.
+void openSourceReader(SourceReader& reader, std::string_view bytes);
 
 // Delivers the next line in `reader.line` and `reader.lineLength` and returns
 // true; returns false at the end of the file, and when a read fails, which

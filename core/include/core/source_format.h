@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/reference_table.h"
 
@@ -18,16 +19,17 @@ constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 constexpr std::int16_t kMaxSourceLine = 200;
 
 // The length of a line without its trailing blanks, which no text keeps.
-constexpr std::size_t withoutTrailingBlanks(const char* line, std::size_t length) {
+constexpr std::size_t withoutTrailingBlanks(std::string_view line) {
+  std::size_t length = line.size();
   while (length > 0 && line[length - 1] == ' ') --length;
   return length;
 }
 
 // True when a line without its trailing blanks ends in the end mark.
-constexpr bool endsInEndMark(const char* line, std::size_t length) {
-  if (length < kEndMarkLength) return false;
+constexpr bool endsInEndMark(std::string_view line) {
+  if (line.size() < kEndMarkLength) return false;
   for (std::size_t i = 0; i < kEndMarkLength; ++i) {
-    if (line[length - kEndMarkLength + i] != kEndMark[i]) return false;
+    if (line[line.size() - kEndMarkLength + i] != kEndMark[i]) return false;
   }
   return true;
 }
@@ -42,8 +44,8 @@ constexpr std::size_t kMaxLinesColumn = 14;
 
 // True when a line that begins with "[" has the delimiters of a header line
 // in their columns; what follows column 17 is a note.
-constexpr bool hasHeaderColumns(const char* line, std::size_t length) {
-  return length >= kHeaderLength && line[5] == ':' && line[9] == ':' && line[13] == ':' && line[17] == ']';
+constexpr bool hasHeaderColumns(std::string_view line) {
+  return line.size() >= kHeaderLength && line[5] == ':' && line[9] == ':' && line[13] == ':' && line[17] == ']';
 }
 
 // The widest values the three-character limit fields of a header line can

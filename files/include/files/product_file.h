@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/output_stream.h"
 #include "platform/replace_file.h"
@@ -18,7 +19,7 @@ class Product {
   Product(const Product&) = delete;
   Product& operator=(const Product&) = delete;
 
-  // Writes `size` bytes: to the standard output untranslated (`name`
+  // Writes `bytes`: to the standard output untranslated (`name`
   // nullptr); into the stream the program has open, the character device or
   // the FIFO with a reader that `name` leads to (see OutputStream::open;
   // the messages so far are written out first on these, so that they never
@@ -27,7 +28,7 @@ class Product {
   // beginReplacement), not yet in place. False after a FATAL message (a
   // FIFO that no one reads among them, found without waiting); an existing
   // file then stands as it was.
-  bool write(const char* name, const char* bytes, std::size_t size);
+  bool write(const char* name, std::string_view bytes);
 
   // Ends the run's writing once every message of the run has been written
   // (consoleFlush): only then is a file written renamed over its place.
