@@ -7,6 +7,27 @@ function(_kvat_refuse_source command file text)
   message(FATAL_ERROR "${command}: ${text}, for the source named above")
 endfunction()
 
+# _kvat_po_file(<command> <target> <po> <languages_var>): the PO file <po>
+# (relative to the current source folder) of one language among those in the
+# caller's list variable named <languages_var>, which takes it: po_path and
+# language set in the caller's scope. A missing file, or a second one of a
+# language, stops the configuration with _kvat_refuse_source.
+function(_kvat_po_file command target po languages_var)
+  set(known "${${languages_var}}")
+  cmake_path(ABSOLUTE_PATH po BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE po_path)
+  if(NOT EXISTS "${po_path}" OR IS_DIRECTORY "${po_path}")
+    _kvat_refuse_source(${command} "${po_path}" "no such PO file")
+  endif()
+  cmake_path(GET po_path STEM LAST_ONLY language)
+  if(language IN_LIST known)
+    _kvat_refuse_source(${command} "${po_path}" "a second PO file for the language ${language} in ${target}")
+  endif()
+  list(APPEND known "${language}")
+  set(${languages_var} "${known}" PARENT_SCOPE)
+  set(po_path "${po_path}" PARENT_SCOPE)
+  set(language "${language}" PARENT_SCOPE)
+endfunction()
+
 # _kvat_text_source(<command> <source>): the files kvat reads and writes for
 # the text source <source> (relative to the current source folder), set in
 # the caller's scope: source_path, source_name, source_folder, compiled_name
