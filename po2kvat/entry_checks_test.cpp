@@ -5,28 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "translation_work_fixture.h"
+
 namespace {
 
-class Checking : public ::testing::Test {
+class Checking : public TranslationWorkFixture {
  protected:
-  void SetUp() override {
-    options_.poName = "de.po";
-    options_.templateName = "GAME.TXT";
-    options_.charset = "CP437";
-    pointAt(work_, nullptr);
-  }
-
   static PoEntry entry(const char* msgid, const char* msgstr) {
     PoEntry made;
     made.original = msgid;
     made.translation = msgstr;
     return made;
   }
-
-  SourceTexts texts_;
-  TranslationOptions options_;
-  std::vector<TranslationFinding> findings_;
-  TranslationWork work_{texts_, options_, "CP437", "UTF-8", true, false, {}, {}, {}, {}, false, false, {}, findings_};
 };
 
 TEST_F(Checking, EveryBrokenLimitIsKeptWithItsNumbers) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "translation_work_fixture.h"
+
 namespace {
 
 TEST(TextPlaces, CountLinesAndCharactersNotBytes) {
@@ -42,21 +44,13 @@ TEST(PoCharsets, UnnamedPlaceholderUtf8AndAsciiAreReadAsUtf8) {
   for (const char* charset : {"ISO-8859-1", "CP437"}) EXPECT_FALSE(poCharsetIsUtf8(charset)) << charset;
 }
 
-class Encoding : public ::testing::Test {
+class Encoding : public TranslationWorkFixture {
  protected:
   void SetUp() override {
-    options_.poName = "de.po";
-    options_.templateName = "GAME.TXT";
-    options_.charset = "CP437";
+    TranslationWorkFixture::SetUp();
     ASSERT_TRUE(work_.toCharset.open("UTF-8", "CP437"));
     ASSERT_TRUE(work_.fromCharset.open("CP437", "UTF-8"));
-    pointAt(work_, nullptr);
   }
-
-  SourceTexts texts_;
-  TranslationOptions options_;
-  std::vector<TranslationFinding> findings_;
-  TranslationWork work_{texts_, options_, "CP437", "UTF-8", true, false, {}, {}, {}, {}, false, false, {}, findings_};
 };
 
 TEST_F(Encoding, WritesWhatTheCodePageHolds) {

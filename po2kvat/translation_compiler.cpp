@@ -92,8 +92,7 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
   translation = Translation{};
   const char* templateCharset = nullptr;
   if (!templateCharsetOf(catalog, options, templateCharset, translation.findings)) return false;
-  TranslationWork work{templateTexts, options, templateCharset, catalog.charset, true, false, {}, {}, {}, {}, false, false, {},
-            translation.findings};
+  TranslationWork work(templateTexts, options, templateCharset, catalog.charset, translation.findings);
   pointAt(work, nullptr);
   if (!work.toCharset.open("UTF-8", options.charset) || !work.fromCharset.open(options.charset, "UTF-8")) {
     tell(work, -1, Severity::fatal, "\n FATAL Error: unknown charset %s", {options.charset});

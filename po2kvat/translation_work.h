@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charset/charset.h"
@@ -18,6 +19,15 @@ const char* shownTemplate(const TranslationOptions& options);
 // One translation under way: what it reads, its charsets opened, and what
 // it has told.
 struct TranslationWork {
+  // Nothing opened yet; its messages are kept in `kept`.
+  TranslationWork(const SourceTexts& texts, const TranslationOptions& taken, const char* templateCodePage,
+                  std::string poFileCharset, std::vector<TranslationFinding>& kept)
+      : templateTexts(texts),
+        options(taken),
+        templateCharset(templateCodePage),
+        poCharset(std::move(poFileCharset)),
+        findings(kept) {}
+
   const SourceTexts& templateTexts;
   const TranslationOptions& options;
   const char* templateCharset;  // the code page the template is read in
