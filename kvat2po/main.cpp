@@ -1,6 +1,6 @@
 #include "cli/message.h"
 #include "cli/tool_support.h"
-#include "template_maker.h"
+#include "kvat2po_run.h"
 
 // The tool's messages go to the standard error, each a line ending in LF; its
 // standard output carries only the PO file.

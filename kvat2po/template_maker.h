@@ -63,7 +63,3 @@ std::string creationDateNow();
 // character in the charset; warnings tell what of a translation cannot be
 // carried over.
 bool makeCatalog(const CatalogSources& sources, std::string& text);
-
-// The program: kvat2po [--charset CHARSET] [--translation LANG.TXT]
-// [--no-c-format] [-o FILE] NAME.TXT. Returns the exit status.
-int runTemplateMaker(int argc, char** argv);

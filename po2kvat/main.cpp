@@ -1,6 +1,6 @@
 #include "cli/message.h"
 #include "cli/tool_support.h"
-#include "translation_compiler.h"
+#include "po2kvat_run.h"
 
 // The tool's messages go to the standard error, each a line ending in LF; its
 // standard output carries only the source it writes.

@@ -10,6 +10,7 @@
 #include "core/diagnostic.h"
 #include "po/po_catalog.h"
 #include "po/source_texts.h"
+#include "translation_messages.h"
 
 // The encoding a source is written in.
 enum class SourceEncoding : std::uint8_t {
@@ -60,21 +61,6 @@ struct TranslatedText {
   bool wasChecked = false;  // `checked` holds a translation that was held to the limits
 };
 
-// One message a translation told, as a value: what it is about and, for a
-// broken limit, where.
-struct TranslationFinding {
-  int number = 0;                       // the text it is about; -1: the PO file or the run as a whole
-  Severity severity = Severity::error;  // a fault of a fuzzy entry not taken is a warning
-  // lineTooLong, tooManyLines or textTooLong for a broken limit (with the
-  // numbers below, as the pass gives them); syntaxError for any other message.
-  DiagnosticCode code = DiagnosticCode::syntaxError;
-  int textLine = 0;  // the line of the text, from 1
-  int column = 0;    // textTooLong: the first character past the budget, from 1
-  long found = 0;
-  long allowed = 0;
-  std::string message;  // as printed, without its leading line end
-};
-
 // What msgfmt --statistics counts, over the template's non-empty texts.
 struct TranslationStatistics {
   int translated = 0;
@@ -114,8 +100,3 @@ struct Translation {
 // kvat --source-charset UTF-8 reads them back.
 bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog, const TranslationOptions& options,
                       Translation& translation);
-
-// The program: po2kvat --template NAME.TXT [--template-charset CHARSET]
-// [--template-source-charset ENC] [--charset CHARSET] [--source-charset ENC]
-// [--use-fuzzy] [--transliterate] [-o FILE] LANG.PO. Returns the exit status.
-int runTranslationCompiler(int argc, char** argv);
