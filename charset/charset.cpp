@@ -1,7 +1,8 @@
 #include "charset/charset.h"
 
-#include <cstdio>
 #include <string>
+
+#include "cli/message.h"
 
 std::int32_t decodeUtf8(const char* bytes, std::size_t size, std::size_t& length) {
   return decodeUtf8Character(bytes, size, length);
@@ -49,8 +50,11 @@ CharsetNameFault charsetNameFault(const char* name) {
 }
 
 CodePointName codePointName(std::int32_t codePoint) {
-  CodePointName name;
-  std::snprintf(name.text, sizeof name.text, "U+%04X", static_cast<unsigned>(codePoint));
+  CodePointName name{};
+  std::string text;
+  StringSink sink(text);
+  formatMessage(sink, "U+%04X", {codePoint});
+  text.copy(name.text, sizeof name.text - 1);
   return name;
 }
 

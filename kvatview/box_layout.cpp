@@ -1,8 +1,8 @@
 #include "box_layout.h"
 
-#include <cstdio>
 #include <string>
 
+#include "cli/message.h"
 #include "core/source_format.h"
 
 Overflow overflowOf(const PreviewSide& side) {
@@ -26,8 +26,9 @@ int boxColumns(const TextHeader& header) {
 int boxRows(const TextHeader& header) { return header.maxLines < 0 ? 0 : header.maxLines; }
 
 std::string numberOf(int number) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04d", number);
+  std::string text;
+  StringSink sink(text);
+  formatMessage(sink, "%04d", {number});
   return text;
 }
 

@@ -64,11 +64,11 @@ class BodyCheck final : public PassObserver, public DiagnosticSink {
         break;
       case DiagnosticCode::imageFull:
         errorTold = true;
-        tellAboutText(work_, true, number_, "longer than a compiled file holds");
+        tellAboutText(work_, Severity::error, number_, "longer than a compiled file holds", {});
         break;
       default:
         errorTold = true;
-        tellAboutText(work_, true, number_, "line %d does not compile as written", diagnostic.textLine);
+        tellAboutText(work_, Severity::error, number_, "line %d does not compile as written", {diagnostic.textLine});
         break;
     }
   }
@@ -110,16 +110,15 @@ std::map<int, const PoEntry*> entriesByText(TranslationWork& work, const PoCatal
     }
     int number = text->header.textNumber;
     if (text->bytes.empty()) {
-      tellAboutText(work, false, number, "the text is empty in %s and stays empty; the entry is left out",
-                    shownTemplate(work.options));
+      tellAboutText(work, Severity::warning, number, "the text is empty in %s and stays empty; the entry is left out", {shownTemplate(work.options)});
       continue;
     }
     if (entry.plural) {
-      tellAboutText(work, false, number, "an entry with plural forms, which a text cannot take; it is left out");
+      tellAboutText(work, Severity::warning, number, "an entry with plural forms, which a text cannot take; it is left out", {});
       continue;
     }
     if (!entries.emplace(number, &entry).second) {
-      tellAboutText(work, true, number, "more than one entry names this text");
+      tellAboutText(work, Severity::error, number, "more than one entry names this text", {});
     }
   }
   return entries;
@@ -134,8 +133,7 @@ bool holdsWithinAText(TranslationWork& work, int number, const PoEntry& entry) {
     if (!work.poInUtf8) characters = text.size();
   }
   if (characters <= kTextImageSize) return true;
-  tellAboutText(work, true, number, "the translation has %zu characters, more than a compiled file holds (%d)",
-                characters, static_cast<int>(kTextImageSize));
+  tellAboutText(work, Severity::error, number, "the translation has %d characters, more than a compiled file holds (%d)", {characters, static_cast<int>(kTextImageSize)});
   return false;
 }
 
@@ -148,13 +146,13 @@ bool sameLineFeedsAtTheEnds(TranslationWork& work, int number, const PoEntry& en
   bool msgstrEnds = !msgstr.empty() && msgstr.back() == '\n';
   bool same = true;
   if (msgidBegins != msgstrBegins) {
-    tellAboutText(work, true, number, msgidBegins ? "the msgid begins with a line feed and the translation does not; add it"
-                                                  : "the translation begins with a line feed and the msgid does not; take it out");
+    tellAboutText(work, Severity::error, number, msgidBegins ? "the msgid begins with a line feed and the translation does not; add it"
+                                                  : "the translation begins with a line feed and the msgid does not; take it out", {});
     same = false;
   }
   if (msgidEnds != msgstrEnds) {
-    tellAboutText(work, true, number, msgidEnds ? "the msgid ends in a line feed and the translation does not; add it"
-                                                : "the translation ends in a line feed and the msgid does not; take it out");
+    tellAboutText(work, Severity::error, number, msgidEnds ? "the msgid ends in a line feed and the translation does not; add it"
+                                                : "the translation ends in a line feed and the msgid does not; take it out", {});
     same = false;
   }
   return same;
@@ -168,7 +166,7 @@ bool formatsMatch(TranslationWork& work, int number, const PoEntry& entry) {
     std::size_t end = problem.find('\n', start);
     if (end == std::string::npos) end = problem.size();
     std::string reason = quotedText(std::string_view(problem).substr(start, end - start));
-    tellAboutText(work, true, number, "c-format: %s; give the translation the msgid's directives", reason.c_str());
+    tellAboutText(work, Severity::error, number, "c-format: %s; give the translation the msgid's directives", {reason.c_str()});
     start = end + 1;
   }
   return false;
@@ -222,7 +220,7 @@ bool checkText(TranslationWork& work, const SourceText& original, const std::str
   // A CR is almost always left over from line ends of another system.
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\r') != std::string::npos) {
-      tellAboutText(work, true, number, "line %zu holds a carriage return (CR)", i + 1);
+      tellAboutText(work, Severity::error, number, "line %d holds a carriage return (CR)", {i + 1});
       return false;
     }
   }
@@ -245,11 +243,11 @@ bool checkText(TranslationWork& work, const SourceText& original, const std::str
   std::size_t closedAt = check.closed ? static_cast<std::size_t>(check.linesBegun) : lines.size();
   for (std::size_t line = 1; line < lines.size() && line <= closedAt; ++line) {
     if (line == closedAt) {
-      tellAboutText(work, true, number, "line %zu ends in %s, which would end the text there", line, kEndMark);
+      tellAboutText(work, Severity::error, number, "line %d ends in %s, which would end the text there", {line, kEndMark});
       return false;
     }
     if (check.contents[line - 1] != lines[line - 1].size()) {
-      tellAboutText(work, true, number, "line %zu ends in a blank, which kvat drops", line);
+      tellAboutText(work, Severity::error, number, "line %d ends in a blank, which kvat drops", {line});
       return false;
     }
   }
@@ -257,7 +255,7 @@ bool checkText(TranslationWork& work, const SourceText& original, const std::str
   bool same = laid && *laid == bytes.size() + 1 &&
               std::memcmp(image.data(), bytes.data(), bytes.size()) == 0 && image[bytes.size()] == 0;
   if (!same) {
-    tellAboutText(work, true, number, "does not compile as written");
+    tellAboutText(work, Severity::error, number, "does not compile as written", {});
     return false;
   }
   return true;

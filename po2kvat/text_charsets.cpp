@@ -50,7 +50,7 @@ bool encodeText(TranslationWork& work, int number, TextKind kind, const std::str
     if (whole) break;
     std::size_t where = at + failedAt;
     if (where >= text.size()) {
-      tellAboutText(work, true, number, "cannot be written exactly in %s", charset);
+      tellAboutText(work, Severity::error, number, "cannot be written exactly in %s", {charset});
       return false;
     }
     std::size_t length = 0;
@@ -69,8 +69,8 @@ bool encodeText(TranslationWork& work, int number, TextKind kind, const std::str
     std::string shown = shownCharacter(character, codePoint);
     const char* of = kind == TextKind::original ? " of the untranslated original" : "";
     if (!replacement.empty() && work.options.transliterate) {
-      tellAboutText(work, false, number, "line %d, column %d%s: %s has no character in %s; written as %s", place.line,
-                    place.column, of, shown.c_str(), charset, replacementShown.c_str());
+      tellAboutText(work, Severity::warning, number, "line %d, column %d%s: %s has no character in %s; written as %s", {place.line,
+                    place.column, of, shown.c_str(), charset, replacementShown.c_str()});
       bytes += replacement;
     } else {
       std::string advice = kind == TextKind::original ? "translate the text" : "write another character";
@@ -79,8 +79,8 @@ bool encodeText(TranslationWork& work, int number, TextKind kind, const std::str
                      ? "translate the text, or run with --transliterate to write " + replacementShown + " for it"
                      : "write " + replacementShown + " instead, or run with --transliterate";
       }
-      tellAboutText(work, true, number, "line %d, column %d%s: %s has no character in %s; %s", place.line,
-                    place.column, of, shown.c_str(), charset, advice.c_str());
+      tellAboutText(work, Severity::error, number, "line %d, column %d%s: %s has no character in %s; %s", {place.line,
+                    place.column, of, shown.c_str(), charset, advice.c_str()});
       bytes += '?';
       exact = false;
     }
@@ -94,19 +94,19 @@ bool decodeTranslation(TranslationWork& work, int number, const std::string& tra
   if (work.poInUtf8) {
     text = translation;
   } else if (!work.toUtf8.convert(translation.data(), translation.size(), text, failedAt)) {
-    tellAboutText(work, true, number, "byte %zu of the translation is no character in %s", failedAt + 1,
-                  work.poCharset.c_str());
+    tellAboutText(work, Severity::error, number, "byte %d of the translation is no character in %s", {failedAt + 1,
+                  work.poCharset.c_str()});
     return false;
   }
   if (!validUtf8(text.data(), text.size(), failedAt)) {
-    tellAboutText(work, true, number, "byte %zu of the translation is no UTF-8", failedAt + 1);
+    tellAboutText(work, Severity::error, number, "byte %d of the translation is no UTF-8", {failedAt + 1});
     return false;
   }
   // An editor may write "u" and a combining U+0308 where the code page
   // has one "ü".
   std::string composed;
   if (!composeUtf8(text, composed)) {
-    tellAboutText(work, true, number, "not enough memory to compose its characters");
+    tellAboutText(work, Severity::error, number, "not enough memory to compose its characters", {});
     return false;
   }
   text = std::move(composed);
@@ -119,11 +119,10 @@ bool decodeOriginal(TranslationWork& work, const SourceText& original, std::stri
   if (failedAt >= original.bytes.size()) failedAt = original.bytes.size() - 1;
   int line = 1;
   for (std::size_t i = 0; i < failedAt; ++i) line += original.bytes[i] == '\n' ? 1 : 0;
-  tellAboutText(work, true, original.header.textNumber,
+  tellAboutText(work, Severity::error, original.header.textNumber,
                 "line %d of %s: byte 0x%02X has no character in %s; name the template's code page with "
-                "--template-charset",
-                line, shownTemplate(work.options), static_cast<unsigned>(static_cast<unsigned char>(original.bytes[failedAt])),
-                work.templateCharset);
+                "--template-charset", {line, shownTemplate(work.options), static_cast<unsigned>(static_cast<unsigned char>(original.bytes[failedAt])),
+                work.templateCharset});
   return false;
 }
 

@@ -133,10 +133,9 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     bool hasTranslation = entry != nullptr && !entry->translation.empty();
     bool fuzzy = hasTranslation && entry->fuzzy;
     if (hasTranslation && originalRead && !msgidIsTheText(work, originalText, *entry)) {
-      tellAboutText(work, false, number,
+      tellAboutText(work, Severity::warning, number,
                     "the msgid is not the text of %s; the translation counts as fuzzy until msgmerge brings %s "
-                    "up to date",
-                    shownTemplate(options), options.poName);
+                    "up to date", {shownTemplate(options), options.poName});
       fuzzy = true;
     }
     // msgmerge's guess from the translation of another text is that text's:
@@ -155,16 +154,15 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
       case EntryStanding::untranslated: ++statistics.untranslated; break;
     }
     if (guessed && options.useFuzzy && !entry->hasPreviousContext) {
-      tellAboutText(work, false, number,
+      tellAboutText(work, Severity::warning, number,
                     "the fuzzy translation is msgmerge's guess from an entry of no text (#| msgid without "
                     "#| msgctxt), which is never taken; the original is written until a translator checks the entry "
-                    "and takes out its fuzzy flag");
+                    "and takes out its fuzzy flag", {});
     } else if (guessed && options.useFuzzy) {
-      tellAboutText(work, false, number,
+      tellAboutText(work, Severity::warning, number,
                     "the fuzzy translation is msgmerge's guess from text %s (#| msgctxt \"%s\"), which is never "
                     "taken; the original is written until a translator checks the entry and takes out its fuzzy "
-                    "flag",
-                    excerpt(entry->previousContext).c_str(), excerpt(entry->previousContext).c_str());
+                    "flag", {excerpt(entry->previousContext).c_str(), excerpt(entry->previousContext).c_str()});
     }
     bool take = hasTranslation && !guessed && (!fuzzy || options.useFuzzy);
     bool hold = hasTranslation && !guessed && fuzzy && !options.useFuzzy;
@@ -234,8 +232,8 @@ bool translateCatalog(const SourceTexts& templateTexts, const PoCatalog& catalog
     std::string text;
     std::size_t failedAt = 0;
     if (!work.fromCharset.convert(body.data(), body.size(), text, failedAt)) {
-      tellAboutText(work, true, original.header.textNumber, "byte %zu has no character in %s", failedAt + 1,
-                    options.charset);
+      tellAboutText(work, Severity::error, original.header.textNumber, "byte %d has no character in %s", {failedAt + 1,
+                    options.charset});
       return false;
     }
     writeTextLines(source, text);

@@ -1,7 +1,5 @@
 #include "translation_work.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 #include "report/run_diagnostics.h"
 
@@ -22,12 +20,12 @@ void pointAt(TranslationWork& work, const PoEntry* entry) {
   }
 }
 
-[[gnu::format(printf, 4, 5)]] void tellAboutText(TranslationWork& work, bool error, int number, const char* format, ...) {
-  char what[768];
-  std::va_list args;
-  va_start(args, format);
-  std::vsnprintf(what, sizeof what, format, args);
-  va_end(args);
+void tellAboutText(TranslationWork& work, Severity severity, int number, const char* format, MessageArgs args) {
+  std::string words;
+  StringSink sink(words);
+  formatMessage(sink, format, args);
+  const char* what = words.c_str();
+  bool error = severity != Severity::warning;
   // The gnu form leads with the kind, as editors read it.
   bool kindFirst = messagesNameTheirKind();
   if (error && work.onlyWarn) {

@@ -58,7 +58,8 @@ void tell(TranslationWork& work, int number, Severity severity, const char* form
 // Points the messages that follow at `entry` (nullptr: at the PO file).
 void pointAt(TranslationWork& work, const PoEntry* entry);
 
-// One message about text `number` of the PO file: "de.po: text 0012: ...".
+// One message about text `number` of the PO file: "de.po: text 0012: ...",
+// its words `format` with `args` (see formatMessage).
 // An error marks the run failed; an error of a fuzzy entry not taken
 // (`onlyWarn`) is told as a warning.
-[[gnu::format(printf, 4, 5)]] void tellAboutText(TranslationWork& work, bool error, int number, const char* format, ...);
+void tellAboutText(TranslationWork& work, Severity severity, int number, const char* format, MessageArgs args);
