@@ -22,10 +22,10 @@ class CellMap {
   std::array<bool, 256> unmapped_{};
 };
 
-// The code pages a page is drawn in: the original's and the translation's.
+// The code pages a page is drawn in: the source's and the translation's.
 struct PageCells {
-  const CellMap& original;
+  const CellMap& source;
   const CellMap& translation;
-  std::string_view originalCharset;
+  std::string_view sourceCharset;
   std::string_view translationCharset;
 };

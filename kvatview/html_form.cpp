@@ -14,7 +14,7 @@ namespace {
 // character cells (ch and lh), its lines laid in it as preformatted rows, so
 // that what passes its edges stands outside it (`--x`: the rows below it);
 // marked cells carry a colour and a stripe pattern. A translation's box
-// stands beside its original's, each in a frame as wide as its longest line
+// stands beside the source text's, each in a frame as wide as its longest line
 // (`--w`); in print, under it where the page is too narrow.
 constexpr char kStyle[] =
     "body{font-family:sans-serif;margin:1.5em;color:#111;background:#fff}"
@@ -177,28 +177,28 @@ const char* stateClass(EntryState state) {
   return "untranslated";
 }
 
-// One text: its header and comments, then its box, or its original's and
-// its translation's side by side.
+// One text: its header and comments, then its box, or the source text's
+// and its translation's side by side.
 void htmlText(std::string& out, const Preview& preview, const PageCells& cells, const PreviewText& text) {
   out += "<section id=\"t" + numberOf(text.header.textNumber) + "\"><h2><code>";
-  htmlCells(out, cells.original, text.headerLineBytes);
+  htmlCells(out, cells.source, text.headerLineBytes);
   out += "</code> line " + std::to_string(text.headerLine) + "</h2>\n";
   if (!text.comments.empty()) {
     out += "<pre class=\"comments\">";
     for (const std::string& comment : text.comments) {
-      htmlWords(out, cells.original, comment, preview.written);
+      htmlWords(out, cells.source, comment, preview.written);
       out += "\n";
     }
     out += "</pre>\n";
   }
   if (!text.translation) {
-    htmlSide(out, cells.original, text.header, text.original, false);
+    htmlSide(out, cells.source, text.header, text.original, false);
     out += "</section>\n";
     return;
   }
   const PreviewTranslation& translation = *text.translation;
   out += "<div class=\"sides\">\n<div class=\"side original\"><h3>Original</h3>\n";
-  htmlSide(out, cells.original, text.header, text.original, true);
+  htmlSide(out, cells.source, text.header, text.original, true);
   out += "</div>\n<div class=\"side translation\"><h3>Translation <span class=\"state ";
   out += stateClass(translation.state);
   out += "\">" + stateWords(translation) + "</span> <span class=\"place\">";
@@ -211,7 +211,7 @@ void htmlText(std::string& out, const Preview& preview, const PageCells& cells, 
 // The first words that tell why a text needs work.
 void workWords(std::string& out, const PageCells& cells, const PreviewText& text) {
   if (!text.original.findings.empty()) {
-    htmlMessage(out, cells.original, text.original.findings.front());
+    htmlMessage(out, cells.source, text.original.findings.front());
     return;
   }
   if (!text.translation) return;
@@ -235,7 +235,7 @@ std::string renderHtml(const Preview& preview, const PageCells& cells) {
   out += "</style>\n</head>\n<body>\n<header>\n<h1>";
   escaped(out, preview.sourceName);
   out += " <small>(";
-  escaped(out, cells.originalCharset);
+  escaped(out, cells.sourceCharset);
   out += ")</small>";
   if (!preview.translationName.empty()) {
     out += " with ";
@@ -259,7 +259,7 @@ std::string renderHtml(const Preview& preview, const PageCells& cells) {
     out += " Beside the original, its translation, and whether the program will show it.";
   }
   out += "</p>\n";
-  htmlFindings(out, cells.original, preview.elsewhere);
+  htmlFindings(out, cells.source, preview.elsewhere);
   if (summary.overflowing + summary.untranslated + summary.fuzzy > 0) {
     out += "<nav class=\"work\"><p>Texts that need work:</p><ul>";
     for (const PreviewText& text : preview.texts) {

@@ -8,5 +8,5 @@
 #include "preview.h"
 
 // The HTML form: one self-contained page (style inline, no script, no
-// external file), a translation's box beside its original's.
+// external file), a translation's box beside the source text's.
 std::string renderHtml(const Preview& preview, const PageCells& cells);

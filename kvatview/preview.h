@@ -52,13 +52,13 @@ struct PreviewSide {
   TextEnd how = TextEnd::open;
 };
 
-// A translated side, beside the original.
+// A translated side, beside the source's text.
 struct PreviewTranslation {
   EntryState state = EntryState::none;
-  bool shown = false;       // the program shows it; false: it shows the original
+  bool shown = false;       // the program shows it; false: it shows the source's text
   std::int64_t poLine = 0;  // the entry's line in its PO file (a translated source: its header's); 0: none
   TextHeader header{};      // the limits it is held to
-  PreviewSide side;         // what was held to them: the translation, or the original the program shows
+  PreviewSide side;         // what was held to them: the translation, or the source's text the program shows
 
   // True when its side has no error (a fuzzy entry's faults, told as
   // warnings, leave it fitting: it is not taken).
@@ -74,7 +74,7 @@ struct PreviewText {
   PreviewSide original;
   std::optional<PreviewTranslation> translation;
 
-  // True when the original has no finding and its translation fits.
+  // True when the source's text has no finding and its translation fits.
   bool fits() const;
 };
 

@@ -45,7 +45,7 @@ void addTranslationMessage(Preview& preview, Severity severity, std::string mess
 
 // Sets beside each text of `preview` the text of the same number of
 // `translated`, a translated source read by readPreview: translated where it
-// has the text, untranslated (the original shown) where not; its findings
-// at no text, and its texts that are none of the original's, go to
+// has the text, untranslated (the source's text shown) where not; its
+// findings at no text, and its texts of numbers the source has not, go to
 // `preview.elsewhere`.
 void addSourceTranslation(Preview& preview, const char* name, Preview&& translated);

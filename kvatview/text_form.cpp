@@ -158,7 +158,7 @@ void textSide(TextWriter& out, const TextHeader& header, const PreviewSide& side
 }  // namespace
 
 std::string renderText(const Preview& preview, const PageCells& cells, Colour colour) {
-  TextWriter out(cells.original, colour);
+  TextWriter out(cells.source, colour);
   Summary summary = summaryOf(preview);
   out.put(preview.sourceName);
   out.put(": " + std::to_string(summary.texts) + " texts, " + std::to_string(summary.fitting) + " fit, " +
@@ -190,7 +190,7 @@ std::string renderText(const Preview& preview, const PageCells& cells, Colour co
     out.put("  translation (" + placeWords(preview, translation) + "): " + stateWords(translation) + "\n");
     out.drawIn(cells.translation);
     textSide(out, translation.header, translation.side);
-    out.drawIn(cells.original);
+    out.drawIn(cells.source);
   }
   return std::move(out.text());
 }

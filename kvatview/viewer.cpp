@@ -107,10 +107,10 @@ struct ViewRequest {
 
 // Sets the translations of the PO file `po` (read, or to be read when it
 // has not been) beside the texts of `preview`, as po2kvat makes them: every
-// message also kept at its text. Sets `originalCharset` to the code page the
+// message also kept at its text. Sets `sourceCodePage` to the code page the
 // source is read in. False when the translation has an error.
 bool readPoTranslation(const ViewRequest& request, ReadCatalog& po, const SourceTexts& texts, bool sourceClean,
-                       Preview& preview, std::string& originalCharset) {
+                       Preview& preview, std::string& sourceCodePage) {
   if (!po.taken) readCatalog(request.translation, po);
   const char* poName = po.poName;
   const PoCatalog& catalog = po.catalog;
@@ -119,9 +119,9 @@ bool readPoTranslation(const ViewRequest& request, ReadCatalog& po, const Source
   if (!po.read) return false;
   // A source turned into a code page is in that one, whatever the header says.
   if (request.convertedInto != nullptr) {
-    originalCharset = request.convertedInto;
+    sourceCodePage = request.convertedInto;
   } else if (request.templateCharset == nullptr && !catalog.sourceCodePage.empty()) {
-    originalCharset = catalog.sourceCodePage;
+    sourceCodePage = catalog.sourceCodePage;
   }
   // Until its translations are held to the texts, the page counts none.
   if (!sourceClean) {
@@ -277,22 +277,22 @@ int runViewer(int argc, char** argv) {
   SourceTexts texts;
   bool clean = false;
   if (!readPreview(runName.name(), sourceTranscoder, preview, diagnostics, texts, clean)) return endRun(1);
-  std::string originalCharset = request.templateCharset != nullptr ? request.templateCharset : request.charset;
+  std::string sourceCodePage = request.templateCharset != nullptr ? request.templateCharset : request.charset;
   bool translationClean = true;
   if (poTranslation) {
-    translationClean = readPoTranslation(request, po, texts, clean, preview, originalCharset);
+    translationClean = readPoTranslation(request, po, texts, clean, preview, sourceCodePage);
   } else if (request.translation != nullptr) {
     std::string typed = request.translation;
     translationClean = readSourceTranslation(request, typed.data(), preview);
     if (!translationClean) return endRun(1);
   }
-  CellMap originalCells;
+  CellMap sourceCells;
   // A PO header's code page that none knows is told by the translation.
-  if (!originalCells.open(originalCharset.c_str())) {
-    originalCharset = request.charset;
-    originalCells = translationCells;
+  if (!sourceCells.open(sourceCodePage.c_str())) {
+    sourceCodePage = request.charset;
+    sourceCells = translationCells;
   }
-  PageCells cells{originalCells, translationCells, originalCharset, request.charset};
+  PageCells cells{sourceCells, translationCells, sourceCodePage, request.charset};
   std::string product;
   if (form == Form::html) {
     product = renderHtml(preview, cells);

@@ -45,7 +45,7 @@ enum class EntryStanding : std::uint8_t {
   empty,         // the template's text is empty, and stays so
   translated,
   fuzzy,         // marked fuzzy, or its msgid is no longer the text
-  untranslated,  // no entry, or an empty msgstr: the original is written
+  untranslated,  // no entry, or an empty msgstr: the template's text is written
 };
 
 struct TranslatedText {
