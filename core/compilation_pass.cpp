@@ -97,7 +97,6 @@ bool countTextChar(PassState& pass, std::string_view line, int column) {
 // An error at the current line ended the open text: on the line with its
 // "[End]" the text ends there; otherwise it is abandoned. The whole line is
 // counted against the limits, which it passes unsaid: its error is told.
-template <bool kWatched>
 void endOnError(PassState& pass, const BodyContent& body, int charsBefore, int linesBefore) {
   pass.textChars = charsBefore + static_cast<int>(body.characters);
   pass.textLines = linesBefore;
@@ -134,7 +133,7 @@ void processBodyLine(PassState& pass, std::string_view read) {
     diagnostic.allowed = pass.lineLimit;
     report(pass, diagnostic);
     finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
-    endOnError<kWatched>(pass, body, charsBefore, linesBefore);
+    endOnError(pass, body, charsBefore, linesBefore);
     return;
   }
   bool failed = false;
@@ -164,12 +163,12 @@ void processBodyLine(PassState& pass, std::string_view read) {
     if (!layByte(pass, '\n')) {
       reportImageFull(pass, read, lineFeedColumn);
       finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
-      endOnError<kWatched>(pass, body, charsBefore, linesBefore);
+      endOnError(pass, body, charsBefore, linesBefore);
       return;
     }
     if (!countTextChar(pass, read, lineFeedColumn)) {
       finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
-      endOnError<kWatched>(pass, body, charsBefore, linesBefore);
+      endOnError(pass, body, charsBefore, linesBefore);
       return;
     }
     ++pass.textLines;
@@ -177,7 +176,7 @@ void processBodyLine(PassState& pass, std::string_view read) {
       pass.linesPassed = true;
       holdLimitFinding(pass, DiagnosticCode::tooManyLines, read, lineFeedColumn, pass.textLines - 1);
       finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
-      endOnError<kWatched>(pass, body, charsBefore, linesBefore);
+      endOnError(pass, body, charsBefore, linesBefore);
     }
     return;
   }
@@ -189,7 +188,7 @@ void processBodyLine(PassState& pass, std::string_view read) {
   }
   finishText<kWatched>(pass, failed ? TextEnd::abandoned : TextEnd::closed, end);
   if (failed) {
-    endOnError<kWatched>(pass, body, charsBefore, linesBefore);
+    endOnError(pass, body, charsBefore, linesBefore);
   } else {
     leaveText(pass);
   }
@@ -213,7 +212,7 @@ void refuseTextLine(PassState& pass, std::string_view line) {
   BodyContent body = measureBody(pass, line);
   if (pass.reading == Reading::open) {
     finishText<kWatched>(pass, TextEnd::abandoned, pass.totalBytes);
-    endOnError<kWatched>(pass, body, pass.textChars, pass.textLines);
+    endOnError(pass, body, pass.textChars, pass.textLines);
   } else if (body.carriesEnd) {
     leaveText(pass);
   } else {
